@@ -25,6 +25,7 @@
 #include "hijri/hijri.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
+#include "scan/worldmap_file.h"
 #include "settings/preferences.h"
 #include "shell/calendar.h"
 #include "visibility/sighting.h"
@@ -349,6 +350,24 @@ py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMo
     return d;
 }
 
+// The coastline polylines of a worldmap.dat file, each as (longitude,
+// latitude) rows in degrees; nothing when the file cannot be read.
+std::optional<std::vector<py::array_t<double>>> coastlines(const std::string& path) {
+    std::vector<std::vector<double>> lines;
+    const bool read = forEachWorldMapPoint(path, [&](const WorldMapPoint& p) {
+        if (!p.draw || lines.empty()) lines.emplace_back();
+        lines.back().insert(lines.back().end(), {p.longitude, p.latitude});
+    });
+    if (!read) return std::nullopt;
+    std::vector<py::array_t<double>> arrays;
+    for (const std::vector<double>& line : lines) {
+        py::array_t<double> array({static_cast<py::ssize_t>(line.size() / 2), py::ssize_t{2}});
+        std::copy(line.begin(), line.end(), array.mutable_data());
+        arrays.push_back(std::move(array));
+    }
+    return arrays;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -372,5 +391,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("visibility_map", &visibilityMap, py::arg("year"), py::arg("month"), py::arg("day"), py::arg("criterion"),
           py::arg("yallop_moment"), py::arg("resolution"), py::arg("south"), py::arg("north"), py::arg("west"),
           py::arg("east"), py::arg("threads"), py::arg("options"));
-    m.def("hardware_threads", &hardwareThreads);
+    m.def("coastlines", &coastlines, py::arg("path"));
+    m.def("delta_t", [](int year, int month, int day) { return double(deltaT(year, month, day)) * 3600; },
+          py::arg("year"), py::arg("month"), py::arg("day"));
 }

@@ -27,6 +27,7 @@ import dataclasses
 import datetime
 import math
 import numbers
+import os
 import zoneinfo
 
 from . import _core
@@ -34,7 +35,7 @@ from . import _core
 __all__ = [
     "Place", "Sun", "Moon", "RiseSet", "Crescent", "Phase", "Apsis", "Eclipse", "Hijri",
     "sun", "moon", "rise_set", "sunrise", "sunset", "phases", "next_new_moon", "apsides",
-    "crescent", "visibility_map", "eclipses", "hijri", "CRITERIA",
+    "crescent", "visibility_map", "eclipses", "hijri", "delta_t", "coastlines", "CRITERIA",
 ]
 
 UTC = datetime.timezone.utc
@@ -419,6 +420,28 @@ def apsides(year):
     return sorted(unique.values(), key=lambda a: a.time)
 
 
+def delta_t(date):
+    """Delta T, dynamical time (TD) minus universal time (UT), in seconds for a date.
+
+    The series of the Moon and the Sun run in TD; the moments this module returns are UT
+    (the phases, apsides and eclipses are computed in TD and brought to UT with this).
+    """
+    day = _date(date)
+    return _core.delta_t(day.year, day.month, day.day)
+
+
+def coastlines(path):
+    """The coastlines of the program's worldmap.dat (in its data folder) as a list of numpy
+    arrays of shape (points, 2): longitude and latitude in degrees, each a closed ring.
+
+    Raises OSError when the file cannot be read.
+    """
+    lines = _core.coastlines(os.fspath(path))
+    if lines is None:
+        raise OSError(f"cannot read {os.fspath(path)!r}")
+    return lines
+
+
 _LETTERS = {1: "A", 2: "B", 3: "C", 4: "D"}
 
 
@@ -500,12 +523,13 @@ def _criterion_name(number, moment):
     return name + {0: "/SS", 1: "/BT", 5: "/-5"}[moment] if number == _YALLOP else name
 
 
-def crescent(place, date, criterion="yallop", *, moment="best"):
+def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True):
     """Judges the young crescent on the evening of date at place.
 
     criterion: "yallop" (the default), another name of CRITERIA, or a number 0-12.
     moment: when Yallop's criterion is applied: "best" (sunset + 4/9 of the sunset-moonset
       lag, the default), "sunset", or "minus5" (the Sun 5 degrees below the horizon).
+    topocentric: the dip of the sea horizon for the place's height at sunset and moonset.
     The positions follow the criterion's own model (topocentric or geocentric, refracted or
     not), as the program's summary judges the evening.  Returns a Crescent; print() gives a
     one-line summary.
@@ -518,7 +542,7 @@ def crescent(place, date, criterion="yallop", *, moment="best"):
     number = _criterion(criterion)
     when = _yallop_moment(moment)
     day = _date(date, place.zone)
-    v = _core.crescent(place._day(day), number, when, place._options())
+    v = _core.crescent(place._day(day), number, when, place._options(topocentric))
     at = (lambda key: _at(day, v.get(key), place.zone))
     name = _criterion_name(number, when)
     new_moon = _instant(v["new_moon"], place.zone)
@@ -634,7 +658,8 @@ class Hijri(_Result):
     month_start: the civil date on whose evening (at sunset) the month began.
     seen: the crescent was seen on that evening (False: the month began on the fourth
       evening after the conjunction without a sighting).
-    The day counted is the one running at the date's noon (a Hijri day begins at sunset).
+    A Hijri day runs from sunset to sunset; the day given for a civil date is the one that
+    begins at its sunset (the evening the crescent is seen begins day 1).
     """
     day: int
     month: str
@@ -647,15 +672,15 @@ class Hijri(_Result):
         return f"{self.day} {self.month} {self.year}"
 
 
-def hijri(place, date, criterion="yallop", *, moment="best"):
+def hijri(place, date, criterion="yallop", *, moment="best", topocentric=True):
     """The Hijri date of date at place, each month begun on the evening the criterion first
     finds the crescent seen there after the conjunction.
 
-    criterion, moment: as crescent() takes them.  Returns a Hijri.
+    criterion, moment, topocentric: as crescent() takes them.  Returns a Hijri.
     """
     place = _place(place)
     number = _criterion(criterion)
     when = _yallop_moment(moment)
     day = _date(date, place.zone)
-    v = _core.hijri(place._day(day), number, when, place._options())
+    v = _core.hijri(place._day(day), number, when, place._options(topocentric))
     return Hijri(v["day"], v["month"], v["year"], v["lunation"], datetime.date(*v["month_start"]), v["seen"])
