@@ -17,10 +17,8 @@ import numpy
 import lunovis
 
 WORLD_MAP = pathlib.Path(__file__).resolve().parents[1] / "data" / "worldmap.dat"
-# Yallop's classes and the verdicts of the others, from easily seen to not seen.
-ZONES = [("A", "A: easily visible", "#1a9850"), ("B", "B: visible in perfect conditions", "#91cf60"),
-         ("C", "C: may need optical aid", "#fee08b"), ("D", "D: will need optical aid", "#fc8d59"),
-         ("V", "visible", "#1a9850"), ("I", "improbable", "#fee08b")]
+# The colours of the classes that mean a sighting, from easily seen to seen with optical aid only.
+COLOURS = {"A": "#1a9850", "B": "#91cf60", "C": "#fee08b", "D": "#fc8d59"}
 
 
 def compute(date, criterion, resolution=1.0, region=(-180, -60, 180, 60)):
@@ -37,7 +35,8 @@ def draw(grid, path, date, criterion):
     import matplotlib.patches
     import matplotlib.pyplot as plt
 
-    shown = [z for z in ZONES if (grid["letter"] == z[0]).any()]
+    shown = [(letter, grid["texts"][letter], colour) for letter, colour in COLOURS.items()
+             if (grid["letter"] == letter).any()]
     index = numpy.full(grid["letter"].shape, numpy.nan)
     for i, (letter, _, _) in enumerate(shown):
         index[grid["letter"] == letter] = i

@@ -346,6 +346,9 @@ py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMo
     for (std::size_t i = 0; i < fields; ++i) d[names[i]] = arrays[i];
     d["visibility"] = visibility;
     d["sun_sets"] = sunSets;
+    py::list texts;
+    for (VisibilityClass c = 0; c <= 4; ++c) texts.append(std::string(visibilityClassText(code, c)));
+    d["texts"] = texts;
     d["new_moon"] = tdToUt(conjunction);
     return d;
 }

@@ -442,12 +442,14 @@ def coastlines(path):
     return lines
 
 
-_LETTERS = {1: "A", 2: "B", 3: "C", 4: "D"}
+_LETTERS = "NABCD"  # of the classes 0-4, as the commands' JSON gives them
 
 
-def _yallop_letter(visibility, q):
-    """Yallop's classes: A-D from the test, E and F below D by q (F also where there is no q)."""
-    if visibility in _LETTERS:
+def _letter(number, visibility, q):
+    """The class letter: A-D for the classes 1-4 (for the criteria other than Yallop's A is
+    "Should be visible", B "Improbable"), N for not visible, which Yallop's q splits into his
+    E and F (F also where there is no q)."""
+    if visibility != 0 or number != _YALLOP:
         return _LETTERS[visibility]
     return "E" if q is not None and q > -0.293 else "F"
 
@@ -461,7 +463,8 @@ class Crescent(_Result):
       visible", SAAO "Improbable") for a Moon from 0 to 7 days old.
     visibility: the criterion's class, 0 not visible, 1 visible / Yallop A, 2 improbable /
       Yallop B, 3 Yallop C, 4 Yallop D.
-    letter: Yallop's class A to F (E and F split by q); None for the other criteria.
+    letter: the class: Yallop's A to F (E and F split by q); for the others A "Should be
+      visible", B "Improbable", N not visible.  None where the Sun does not set.
     text: the verdict as the program words it ("A: Easily visible", "Should be visible",
       "Not visible", "Not applicable", "Moon not new").
     q: Yallop's q (None for the other criteria, and where ARCV is below 0).
@@ -552,7 +555,7 @@ def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True
                           text="the Sun does not set", new_moon=new_moon, sun_sets=False)
         return Crescent(**quantities)
     q = v.get("q")
-    letter = _yallop_letter(v["visibility"], q) if number == _YALLOP else None
+    letter = _letter(number, v["visibility"], q)
     return Crescent(day, number, name, v["visible"], v["visibility"], letter, v["text"], q, at("time"),
                     v["arcl"], v["arcv"], v["daz"], v["width"], v["semi_diameter"], v["moon_altitude"],
                     v["sun_altitude"], v["moon_azimuth"], v["sun_azimuth"], v["age"], v.get("lag"),
@@ -574,14 +577,15 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
     multiple of 15 degrees nearest its longitude.  Returns a dict of numpy arrays, each of
     shape (number of latitudes, number of longitudes), latitudes from south to north:
       lat, lon: degrees.  visibility: the criterion's class (int8, 0 not visible).
-      letter: Yallop's A-F, or for the others "V" visible, "I" improbable, "N" not visible;
-        "" where the Sun does not set.
+      letter: the class letter as Crescent.letter gives it (Yallop's A-F; the others' A, B,
+        N); "" where the Sun does not set.
       sun_sets: bool.  age: hours from the conjunction to sunset.
       moon_altitude, moon_azimuth, sun_altitude, sun_azimuth, daz, arcl, arcv: degrees, at sunset
         under the criterion's position model.  semi_diameter, width: minutes of arc.
       lag: moonset minus sunset, minutes (for the criteria judged on it, and Yallop at the best
         time).  q: Yallop's q.  NaN where a quantity does not apply.
-    and "new_moon": the conjunction (aware datetime, UTC), "criterion": its number.
+    and "new_moon": the conjunction (aware datetime, UTC), "criterion": its number, "texts":
+    the text of each letter.
     """
     import numpy
 
@@ -603,13 +607,17 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
     grid = _core.visibility_map(day.year, day.month, day.day, number, when, resolution, south, north, west, east,
                                 int(threads), _options())
     visibility = grid["visibility"]
+    letters = numpy.array(list(_LETTERS))[visibility]
     if number == _YALLOP:
-        letters = numpy.array(list("FABCD"))[visibility]
+        letters[visibility == 0] = "F"
         letters[(visibility == 0) & (grid["q"] > -0.293)] = "E"
-    else:
-        letters = numpy.array(list("NVIII"))[visibility]
     letters[~grid["sun_sets"]] = ""
     grid["letter"] = letters
+    texts = grid.pop("texts")
+    grid["texts"] = {_LETTERS[c]: text for c, text in enumerate(texts) if text}
+    if number == _YALLOP:
+        grid["texts"].update(E="E: Not visible with a telescope", F="F: Not visible, below the Danjon limit")
+        del grid["texts"]["N"]
     grid["new_moon"] = _instant(grid["new_moon"])
     grid["criterion"] = number
     return grid

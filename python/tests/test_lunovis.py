@@ -116,6 +116,7 @@ def test_every_criterion_judges_the_evening():
     for number in range(13):
         c = lunovis.crescent(MECCA, "2024-03-11", number)
         assert c.sun_sets and c.criterion == number and c.text
+        assert c.letter == ("A" if c.visibility == 1 else "B" if c.visibility == 2 else "N") or number == 12
         assert (c.q is not None) == (number == 12)
     assert lunovis.crescent(MECCA, "2024-03-11", "Ilyas C").criterion == 8
     # The evening before the conjunction: no crescent, by any criterion.
@@ -159,7 +160,7 @@ def test_visibility_map_shape_letters_and_threads():
     assert grid["lat"].shape == (121, 361) and grid["lat"].size == 43681
     assert grid["lat"][0, 0] == -60 and grid["lon"][0, 0] == -180 and grid["lat"][-1, -1] == 60
     letters = set(numpy.unique(grid["letter"]))
-    assert letters <= set("ABCDEF") | {""} and "A" in letters
+    assert letters <= set("ABCDEF") | {""} and "A" in letters and set(grid["texts"]) == set("ABCDEF")
     assert numpy.all((grid["letter"] == "A") == (grid["visibility"] == 1))
     one = lunovis.visibility_map("2024-03-11", "yallop", 5.0, threads=1)
     many = lunovis.visibility_map("2024-03-11", "yallop", 5.0, threads=7)
@@ -210,7 +211,7 @@ def test_statuses_where_the_sun_or_moon_stays_up_or_down():
     assert (december.sun_status, december.sunset) == ("never rises", None)
     assert lunovis.sunset(tromso, "2024-06-21") is None
     c = lunovis.crescent(tromso, "2024-06-21")
-    assert not c.sun_sets and not c.visible and c.letter is None
+    assert not c.sun_sets and not c.visible and c.letter is None and c.text == "the Sun does not set"
     statuses = {lunovis.rise_set(tromso, datetime.date(2024, 1, 1) + datetime.timedelta(days=d)).moon_status
                 for d in range(0, 60)}
     assert {"never rises", "never sets"} <= statuses
