@@ -234,6 +234,28 @@ TEST(SummaryScreen, NewAndFullMoonAgreeWithTheReferenceEphemeris) {
     EXPECT_GT(compared, 10);
 }
 
+// The age and the phases shown are those of the lunation the date lies in:
+// a waxing Moon counts from the new moon before it, a waning one towards the
+// new moon after it.
+TEST(SummaryScreen, TheMoonsAgeCountsFromTheNearestNewMoon) {
+    struct Case {
+        SummaryMoment moment;
+        std::string age, newMoon, fullMoon;
+    };
+    const Case cases[] = {
+        {{2024, 3, 19, 12, 0, 0}, " Moon Age:  219.00h  9D   03H 00M", " New Moon:            10 Mar  2024      JDE: 2460379.8761   9h   01m 32s TD  ",
+         " Full Moon:           25 Mar  2024"},
+        {{2024, 4, 5, 12, 0, 0}, " Moon Age:  -78.35h -3D   06H 21M", " New Moon:            8  Apr  2024", " Full Moon:           23 Apr  2024"},
+    };
+    for (const Case& c : cases) {
+        SummaryRig s(london, c.moment);
+        ASSERT_TRUE(s.run());
+        EXPECT_TRUE(s.shows(40, 12, c.age)) << s.rig.row(12);
+        EXPECT_TRUE(s.shows(1, 19, c.newMoon)) << s.rig.row(19);
+        EXPECT_TRUE(s.shows(1, 20, c.fullMoon)) << s.rig.row(20);
+    }
+}
+
 TEST(SummaryScreen, EnterTurnsThePagesAndComesBackToTheFirst) {
     const std::vector<std::string> labels = {"1 of 4", "2 of 4", "3 of 4", "4 of 4", "1 of 4"};
     std::string keys;
