@@ -504,6 +504,27 @@ TEST(SummaryScreen, MoonEventsOnTheNextDayShowNoTimeAndNoLag) {
     EXPECT_EQ(h.rig.row(17), padded(" Sunrise-Moonrise:    ??                Sunset-Moonset:          ??       "));
 }
 
+// Days whose Moon events lie near the edge of the day: the day's own event,
+// or "next day" when it has none (the reference ephemeris agrees).
+TEST(SummaryScreen, MoonEventsAreThoseOfTheWorkingDate) {
+    struct Case {
+        SummaryPlace place;
+        SummaryMoment moment;
+        std::string rise, set;
+    };
+    const Case cases[] = {
+        {{0.777, -165.697, -11}, {1991, 11, 14, 12, 0, 0}, " Moon Rise:           12h  18m", " Moon Set:            sets next day"},
+        {{29, -81, -5}, {2019, 12, 13, 12, 0, 0}, " Moon Rise:           19h  00m 56s", " Moon Set:            8h   24m"},
+        {{-61, 103, 7}, {1944, 4, 9, 12, 0, 0}, " Moon Rise:           18h  05m", " Moon Set:            6h   57m"},
+    };
+    for (const Case& c : cases) {
+        SummaryRig s(c.place, c.moment);
+        ASSERT_TRUE(s.run());
+        EXPECT_TRUE(s.shows(1, 15, c.rise)) << s.rig.row(15);
+        EXPECT_TRUE(s.shows(1, 16, c.set)) << s.rig.row(16);
+    }
+}
+
 TEST(SummaryScreen, AMoonriseJustAfterMidnightInSummerTimeIsMarkedNextDay) {
     HeaderCase h;
     h.rig.state.prefs.summerTimeActive = 1;
