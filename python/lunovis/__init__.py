@@ -367,7 +367,7 @@ def sunset(place, date, *, sunset="apparent", topocentric=True):
     whether it never rises or never sets.
 
     Example: lunovis.sunset(lunovis.Place(51.48, 0, 0, "Europe/London"), "2024-06-21")
-    is 21:21 BST on the longest day at Greenwich.
+    is about 21:21 BST (21:20:58) on the longest day at Greenwich.
     """
     return rise_set(place, date, sunset=sunset, topocentric=topocentric).sunset
 
