@@ -68,10 +68,8 @@ public:
         std::ostringstream silent;
         Session session({dataDirectory_, silent, silent});
         State& state = session.state();
-        const std::vector<std::string> words{"--date=" + q.date, "--criterion=" + std::to_string(q.criterion)};
-        const OptionGroup groups[] = {dateOptions, criterionOptions};
         try {
-            const Arguments args(words, groups);
+            const Arguments args({{"--date", q.date}, {"--criterion", std::to_string(q.criterion)}}, {});
             applyComputingOptions(args, state.prefs);
             applyMomentOptions(args, state);
         } catch (const UsageError& e) {
@@ -208,7 +206,6 @@ std::string atlasPlacesJson(const std::string& text, int limit) {
 }
 
 int runServe(const Arguments& args, const CommandContext& context) {
-    if (!args.positional().empty()) throw UsageError{"unexpected argument '" + args.positional().front() + "'"};
     // Before the first thread starts: SIGINT and SIGTERM are the server's to take.
     web::blockStopSignals();
     web::ServerSettings settings;
