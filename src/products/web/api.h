@@ -61,12 +61,6 @@ inline constexpr int smallestImageWidth = 320, largestImageWidth = 4096;
 inline constexpr int smallestImageHeight = 160, largestImageHeight = 2048;
 inline constexpr std::size_t defaultCacheBytes = 64u << 20;
 
-struct ApiResponse {
-    int status = 200;
-    std::string contentType = "application/json";
-    std::string body;
-};
-
 class Api {
 public:
     explicit Api(Backend backend, std::size_t cacheBytes = defaultCacheBytes);
