@@ -50,8 +50,11 @@ struct Backend {
     std::function<std::string(const ZoneMapQuery&, int width, int height)> png;
     // The coastline as a GeoJSON MultiLineString feature.
     std::function<std::string()> coastline;
-    // The places of the gazetteer whose names match the text, as a JSON array.
+    // The places of the gazetteer whose names begin with the text, as a JSON
+    // array.
     std::function<std::string(const std::string& text, int limit)> places;
+    // The IANA zone of the gazetteer's place nearest a position, if any.
+    std::function<std::optional<std::string>(double latitude, double longitude)> nearestZone;
 };
 
 // Bounds that keep one request from taking the machine.

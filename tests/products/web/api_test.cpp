@@ -37,6 +37,7 @@ Backend recordingBackend(Recorder& r) {
     };
     b.coastline = [] { return std::string("{}"); };
     b.places = [](const std::string& text, int limit) { return "[\"" + text + "\"," + std::to_string(limit) + "]"; };
+    b.nearestZone = [](double, double) { return std::optional<std::string>("Asia/Riyadh"); };
     return b;
 }
 

@@ -156,7 +156,14 @@ TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
     EXPECT_EQ(be32(16), 640);
     EXPECT_EQ(be32(20), 320);
 
-    EXPECT_NE(get("/api/places?q=mec")->body.find("\"name\":\"MECCA\""), std::string::npos);
+    // The gazetteer, found as a user types: accents and case aside, the most
+    // populous first.
+    const auto mecca = get("/api/places?q=mecc&limit=3");
+    ASSERT_TRUE(mecca);
+    EXPECT_TRUE(mecca->body.starts_with("[{\"name\":\"Mecca\",\"asciiName\":\"Mecca\",\"country\":\"SA\"")) << mecca->body;
+    EXPECT_NE(mecca->body.find("\"zone\":\"Asia/Riyadh\""), std::string::npos);
+    EXPECT_NE(get("/api/places?q=zurich")->body.find("\"name\":\"Z\xC3\xBCrich\""), std::string::npos);
+    EXPECT_EQ(get("/api/places?q=qqqxz")->body, "[]");
     const auto eclipses = get("/api/eclipses?year=2024");
     ASSERT_TRUE(eclipses);
     EXPECT_TRUE(eclipses->body.starts_with("[{"));
