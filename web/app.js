@@ -101,8 +101,11 @@ function tracePolygons(p, polygons) {
     }
 }
 
-function graticuleStep(zoom) {
-  return zoom >= 8 ? 5 : zoom >= 3 ? 10 : 30;
+// The finest graticule whose lines are at least 48 CSS pixels apart, so
+// that their labels do not run into each other.
+function graticuleStep(scale) {
+  const ratio = window.devicePixelRatio || 1;
+  return [1, 2, 5, 10, 15, 30, 45, 90].find((step) => step * scale >= 48 * ratio) ?? 90;
 }
 
 function degreesText(value, positive, negative) {
@@ -130,7 +133,7 @@ function draw() {
   }
 
   // The graticule, labelled along the left and the bottom edges.
-  const step = graticuleStep(state.view.zoom);
+  const step = graticuleStep(p.scale);
   context.strokeStyle = "rgba(40, 60, 90, 0.25)";
   context.lineWidth = ratio;
   context.beginPath();
