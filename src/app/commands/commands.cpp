@@ -1,5 +1,6 @@
 #include "app/commands/commands.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/commands/atlas_command.h"
@@ -7,6 +8,7 @@
 #include "app/commands/eclipse_command.h"
 #include "app/commands/picture_command.h"
 #include "app/commands/scan_command.h"
+#include "app/commands/session.h"
 #include "app/commands/summary_command.h"
 #include "platform/frontend.h"
 
@@ -41,7 +43,10 @@ int runCommand(std::span<const std::string> words, const std::filesystem::path& 
             return 0;
         }
         const auto dataDirectory = args.text("--data-dir");
-        return command->run(args, {dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory, out, err});
+        const CommandContext context{dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory, out, err};
+        if (args.has("--list") && std::ranges::count(command->groups, placeOptions.data(), &OptionGroup::data) > 0)
+            return listPlaces(args, context);
+        return command->run(args, context);
     } catch (const UsageError& e) {
         err << prefix << e.message << "\n";
         return 2;
