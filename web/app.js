@@ -9,7 +9,7 @@ const state = {
   criterion: "12",
   time: "evening",
   view: { lon: 0, lat: 0, zoom: 1 },
-  place: null, // {name} or {lat, lon}
+  place: null, // {name, country} of the gazetteer, or {lat, lon}
 };
 
 let coastline = null; // [[ [lon, lat], ... ], ...]
@@ -26,7 +26,7 @@ function readAddress() {
   if (q.get("time") === "morning") state.time = "morning";
   const view = (q.get("view") || "").split(",").map(Number);
   if (view.length === 3 && view.every(Number.isFinite)) state.view = clampView({ lon: view[0], lat: view[1], zoom: view[2] });
-  if (q.get("place")) state.place = { name: q.get("place") };
+  if (q.get("place")) state.place = { name: q.get("place"), country: q.get("country") || "" };
   const at = (q.get("at") || "").split(",").map(Number);
   if (at.length === 2 && at.every(Number.isFinite)) state.place = { lat: at[0], lon: at[1] };
 }
@@ -35,7 +35,10 @@ function writeAddress() {
   const q = new URLSearchParams({ date: state.date, criterion: state.criterion, time: state.time });
   const v = state.view;
   q.set("view", `${v.lon.toFixed(2)},${v.lat.toFixed(2)},${v.zoom.toFixed(2)}`);
-  if (state.place?.name) q.set("place", state.place.name);
+  if (state.place?.name) {
+    q.set("place", state.place.name);
+    if (state.place.country) q.set("country", state.place.country);
+  }
   else if (state.place) q.set("at", `${state.place.lat},${state.place.lon}`);
   history.replaceState(null, "", `?${q}`);
   $("png-link").href = `api/map.png?${mapQuery()}&size=2048x1024`;
@@ -377,8 +380,10 @@ function reportRows(s) {
 
 function placeQuery() {
   const q = new URLSearchParams({ date: state.date, criterion: state.criterion });
-  if (state.place.name) q.set("name", state.place.name);
-  else {
+  if (state.place.name) {
+    q.set("name", state.place.name);
+    if (/^[A-Za-z]{2}$/.test(state.place.country)) q.set("country", state.place.country);
+  } else {
     q.set("lat", state.place.lat.toFixed(2));
     q.set("lon", state.place.lon.toFixed(2));
   }
@@ -427,8 +432,8 @@ function reportAt(lat, lon) {
   loadReport();
 }
 
-function reportOf(name) {
-  state.place = { name };
+function reportOf(name, country) {
+  state.place = { name, country };
   writeAddress();
   loadReport();
 }
@@ -458,7 +463,7 @@ function showResults() {
     item.setAttribute("aria-selected", String(i === chosen));
     const country = document.createElement("span");
     country.className = "country";
-    country.textContent = town.country ? `, ${town.country}` : "";
+    country.textContent = [town.region, town.country].filter(Boolean).map((t) => `, ${t}`).join("");
     item.append(town.name, country);
     item.addEventListener("mousedown", (event) => {
       event.preventDefault();
@@ -478,7 +483,7 @@ function pick(i) {
   chosen = -1;
   showResults();
   search.value = town.name;
-  reportOf(town.name);
+  reportOf(town.name, town.country);
 }
 
 search.addEventListener("input", () => {

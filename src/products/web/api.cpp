@@ -367,6 +367,10 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                     throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};
                 std::vector<std::string> words{path == "/api/place" ? "summary" : "hijri", "--json"};
                 for (std::string& word : optionWords(checked, parameters)) words.push_back(std::move(word));
+                // Coordinates without a zone: the zone of the nearest town.
+                if (!checked.contains("name") && !checked.contains("zone"))
+                    if (const auto zone = backend_.nearestZone(std::stod(get(checked, "lat")), std::stod(get(checked, "lon"))))
+                        words.push_back("--zone=" + *zone);
                 command(std::move(words), false);
             } else if (path == "/api/places") {
                 if (!checked.contains("q")) throw BadParameter{"q: needed", "q"};

@@ -129,6 +129,13 @@ TEST(WebApi, ThePlaceIsTheSummaryCommandWithTheParametersAsOptions) {
     EXPECT_EQ(recorder.commands[0],
               (std::vector<std::string>{"summary", "--json", "--place=Mecca", "--date=2024-03-10", "--criterion=12"}));
 
+    // Coordinates without a zone take the nearest town's.
+    api.handle("/api/place", {{"lat", "21.4"}, {"lon", "39.8"}});
+    EXPECT_EQ(recorder.commands.back(),
+              (std::vector<std::string>{"summary", "--json", "--lat=21.4", "--lon=39.8", "--zone=Asia/Riyadh"}));
+    api.handle("/api/place", {{"lat", "21.4"}, {"lon", "39.8"}, {"zone", "Etc/GMT-3"}});
+    EXPECT_EQ(recorder.commands.back().back(), "--zone=Etc/GMT-3");
+
     // A value the command refuses: 400, told by the parameter's name.
     recorder.result = {2, "", "lunovis hijri: --date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\n"};
     const ApiResponse bad = api.handle("/api/hijri", {{"lat", "1"}, {"lon", "2"}, {"date", "2024-02-30"}});

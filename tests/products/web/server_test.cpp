@@ -127,8 +127,9 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
                                     "--criterion", "12", "--json"}));
     const auto hijri = get("/api/hijri?lat=21.45&lon=39.82&date=2024-03-12&time=12:00");
     ASSERT_TRUE(hijri);
+    // Coordinates alone: the zone of the nearest town, Mecca's.
     EXPECT_EQ(hijri->body, command({"hijri", "--lat", "21.45", "--lon", "39.82", "--date", "2024-03-12", "--time", "12:00",
-                                    "--json"}));
+                                    "--zone", "Asia/Riyadh", "--json"}));
     const auto refused = get("/api/place?name=Lost%20City%20of%20Atlantis");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
