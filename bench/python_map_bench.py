@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Times lunovis.visibility_map over the +-60 degree band at 1 degree (43,681 places,
+"""Times lunovis.visibility_map over the +-60 degree band at 1 degree (43,560 places,
 Yallop at the best time) on every core, and the same sums per place in PyEphem (Debian
 python3-ephem) when it is installed: apparent sunset and moonset, the best time, the
 airless geocentric altitudes there, ARCL, the crescent width and q.
