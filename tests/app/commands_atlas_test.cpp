@@ -36,7 +36,7 @@ Outcome atlas(const std::vector<std::string>& options) {
 
 Atlas readBack() {
     Atlas a;
-    EXPECT_TRUE(readAtlas(a));
+    EXPECT_EQ(readAtlas(a), AtlasFile::Whole);
     return a;
 }
 
@@ -154,7 +154,7 @@ TEST(AtlasImport, WrongLinesAreReportedAndSkipped) {
     // A file that is not there.
     const Outcome missing = atlas({"--import", "nothing.csv"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "lunovis atlas: cannot read 'nothing.csv'\n");
+    EXPECT_EQ(missing.err, "lunovis atlas: cannot read 'nothing.csv' (no such file or directory)\n");
 }
 
 TEST(AtlasImport, ADamagedAtlasKeepsItsCompleteTownsAndSaysSo) {

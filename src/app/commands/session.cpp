@@ -64,19 +64,24 @@ constexpr int nameLength = 15;  // of a town name in the atlas
 void readPreferences(State& state, std::ostream& err) {
     applyFactoryDefaults(state);
     applyAdvancedDefaults(state);
-    const auto contents = platform::readWholeFile(preferencesFileName);
-    if (!contents) return;
-    if (contents->size() < preferencesRecordSize) {
+    const platform::FileContents contents = platform::readFile(preferencesFileName, preferencesRecordSize);
+    if (contents.status == platform::FileStatus::Missing) return;
+    if (contents.status == platform::FileStatus::Unreadable) {
+        err << "lunovis: " << preferencesFileName << " cannot be read (" << contents.problem
+            << "); the factory preferences are used\n";
+        return;
+    }
+    if (contents.bytes.size() < preferencesRecordSize) {
         err << "lunovis: " << preferencesFileName << " is damaged; the factory preferences are used\n";
         return;
     }
-    decodePreferences(std::span<const std::uint8_t>(*contents).template first<preferencesRecordSize>(), state.prefs);
+    decodePreferences(std::span<const std::uint8_t>(contents.bytes).first<preferencesRecordSize>(), state.prefs);
     state.site.name = state.prefs.defaultCity;
 }
 
 // "2024-03-11": year, month and day of a date the date dialog would take.
 void readDate(const std::string& text, State& state) {
-    const UsageError wrong{"--date: '" + text + "' is not a date YYYY-MM-DD from " + std::to_string(firstYear) +
+    const UsageError wrong{"--date: " + quotedValue(text) + " is not a date YYYY-MM-DD from " + std::to_string(firstYear) +
                            " to " + std::to_string(lastYear)};
     int year = 0, month = 0, day = 0;
     char tail = 0;
@@ -99,7 +104,7 @@ void readTime(const std::string& text, State& state) {
     const int minute = matches ? std::stoi(parts[2]) : -1;
     const int second = matches && parts[3].matched ? std::stoi(parts[3]) : 0;
     if (!matches || hour > 24 || minute > 59 || second > 59 || (hour == 24 && (minute != 0 || second != 0)))
-        throw UsageError{"--time: '" + text + "' is not a time HH:MM or HH:MM:SS up to 24:00"};
+        throw UsageError{"--time: " + quotedValue(text) + " is not a time HH:MM or HH:MM:SS up to 24:00"};
     WorkingDateTime& w = state.working;
     w.hour = static_cast<std::int16_t>(hour);
     w.minute = static_cast<std::int16_t>(minute);
@@ -142,7 +147,7 @@ void applyPlaceOptions(const Arguments& args, State& state) {
         throw UsageError{latitude ? "--lat needs --lon" : "--lon needs --lat"};
     const bool coordinates = latitude.has_value();
 
-    readAtlas(state.atlas);
+    if (readAtlas(state.atlas) == AtlasFile::Unreadable && !coordinates) throw RunError{atlasRefusal(state.atlas)};
     // The name as given; the atlas is searched in upper case.
     std::string name = site.name;
     if (const auto given = args.text("--place")) {
@@ -150,12 +155,12 @@ void applyPlaceOptions(const Arguments& args, State& state) {
         if (name.empty() || name.size() > nameLength)
             throw UsageError{"--place: a name has 1 to " + std::to_string(nameLength) + " characters"};
         if (!coordinates && !townExists(state.atlas, upperCase(name)))
-            throw UsageError{"--place: '" + name + "' is not in the atlas " + atlasFileName +
+            throw UsageError{"--place: " + quotedValue(name) + " is not in the atlas " + atlasFileName +
                              "; give --lat and --lon for a new place"};
     } else if (coordinates) {
         name.clear();
     } else if (!townExists(state.atlas, upperCase(name)) && name != "BIRMINGHAM") {
-        throw UsageError{"--place: the default city '" + name + "' is not in the atlas " + atlasFileName +
+        throw UsageError{"--place: the default city " + quotedValue(name) + " is not in the atlas " + atlasFileName +
                          "; give --place or --lat and --lon"};
     }
     site.name = name;
