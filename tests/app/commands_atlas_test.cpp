@@ -151,10 +151,19 @@ TEST(AtlasImport, WrongLinesAreReportedAndSkipped) {
     EXPECT_EQ(a.towns[2], (TownRecord{"KANDY", "SRI LANKA", 0, 7.29f, 80.63f, 82.5f, 500}));
     EXPECT_EQ(a.towns[3], (TownRecord{"TROMSO", "NORWAY", 1, 69.65f, 18.96f, 15.0f, 10}));
 
-    // A file that is not there.
-    const Outcome missing = atlas({"--import", "nothing.csv"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "lunovis atlas: cannot read 'nothing.csv' (no such file or directory)\n");
+    // Files that are no CSV to read: the atlas is left as it is.
+    std::filesystem::create_directory("folder.csv");
+    const auto before = platform::readWholeFile(atlasFileName);
+    for (const auto& [path, said] : std::vector<std::pair<std::string, std::string>>{
+             {"nothing.csv", "cannot read 'nothing.csv' (no such file or directory)"},
+             {"folder.csv", "cannot read 'folder.csv' (it is a directory)"},
+             {"/dev/zero", "cannot read '/dev/zero' (it is not a regular file)"},
+         }) {
+        const Outcome refused = atlas({"--import", path});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "lunovis atlas: " + said + "\n");
+    }
+    EXPECT_EQ(platform::readWholeFile(atlasFileName), before);
 }
 
 TEST(AtlasImport, ADamagedAtlasKeepsItsCompleteTownsAndSaysSo) {
