@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/place_entry.h"
+#include "shell/format.h"
 #include "support/rig.h"
 
 namespace lunovis {
@@ -164,6 +165,22 @@ TEST(AtlasImport, WrongLinesAreReportedAndSkipped) {
         EXPECT_EQ(refused.err, "lunovis atlas: " + said + "\n");
     }
     EXPECT_EQ(platform::readWholeFile(atlasFileName), before);
+}
+
+// What a CSV holds never reaches the terminal raw, nor floods it.
+TEST(AtlasImport, RejectedValuesAreQuotedSafely) {
+    test::ScratchDirectory dir;
+    {
+        std::ofstream csv("towns.csv", std::ios::binary);
+        csv << "\x1b[2JRED,X,1,2,0,0,0\n" << std::string(1 << 20, 'A') << ",X,1,2,0,0,0\n";
+    }
+    const Outcome run = atlas({"--import", "towns.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.err.find("towns.csv:1: name '\\x1B[2JRED' is not letters"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("towns.csv:2: name '" + std::string(quotedLength, 'A') + "...' is not letters"),
+              std::string::npos);
+    EXPECT_LT(run.err.size(), 400u);
 }
 
 TEST(AtlasImport, ADamagedAtlasKeepsItsCompleteTownsAndSaysSo) {

@@ -4,19 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "shell/format.h"
+
 namespace lunovis::commands {
 
 namespace {
-
-constexpr OptionEntry helpOption{"--help", "", "this help"};
-
-const OptionEntry* find(std::string_view name, std::span<const OptionGroup> groups) {
-    if (name == helpOption.name) return &helpOption;
-    for (const OptionGroup group : groups)
-        for (const OptionEntry& entry : group)
-            if (entry.name == name) return &entry;
-    return nullptr;
-}
 
 std::optional<double> parseNumber(std::string_view text) {
     double value = 0;
@@ -38,30 +30,6 @@ std::string rangeText(double min, double max) {
 
 }  // namespace
 
-Arguments::Arguments(std::span<const std::string> words, std::span<const OptionGroup> groups) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (word.size() < 3 || word.rfind("--", 0) != 0) {
-            positional_.push_back(word);
-            continue;
-        }
-        const std::size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
-        const OptionEntry* entry = find(name, groups);
-        if (!entry) throw UsageError{"unknown option '" + name + "'"};
-        if (entry->valueName.empty()) {
-            if (equals != std::string::npos) throw UsageError{name + " takes no value"};
-            values_[name] = "";
-        } else if (equals != std::string::npos) {
-            values_[name] = word.substr(equals + 1);
-        } else if (i + 1 < words.size() && words[i + 1].rfind("--", 0) != 0) {
-            values_[name] = words[++i];
-        } else {
-            throw UsageError{name + " needs a value (" + std::string(entry->valueName) + ")"};
-        }
-    }
-}
-
 std::optional<std::string> Arguments::text(std::string_view option) const {
     const auto it = values_.find(std::string(option));
     if (it == values_.end()) return std::nullopt;
@@ -73,7 +41,7 @@ std::optional<double> Arguments::number(std::string_view option, double min, dou
     if (!given) return std::nullopt;
     const auto value = parseNumber(*given);
     if (!value || *value < min || *value > max)
-        throw UsageError{std::string(option) + ": '" + *given + "' is not a number from " + rangeText(min, max)};
+        throw UsageError{std::string(option) + ": " + quotedValue(*given) + " is not a number from " + rangeText(min, max)};
     return value;
 }
 
@@ -92,7 +60,7 @@ std::optional<int> Arguments::choice(std::string_view option, std::initializer_l
         if (word == *given) return index;
         list += std::string(index++ == 0 ? "" : "|") + std::string(word);
     }
-    throw UsageError{std::string(option) + ": '" + *given + "' is not one of " + list};
+    throw UsageError{std::string(option) + ": " + quotedValue(*given) + " is not one of " + list};
 }
 
 std::optional<bool> Arguments::either(std::string_view on, std::string_view off) const {
@@ -107,7 +75,7 @@ int wholeNumber(std::string_view word, std::string_view name, int min, int max) 
     const char* end = word.data() + word.size();
     const auto [stop, error] = std::from_chars(word.data(), end, value);
     if (word.empty() || error != std::errc() || stop != end || value < min || value > max)
-        throw UsageError{std::string(name) + ": '" + std::string(word) + "' is not a whole number from " +
+        throw UsageError{std::string(name) + ": " + quotedValue(word) + " is not a whole number from " +
                          std::to_string(min) + " to " + std::to_string(max)};
     return value;
 }
