@@ -279,7 +279,11 @@ void runGlobalScan(State& state) {
     state.machine.noSound();
 
     drawScanPanel(state, 3, false);
-    drawMapOverSightings(state, state.prefs.mapType == fullFlatMap);
+    const bool full = state.prefs.mapType == fullFlatMap;
+    drawMapOverSightings(state, full);
+    // The full map's key, drawn on the first pass, goes over the coastline
+    // again so that no line crosses it (as after every key of the map).
+    if (full) drawScanPanel(state, 2, true);
     runMapScreen(state);
     g.closeGraph();
 }

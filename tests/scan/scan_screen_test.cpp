@@ -118,6 +118,31 @@ TEST(GlobalScan, FindsTheFirstEveningShowsItsSightingsAndWritesThemToScanDat) {
     EXPECT_FALSE(rig.state.escapeFlag);
 }
 
+// The key of the full-screen map lies over the coastline and the grid: no
+// white line crosses its rows.
+TEST(GlobalScan, TheFullMapsKeyIsDrawnOverTheCoastline) {
+    for (const Criterion criterion : {yallopCriterion, saaoCriterion}) {
+        ScreenRig rig("{ENTER}{ESC}");
+        rig.state.prefs.criterion = criterion;
+        rig.run();
+        const test::Pixels& map = rig.lastFrame();
+        ASSERT_FALSE(map.empty());
+        const int bottom = criterion == yallopCriterion ? 50 : 40;
+        const int right = criterion == yallopCriterion ? 450 : 400;
+        int white = 0, yellow = 0;
+        for (int y = 30; y <= bottom; ++y)
+            for (int x = 1; x <= right; ++x) {
+                white += rig.at(map, x, y) == Colour::White;
+                yellow += rig.at(map, x, y) == Colour::Yellow;
+            }
+        EXPECT_EQ(white, 0) << criterion;
+        EXPECT_GT(yellow, 100) << criterion;
+        if (criterion == yallopCriterion) {
+            EXPECT_TRUE(rig.shows(map, 7, 40, "B:vis if perfect condition", Colour::Yellow));
+        }
+    }
+}
+
 TEST(GlobalScan, AKeyStopsTheWalkAndIsTheFirstKeyOfTheMapScreen) {
     ScreenRig rig("2{NOW}M{ESC}");
     rig.run();
