@@ -96,7 +96,10 @@ void drawHeader(State& state) {
     blackBox(g, 4, 3, g.textWidth(caption) + 2, 15);
     g.setColor(Colour::White);
     g.outTextXY(5, 5, caption);
-    drawCriterionChart(state, maxX - 175, 120, 145, 90, state.prefs.criterion, state.prefs.rgoChartAltitude);
+    const SplitPanelLayout layout = splitPanelLayout(g.getMaxY());
+    if (layout.chart)
+        drawCriterionChart(state, maxX - 175, layout.chartTop, 145, layout.chartHeight, state.prefs.criterion,
+                           state.prefs.rgoChartAltitude);
 }
 
 void drawEveningLine(State& state) {
