@@ -21,7 +21,6 @@ namespace {
 using platform::Colour;
 namespace key = platform::key;
 
-constexpr double jdOfDayNumberZero = 2415020;
 const std::string separator(summaryWidth, horizontalLine);
 
 // The first year whose Delta T is extrapolated, and the last of the table.
@@ -49,7 +48,7 @@ void placeRow(State& state) {
     con.write(std::string(" TZ:") + (zone > 0 ? "+" : "") + fixedText(zone / 15, 3, 1));
     con.write(" Ht:" + std::to_string(site.height) + "m");
     con.textColor(Colour::Yellow);
-    con.write(" JD:" + fixedText(state.times.dayNumber + jdOfDayNumberZero, 0, 1));
+    con.write(" JD:" + fixedText(state.times.dayNumber + julianDayOfDayNumberZero, 0, 1));
     con.textColor(Colour::LightGrey);
     con.gotoXY(61, 2);
     con.write(state.prefs.topocentric == 1 ? "Topo" : "Geo ");
@@ -168,7 +167,7 @@ void instantRow(State& state, std::string_view name, double jde, bool apsis) {
     writeLabel(state, 40, " JDE: ");
     writeValue(state, fixedText(jde, 0, 4) + (apsis ? " " : ""));
     con.gotoXY(23, con.whereY());
-    const CalendarDate date = dayNumberToDate(state, jde - jdOfDayNumberZero, 1);
+    const CalendarDate date = dayNumberToDate(state, jde - julianDayOfDayNumberZero, 1);
     if (apsis) con.write("  ");
     writeSexagesimal(state, date.fraction * 24, 61, hourMarks);
     con.writeln(" TD");
@@ -195,8 +194,8 @@ void drawHeader(State& state) {
     moonEventRow(state, false);
     lagRow(state);
     con.writeln(separator);
-    instantRow(state, " New Moon:", v.phases.newMoon.dayNumber + jdOfDayNumberZero, false);
-    instantRow(state, " Full Moon:", v.phases.fullMoon.dayNumber + jdOfDayNumberZero, false);
+    instantRow(state, " New Moon:", v.phases.newMoon.dayNumber + julianDayOfDayNumberZero, false);
+    instantRow(state, " Full Moon:", v.phases.fullMoon.dayNumber + julianDayOfDayNumberZero, false);
     instantRow(state, " Perigee:", v.perigeeJde, true);
     instantRow(state, " Apogee:", v.apogeeJde, true);
     con.write(separator);

@@ -1,19 +1,19 @@
 #include "app/commands/forms.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "astro/timescales.h"
+#include "files/time_zones.h"
 #include "shell/format.h"
+#include "visibility/criteria.h"
 
 namespace lunovis::commands {
 
 namespace {
 
-std::string twoDigits(std::int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", std::abs(value));
-    return text;
-}
+constexpr double secondsPerDay = 86400;
 
 }  // namespace
 
@@ -30,12 +30,6 @@ void sexagesimalAngleField(Fields& f, std::string_view name, std::string_view la
     f.numberAs(name, label, p.whole + p.middle / 60.0 + p.last / 3600.0, 4, dmsText(degrees, degreeMarks));
 }
 
-std::string isoTimeOfDay(double hours) {
-    const SplitValue p = splitDMS(hours);
-    const bool negative = hours < 0 && (p.whole != 0 || p.middle != 0 || p.last != 0);
-    return std::string(negative ? "-" : "") + twoDigits(p.whole) + ":" + twoDigits(p.middle) + ":" + twoDigits(p.last);
-}
-
 std::string isoDate(int year, int month, int day) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
@@ -46,29 +40,83 @@ std::string isoDate(const CalendarDate& date) {
     return isoDate(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
 }
 
-std::string isoDuration(double hours) {
+std::string isoDateTime(double dayNumber) {
+    // To the nearest second; a tenth of a second more keeps the rounded
+    // instant on its side of midnight.
+    const double rounded = std::nearbyint(dayNumber * secondsPerDay) / secondsPerDay;
+    const CalendarDate date = dayNumberToDate(rounded + 0.1 / secondsPerDay);
+    const auto second = static_cast<int>(std::floor(date.fraction * secondsPerDay));
+    char time[32];
+    std::snprintf(time, sizeof time, "T%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+    return isoDate(date) + time;
+}
+
+std::string isoInstant(double universalDayNumber, int offsetSeconds) {
+    return isoDateTime(universalDayNumber + offsetSeconds / secondsPerDay) + isoOffset(offsetSeconds);
+}
+
+int clockOffsetSeconds(const State& state, double) {
+    const double hours = state.site.timeZone / 15 + (state.prefs.summerTimeActive == 1 ? 1 : 0);
+    return static_cast<int>(std::lround(hours * 3600));
+}
+
+Instant placeInstant(const State& state, double universalDayNumber) {
+    return {universalDayNumber, clockOffsetSeconds(state, universalDayNumber), std::nullopt};
+}
+
+Instant dynamicalInstant(const State* state, double dynamicalDayNumber) {
+    const CalendarDate date = dayNumberToDate(dynamicalDayNumber);
+    const double universal =
+        dynamicalDayNumber - static_cast<double>(deltaT(static_cast<int>(RoundEven(date.year)),
+                                                        static_cast<int>(RoundEven(date.month)), date.day)) / 24;
+    Instant instant = state ? placeInstant(*state, universal) : Instant{universal, std::nullopt, std::nullopt};
+    instant.dynamical = dynamicalDayNumber;
+    return instant;
+}
+
+double displayedToUniversal(const State& state, double displayHours) {
+    const double universalHours =
+        state.prefs.timeMode == 1 ? displayHours : displayHours - clockOffsetSeconds(state, state.times.dayNumber) / 3600.0;
+    return state.times.dayNumber + universalHours / 24;
+}
+
+void clockField(Fields& f, std::string_view name, std::string_view label, const State& state, double universalDayNumber,
+                double displayHours) {
+    const std::string scale = state.prefs.timeMode == 1 ? "UT" : "LT";
+    f.instant(name, label, placeInstant(state, universalDayNumber),
+              dmsText(displayHours, hourMarks) + " " + (state.prefs.summerTimeActive == 1 ? "*" : "") + scale);
+}
+
+void minutesField(Fields& f, std::string_view name, std::string_view label, double hours) {
     const SplitValue p = splitDMS(hours);
-    const bool negative = hours < 0 && (p.whole != 0 || p.middle != 0 || p.last != 0);
-    return std::string(negative ? "-" : "") + "PT" + std::to_string(std::abs(p.whole)) + "H" +
-           std::to_string(std::abs(p.middle)) + "M" + std::to_string(std::abs(p.last)) + "S";
+    const double minutes = p.whole * 60 + p.middle + p.last / 60.0;
+    f.numberAs(name, label, minutes, 4, dmsText(hours, hourMarks));
 }
 
-void clockField(Fields& f, std::string_view name, std::string_view label, double hours, const Preferences& prefs) {
-    const bool universal = prefs.timeMode == 1;
-    const std::string scale = universal ? "UT" : "LT";
-    f.time(name, label, {isoTimeOfDay(hours), scale},
-           dmsText(hours, hourMarks) + " " + (prefs.summerTimeActive == 1 ? "*" : "") + scale);
+void dynamicalInstantField(Fields& f, std::string_view name, std::string_view label, const State* state,
+                           double dynamicalDayNumber) {
+    const CalendarDate date = dayNumberToDate(dynamicalDayNumber);
+    f.instant(name, label, dynamicalInstant(state, dynamicalDayNumber),
+              printedDate(date) + "  " + dmsText(date.fraction * 24, hourMarks) + " TD");
 }
 
-void durationField(Fields& f, std::string_view name, std::string_view label, double hours) {
-    f.add(name, label, jsonString(isoDuration(hours)), dmsText(hours, hourMarks));
+void criterionField(Fields& f, std::string_view label, int id, std::string_view name, std::string shown) {
+    f.add("criterion", label, "{\"id\":" + std::to_string(id) + ",\"name\":" + jsonString(name) + "}", std::move(shown));
 }
 
-void dynamicalInstantField(Fields& f, std::string_view name, std::string_view label, double dayNumber) {
-    const CalendarDate date = dayNumberToDate(dayNumber);
-    const double hours = date.fraction * 24;
-    f.time(name, label, {isoDate(date) + "T" + isoTimeOfDay(hours), "TD"},
-           printedDate(date) + "  " + dmsText(hours, hourMarks) + " TD");
+void criterionField(Fields& f, const Preferences& prefs) {
+    const std::string name = prefs.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(prefs.rgoMinAltitude, 0, 1)
+                                                              : criterionShortName(prefs.criterion, prefs.yallopMoment);
+    criterionField(f, "Criterion", prefs.criterion, name, std::to_string(prefs.criterion) + " " + name);
+}
+
+char classLetter(int visibility) { return visibility >= 1 && visibility <= 4 ? static_cast<char>('A' + visibility - 1) : 'N'; }
+
+void classField(Fields& f, std::string_view name, std::string_view label, int visibility, std::string_view text) {
+    f.add(name, label,
+          "{\"number\":" + std::to_string(visibility) + ",\"letter\":\"" + classLetter(visibility) +
+              "\",\"text\":" + jsonString(text) + "}",
+          std::to_string(visibility) + " " + std::string(text));
 }
 
 void dateField(Fields& f, std::string_view name, std::string_view label, double dayNumber) {
