@@ -97,16 +97,21 @@ void dynamicalInstantField(Fields& f, std::string_view name, std::string_view la
                            double dynamicalDayNumber) {
     const CalendarDate date = dayNumberToDate(dynamicalDayNumber);
     f.instant(name, label, dynamicalInstant(state, dynamicalDayNumber),
-              printedDate(date) + "  " + dmsText(date.fraction * 24, hourMarks) + " TD");
+              printedDate(date) + "  " + fixedText(dynamicalDayNumber + julianDayOfDayNumberZero, 0, 4) + "  " +
+                  dmsText(date.fraction * 24, hourMarks) + " TD");
 }
 
 void criterionField(Fields& f, std::string_view label, int id, std::string_view name, std::string shown) {
     f.add("criterion", label, "{\"id\":" + std::to_string(id) + ",\"name\":" + jsonString(name) + "}", std::move(shown));
 }
 
+std::string criterionName(const Preferences& prefs) {
+    return prefs.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(prefs.rgoMinAltitude, 0, 1)
+                                           : criterionShortName(prefs.criterion, prefs.yallopMoment);
+}
+
 void criterionField(Fields& f, const Preferences& prefs) {
-    const std::string name = prefs.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(prefs.rgoMinAltitude, 0, 1)
-                                                              : criterionShortName(prefs.criterion, prefs.yallopMoment);
+    const std::string name = criterionName(prefs);
     criterionField(f, "Criterion", prefs.criterion, name, std::to_string(prefs.criterion) + " " + name);
 }
 

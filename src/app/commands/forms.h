@@ -53,10 +53,13 @@ void clockField(Fields& f, std::string_view name, std::string_view label, const 
 // A span of hours as minutes in JSON (of whole seconds, 4 decimals), in
 // hours, minutes and seconds in the text.
 void minutesField(Fields& f, std::string_view name, std::string_view label, double hours);
-// An instant computed in dynamical time; the text shows its date and time
-// of day in TD.
+// An instant computed in dynamical time; the text shows its date, its
+// Julian Ephemeris Day and its time of day in TD.
 void dynamicalInstantField(Fields& f, std::string_view name, std::string_view label, const State* state,
                            double dynamicalDayNumber);
+// The short name the screens show for the criterion of the preferences
+// ("Yallop/SS", "RGO67:Alt>5.0").
+std::string criterionName(const Preferences& prefs);
 // The criterion of the preferences as {"id": 12, "name": "Yallop/SS"}, the
 // name the screens show.
 void criterionField(Fields& f, const Preferences& prefs);

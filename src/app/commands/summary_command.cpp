@@ -117,7 +117,7 @@ void headerFields(Fields& f, const State& state, const SummaryValues& v) {
             shown = says ? (rising ? "never rises!" : "never sets!") : "";
         }
         f.none(name, label, reason, shown);
-        f.none(azimuthName, azimuthLabel, reason, "");
+        f.none(azimuthName, "", reason, "");  // the screen leaves the azimuth out
     }
 
     const bool both = v.moonRiseSet.moonStatus == risesAndSets && v.apparentSunRiseSet.sunStatus == risesAndSets;
@@ -175,12 +175,16 @@ void pageAtTime(Fields& f, const SummaryValues& v) {
 void pageAtSunset(Fields& f, const State& state, const SummaryValues& v) {
     const Preferences& prefs = state.prefs;
     f.text("sunsetKind", "Sunset", sunriseKindWord(prefs));
-    criterionField(f, prefs);
+    const NewMoonVerdict& verdict = v.verdict;
+    const std::string name = criterionName(prefs);
     if (v.sunRiseSet.sunStatus != risesAndSets) {
+        criterionField(f, "Criterion", prefs.criterion, name, "(" + name + ")");
         f.none("visibilityClass", "New Moon Visibility", "noSunset", "No sunset today!");
         return;
     }
-    const NewMoonVerdict& verdict = v.verdict;
+    // The label as the page completes it with Yallop's q.
+    criterionField(f, "Criterion", prefs.criterion, name,
+                   "(" + name + (verdict.labelCompletion.empty() ? ")" : verdict.labelCompletion));
     classField(f, "visibilityClass", "Class", verdict.visibility,
                       verdict.classText ? verdict.text : visibilityClassText(prefs.criterion, 0));
     f.text("verdict", "New Moon Visibility", verdict.text);
