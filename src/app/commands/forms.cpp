@@ -101,6 +101,29 @@ void dynamicalInstantField(Fields& f, std::string_view name, std::string_view la
                   dmsText(date.fraction * 24, hourMarks) + " TD");
 }
 
+void placeFields(Fields& f, const State& state) {
+    const Site& site = state.site;
+    Fields& p = f.group("place", "Place");
+    p.text("name", "Name", site.name);
+    p.numberAs("latitude", "Latitude", site.latitude, 6, hmText(site.latitude, 'N', 'S'));
+    p.numberAs("longitude", "Longitude", site.longitude, 6, hmText(site.longitude, 'E', 'W'));
+    const double zone = site.timeZone / 15;
+    p.numberAs("timeZoneHours", "Time zone (h)", zone, 2,
+               std::string(site.timeZone > 0 ? "+" : "") + fixedText(zone, 0, 1));
+    p.number("heightMetres", "Height", site.height, 0, "m");
+    p.flag("observesSummerTime", "Summer time kept", site.observesSummerTime == 1);
+}
+
+void momentFields(Fields& f, const State& state) {
+    const WorkingDateTime& w = state.working;
+    const double universal = state.times.dayNumber + state.times.universalTime / 24;
+    clockField(f, "moment", "Time", state, universal, state.times.displayHours);
+    f.add("date", "Date", jsonString(isoDate(w.defaultYear, w.defaultMonth, w.defaultDay)),
+          weekdayName(w.defaultDay, w.defaultMonth, w.defaultYear).substr(0, 3) + ' ' + std::to_string(w.defaultDay) +
+              ' ' + std::string(monthAbbrev4(w.defaultMonth)) + ' ' + std::to_string(w.defaultYear));
+    f.flag("summerTimeActive", "Summer hour added", state.prefs.summerTimeActive == 1);
+}
+
 void criterionField(Fields& f, std::string_view label, int id, std::string_view name, std::string shown) {
     f.add("criterion", label, "{\"id\":" + std::to_string(id) + ",\"name\":" + jsonString(name) + "}", std::move(shown));
 }

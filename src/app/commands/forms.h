@@ -57,6 +57,12 @@ void minutesField(Fields& f, std::string_view name, std::string_view label, doub
 // Julian Ephemeris Day and its time of day in TD.
 void dynamicalInstantField(Fields& f, std::string_view name, std::string_view label, const State* state,
                            double dynamicalDayNumber);
+// The place as "place": {name, latitude, ...}.
+void placeFields(Fields& f, const State& state);
+// The working moment as the headers show it: "moment" (an instant), "date"
+// and "summerTimeActive".
+void momentFields(Fields& f, const State& state);
+
 // The short name the screens show for the criterion of the preferences
 // ("Yallop/SS", "RGO67:Alt>5.0").
 std::string criterionName(const Preferences& prefs);

@@ -133,6 +133,7 @@ int runScan(const Arguments& args, const CommandContext& context) {
     if (const auto map = args.choice("--map", {"flat", "split", "sphere"})) prefs.mapType = static_cast<std::int16_t>(*map);
     const auto startDayOption = args.integer("--start-day", 1, 2);
     const auto png = args.text("--png");
+    if (png) requireCatalogues(state, {worldMapFileName});
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);
 
@@ -243,6 +244,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
     grid.north = static_cast<int>(std::round(args.number("--lat-max", -90, 90).value_or(prefs.scanLatitudeMax) * 4));
     if (grid.south > grid.north) throw UsageError{"--lat-min: the southern limit is above the northern one"};
     const auto png = args.text("--png");
+    if (png) requireCatalogues(state, {worldMapFileName});
     const auto csv = args.text("--csv");
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);

@@ -124,6 +124,15 @@ Session::Session(const CommandContext& context)
     setWorkingMoment(state_.working, machine_.now());
 }
 
+void requireCatalogues(const State& state, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        std::error_code failed;
+        if (!std::filesystem::is_regular_file(platform::resolveDataFile(state.dataDirectory, name), failed))
+            throw RunError{std::string(name) + " is in neither the working directory nor the data directory " +
+                           state.dataDirectory.string()};
+    }
+}
+
 void applyComputingOptions(const Arguments& args, Preferences& prefs) {
     if (const auto criterion = args.integer("--criterion", 0, yallopCriterion))
         prefs.criterion = static_cast<Criterion>(*criterion);

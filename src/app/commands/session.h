@@ -5,6 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
 
 #include "app/commands/command_line.h"
 #include "app/state.h"
@@ -45,6 +47,10 @@ extern const OptionGroup positionOptions;
 extern const OptionGroup sunsetOptions;
 // --json.
 extern const OptionGroup outputOptions;
+
+// Throws RunError naming the first catalogue of the names that is in neither
+// the working directory nor the data directory.
+void requireCatalogues(const State& state, std::initializer_list<std::string_view> names);
 
 // The criterion, the position settings and the kind of sunset of the
 // options (those the command takes), over the preferences.

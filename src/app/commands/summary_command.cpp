@@ -19,31 +19,6 @@ constexpr int lastTabulatedDeltaTYear = 2010;
 constexpr int longestMonth = 30;  // a longer count: no sighting came in time
 constexpr double lastLunationWithoutBlank = 16064;
 
-void placeFields(Fields& f, const State& state) {
-    const Site& site = state.site;
-    Fields& p = f.group("place", "Place");
-    p.text("name", "Name", site.name);
-    p.numberAs("latitude", "Latitude", site.latitude, 6, hmText(site.latitude, 'N', 'S'));
-    p.numberAs("longitude", "Longitude", site.longitude, 6, hmText(site.longitude, 'E', 'W'));
-    const double zone = site.timeZone / 15;
-    p.numberAs("timeZoneHours", "Time zone (h)", zone, 2,
-               std::string(site.timeZone > 0 ? "+" : "") + fixedText(zone, 0, 1));
-    p.number("heightMetres", "Height", site.height, 0, "m");
-    p.flag("observesSummerTime", "Summer time kept", site.observesSummerTime == 1);
-}
-
-// The moment as the header shows it: the date and time of day in the
-// display time scale.
-void momentFields(Fields& f, const State& state) {
-    const WorkingDateTime& w = state.working;
-    const double universal = state.times.dayNumber + state.times.universalTime / 24;
-    clockField(f, "moment", "Time", state, universal, state.times.displayHours);
-    f.add("date", "Date", jsonString(isoDate(w.defaultYear, w.defaultMonth, w.defaultDay)),
-          weekdayName(w.defaultDay, w.defaultMonth, w.defaultYear).substr(0, 3) + ' ' + std::to_string(w.defaultDay) +
-              ' ' + std::string(monthAbbrev4(w.defaultMonth)) + ' ' + std::to_string(w.defaultYear));
-    f.flag("summerTimeActive", "Summer hour added", state.prefs.summerTimeActive == 1);
-}
-
 void modelFields(Fields& f, const State& state) {
     f.flag("topocentric", "Topocentric", state.prefs.topocentric == 1);
     f.flag("refraction", "Refraction", state.prefs.refraction == 1);
