@@ -8,6 +8,7 @@
 #include "app/commands/eclipse_command.h"
 #include "app/commands/picture_command.h"
 #include "app/commands/scan_command.h"
+#include "app/commands/serve_command.h"
 #include "app/commands/summary_command.h"
 #include "platform/frontend.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 const std::array commandList{
     &summaryCommand, &hijriCommand,     &eclipsesCommand, &scanCommand,  &mapCommand,
-    &starChartCommand, &skyCommand, &closeUpCommand,  &atlasCommand,
+    &starChartCommand, &skyCommand, &closeUpCommand,  &atlasCommand, &serveCommand,
 };
 
 const Command* find(std::string_view name) {
