@@ -284,8 +284,9 @@ TEST(SummaryCommandJson, TheMoonsAgeCountsFromTheNearestNewMoon) {
     std::vector<std::string> words = commandFor("summary", {{51.5, -0.1, 0}, {2024, 3, 19, 12, 0, 0}, true});
     words.push_back("--json");
     const std::string json = runCommand(words);
-    for (const char* part : {"\"newMoon\":{\"time\":{\"time\":\"2024-03-10T09:01:32\",\"scale\":\"TD\"}",
-                             "\"fullMoon\":{\"time\":{\"time\":\"2024-03-25T", "\"moonAge\":219.00,"})
+    for (const char* part : {"\"newMoon\":{\"utc\":\"2024-03-10T09:00:17Z\",\"local\":\"2024-03-10T09:00:17+00:00\","
+                             "\"td\":\"2024-03-10T09:01:32\"",
+                             "\"fullMoon\":{\"utc\":\"2024-03-25T", "\"moonAgeHours\":219.00,"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
 }
 

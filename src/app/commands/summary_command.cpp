@@ -160,8 +160,9 @@ void pageAtSunset(Fields& f, const State& state, const SummaryValues& v) {
     // The label as the page completes it with Yallop's q.
     criterionField(f, "Criterion", prefs.criterion, name,
                    "(" + name + (verdict.labelCompletion.empty() ? ")" : verdict.labelCompletion));
-    classField(f, "visibilityClass", "Class", verdict.visibility,
-                      verdict.classText ? verdict.text : visibilityClassText(prefs.criterion, 0));
+    // A verdict other than a class text ("Moon not new") is no sighting.
+    const VisibilityClass visibility = verdict.classText ? verdict.visibility : 0;
+    classField(f, "visibilityClass", "Class", visibility, visibilityClassText(prefs.criterion, visibility));
     f.text("verdict", "New Moon Visibility", verdict.text);
     if (verdict.yallopQ)
         f.number("yallopQ", "Yallop's q", *verdict.yallopQ, 3);
