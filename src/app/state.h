@@ -2,13 +2,17 @@
 // machine they are shown on.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "astro/timescales.h"
 #include "closeup/closeup_screen.h"
 #include "closeup/craters.h"
 #include "closeup/moon_disc.h"
+#include "files/gazetteer.h"
+#include "files/time_zones.h"
 #include "platform/machine.h"
 #include "scan/scan_screen.h"
 #include "settings/atlas.h"
@@ -19,6 +23,18 @@
 #include "summary/summary_values.h"
 
 namespace lunovis {
+
+// What the commands know of the place beyond the Site; the interactive
+// program leaves it empty.
+struct CommandPlace {
+    // The zone that decides the offset and the summer time; the Site's
+    // timeZone is then its offset at the working moment, summer time
+    // included, and the place keeps no summer time of the preferences' rule.
+    std::optional<TimeZone> zone;
+    ZoneOffset offset;                             // of the zone at the working moment
+    std::optional<GazetteerPlace> gazetteerPlace;  // the gazetteer's entry the place was found as
+    std::size_t namesakes = 0;                     // places of the gazetteer of that name (in the country asked for)
+};
 
 struct State {
     explicit State(platform::Machine& m) : machine(m), con(m.console) {}
@@ -38,6 +54,7 @@ struct State {
     CalendarDate lastDate;         // the most recent day-number conversion
     std::string firstArgument;     // the first command-line argument ("s", "h", ...)
     std::filesystem::path dataDirectory;  // the installed catalogues (platform::resolveDataFile)
+    CommandPlace commandPlace;     // the commands' zone and gazetteer entry of the place
 
     MoonDiscState moonDisc;        // the crescent switch and the arc drawn last
     CloseUpSwitches closeUp;       // the close-up's overlays as the user last chose them

@@ -9,6 +9,7 @@
 #include "app/commands/picture_command.h"
 #include "app/commands/scan_command.h"
 #include "app/commands/serve_command.h"
+#include "app/commands/session.h"
 #include "app/commands/summary_command.h"
 #include "platform/frontend.h"
 
@@ -171,7 +172,10 @@ int runCommand(std::span<const std::string> words, const std::filesystem::path& 
             return program(options);
         }
         const auto dataDirectory = args.text("--data-dir");
-        return command->run(args, {dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory, out, err});
+        const CommandContext context{dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory, out, err};
+        if (args.has("--list") && std::ranges::count(command->groups, placeOptions.data(), &OptionGroup::data) > 0)
+            return listPlaces(args, context);
+        return command->run(args, context);
     } catch (const UsageError& e) {
         err << prefix << e.message << "\n";
         return 2;

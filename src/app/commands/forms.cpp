@@ -1,5 +1,7 @@
 #include "app/commands/forms.h"
 
+#include "app/commands/session.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@ namespace lunovis::commands {
 namespace {
 
 constexpr double secondsPerDay = 86400;
+constexpr double julianDayOfUnixEpoch = 2440587.5;  // 1970-01-01 0h UT
 
 }  // namespace
 
@@ -55,7 +58,11 @@ std::string isoInstant(double universalDayNumber, int offsetSeconds) {
     return isoDateTime(universalDayNumber + offsetSeconds / secondsPerDay) + isoOffset(offsetSeconds);
 }
 
-int clockOffsetSeconds(const State& state, double) {
+int clockOffsetSeconds(const State& state, double universalDayNumber) {
+    if (const auto& zone = state.commandPlace.zone) {
+        const double unixDays = universalDayNumber + julianDayOfDayNumberZero - julianDayOfUnixEpoch;
+        return zone->atUniversal(static_cast<std::int64_t>(std::floor(unixDays * secondsPerDay))).utcOffsetSeconds;
+    }
     const double hours = state.site.timeZone / 15 + (state.prefs.summerTimeActive == 1 ? 1 : 0);
     return static_cast<int>(std::lround(hours * 3600));
 }
@@ -103,15 +110,29 @@ void dynamicalInstantField(Fields& f, std::string_view name, std::string_view la
 
 void placeFields(Fields& f, const State& state) {
     const Site& site = state.site;
+    const CommandPlace& place = state.commandPlace;
     Fields& p = f.group("place", "Place");
     p.text("name", "Name", site.name);
     p.numberAs("latitude", "Latitude", site.latitude, 6, hmText(site.latitude, 'N', 'S'));
     p.numberAs("longitude", "Longitude", site.longitude, 6, hmText(site.longitude, 'E', 'W'));
-    const double zone = site.timeZone / 15;
+    // Standard time, without the summer hour.
+    const double zone = place.zone ? place.offset.standardOffsetSeconds / 3600.0 : site.timeZone / 15;
     p.numberAs("timeZoneHours", "Time zone (h)", zone, 2,
-               std::string(site.timeZone > 0 ? "+" : "") + fixedText(zone, 0, 1));
+               std::string(zone > 0 ? "+" : "") + fixedText(zone, 0, zone == std::trunc(zone) ? 1 : 2));
+    if (place.zone)
+        p.text("zone", "IANA zone", place.zone->name());
+    else
+        p.none("zone", "IANA zone", "fixedOffset", "none: a fixed zone");
+    const std::string offset = isoOffset(clockOffsetSeconds(state, state.times.dayNumber + state.times.universalTime / 24));
+    p.add("utcOffset", "Clock time - UT", jsonString(offset), offset);
     p.number("heightMetres", "Height", site.height, 0, "m");
-    p.flag("observesSummerTime", "Summer time kept", site.observesSummerTime == 1);
+    p.flag("observesSummerTime", "Summer time kept",
+           place.zone ? place.zone->keepsSummerTime(state.working.year) : site.observesSummerTime == 1);
+    if (place.gazetteerPlace) {
+        Fields& g = p.group("gazetteer", "Gazetteer");
+        gazetteerFields(g, *place.gazetteerPlace);
+        g.number("namesakes", "Places of that name", static_cast<double>(place.namesakes), 0);
+    }
 }
 
 void momentFields(Fields& f, const State& state) {
@@ -121,7 +142,8 @@ void momentFields(Fields& f, const State& state) {
     f.add("date", "Date", jsonString(isoDate(w.defaultYear, w.defaultMonth, w.defaultDay)),
           weekdayName(w.defaultDay, w.defaultMonth, w.defaultYear).substr(0, 3) + ' ' + std::to_string(w.defaultDay) +
               ' ' + std::string(monthAbbrev4(w.defaultMonth)) + ' ' + std::to_string(w.defaultYear));
-    f.flag("summerTimeActive", "Summer hour added", state.prefs.summerTimeActive == 1);
+    const CommandPlace& place = state.commandPlace;
+    f.flag("summerTimeActive", "Summer time", place.zone ? place.offset.summerTime : state.prefs.summerTimeActive == 1);
 }
 
 void criterionField(Fields& f, std::string_view label, int id, std::string_view name, std::string shown) {

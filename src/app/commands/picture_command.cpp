@@ -49,12 +49,12 @@ std::int16_t onOff(bool on) { return on ? 1 : -1; }
 
 // The session with the place and moment of the options, on the graphics
 // screen; the image file's name.
-std::string openPicture(const Arguments& args, State& state) {
+std::string openPicture(const Arguments& args, const CommandContext& context, State& state) {
     const auto png = args.text("--png");
     if (!png) throw UsageError{"--png FILE is required"};
     if (const auto svga = args.choice("--svga", {"640", "800"})) state.firstArgument.assign(1, *svga == 0 ? 's' : 'h');
     applyComputingOptions(args, state.prefs);
-    applyPlaceOptions(args, state);
+    applyPlaceOptions(args, state, context.err);
     applyMomentOptions(args, state);
     openGraphics(state);
     if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
@@ -96,7 +96,7 @@ int runStarChart(const Arguments& args, const CommandContext& context) {
     State& state = session.state();
     applyStarOptions(args, state);
     requireStarFiles(state);
-    const std::string png = openPicture(args, state);
+    const std::string png = openPicture(args, context, state);
     const SkyInstant instant = computeSkyInstant(state);
     if (!drawStarChart(state, instant, std::nullopt, !args.has("--clean"))) throw unreadableStars;
     const MoonSunState& a = instant.appearance;
@@ -122,7 +122,7 @@ int runSky(const Arguments& args, const CommandContext& context) {
     if (const auto zoom = args.number("--zoom-y", 0.1, 3.0)) prefs.skyZoomY = *zoom;
     const auto facing = args.choice("--facing", {"N", "E", "S", "W"});
     requireStarFiles(state);
-    const std::string png = openPicture(args, state);
+    const std::string png = openPicture(args, context, state);
     const SkyInstant instant = computeSkyInstant(state);
     // Like the screen, the view opens towards the Moon.
     prefs.skyFacing = facing ? "NESW"[*facing] : faceDirection(instant.moonAzimuth);
@@ -150,7 +150,7 @@ int runCloseUp(const Arguments& args, const CommandContext& context) {
     s.showMoonGrid = onOff(args.has("--grid"));
     state.moonDisc.showCrescentArc = static_cast<std::int8_t>(onOff(args.has("--arc")));
     if (args.has("--craters")) requireCatalogues(state, {craterFileName});
-    const std::string png = openPicture(args, state);
+    const std::string png = openPicture(args, context, state);
     const CloseUpPanel p = drawCloseUp(state, !args.has("--clean"));
     Fields panel;
     panel.number("moonAgeHours", "Moon Age (h)", p.moonAgeDays * 24, 2);

@@ -1,5 +1,6 @@
 #include "app/commands/summary_command.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/commands/forms.h"
@@ -230,7 +231,7 @@ struct SummaryRun {
     SummaryRun(const Arguments& args, const CommandContext& context) : session(context) {
         State& state = session.state();
         applyComputingOptions(args, state.prefs);
-        applyPlaceOptions(args, state);
+        applyPlaceOptions(args, state, context.err);
         applyMomentOptions(args, state);
         values = computeSummary(state);
     }

@@ -129,7 +129,7 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
     ASSERT_TRUE(hijri);
     EXPECT_EQ(hijri->body, command({"hijri", "--lat", "21.45", "--lon", "39.82", "--date", "2024-03-12", "--time", "12:00",
                                     "--json"}));
-    const auto refused = get("/api/place?name=Atlantis");
+    const auto refused = get("/api/place?name=Lost%20City%20of%20Atlantis");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_NE(refused->body.find("\"parameter\":\"name\""), std::string::npos);
