@@ -121,10 +121,11 @@ void drawScanImage(State& state, const std::string& png) {
     openScanMap(state);
     if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
     drawScanPanel(state, 1, false);
-    drawScanPanel(state, 2, true);
     replotScanFile(state);
     drawScanPanel(state, 3, false);
     drawMapOverSightings(state, state.prefs.mapType == fullFlatMap);
+    // The legend and the full map's key over the coastline, as the screen has them.
+    drawScanPanel(state, 2, true);
     drawScanKeyBar(state, state.prefs.mapType);
     writeImage(state, png);
 }
@@ -140,6 +141,7 @@ int runScan(const Arguments& args, const CommandContext& context) {
     const auto startDayOption = args.integer("--start-day", 1, 2);
     const auto png = args.text("--png");
     if (png) requireCatalogues(state, {worldMapFileName});
+    applyScreenModeOption(args, state);
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);
 
@@ -350,9 +352,11 @@ const Command scanCommand{
     "preferences evening after evening until the crescent is seen somewhere,\n"
     "writes every visible place to scan.dat in the working directory as the\n"
     "screen does, and prints the most easterly and the youngest sightings with\n"
-    "their readouts.  --png draws the map screen of the scan.  The places are\n"
+    "their readouts.  --png draws the map screen of the scan (--svga in a\n"
+    "256-colour mode).  The places are\n"
     "judged on all threads; the result is the same for any number of them.",
-    {scanOptions, threadOptions, dateOptions, criterionOptions, positionOptions, outputOptions, dataOptions},
+    {scanOptions, screenModeOptions, threadOptions, dateOptions, criterionOptions, positionOptions, outputOptions,
+     dataOptions},
     runScan,
 };
 
