@@ -195,8 +195,11 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
         std::string message = option + ": " + quotedValue(name) + " is neither in the atlas " + atlasFileName +
                               " nor a place of the gazetteer" + in;
         const auto near = gazetteer->search(name, 3, country.value_or(""));
-        for (std::size_t i = 0; i < near.size(); ++i)
-            message += (i == 0 ? " (did you mean " : ", ") + ("'" + placeText(*near[i]) + "'");
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            message += i == 0 ? " (did you mean '" : ", '";
+            message += placeText(*near[i]);
+            message += '\'';
+        }
         throw UsageError{message + (near.empty() ? "" : "?)") + "; give --lat and --lon for a new place"};
     }
     const GazetteerPlace& chosen = *found.front();
