@@ -112,10 +112,21 @@ def test_mecca_evening_of_2024_march_11(moment, q, label):
     assert 76 < c.lag < 77 and 30 < c.age < 31
 
 
-def test_odeh_at_the_best_time():
-    c = lunovis.crescent(MECCA, "2024-03-11", "odeh")
-    assert (c.criterion, c.letter, c.visible, c.q) == (14, "A", True, None)
-    assert c.text == "A: Visible by naked eye" and c.time == c.best_time
+# Odeh's evenings at Mecca of tests/visibility/odeh_test.cpp: after the new moon of 2024
+# April 8 the Moon sets before the Sun on the 8th; a crescent in zone A on the 9th and 10th.
+@pytest.mark.parametrize("place, date, letter", [(lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-08", "D"),
+                                                 (lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-09", "A"),
+                                                 (lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-10", "A"),
+                                                 (MECCA, "2024-03-11", "A")])
+def test_odeh_at_the_best_time(place, date, letter):
+    c = lunovis.crescent(place, date, "odeh")
+    assert (c.criterion, c.criterion_name, c.letter, c.q) == (14, "Odeh", letter, None)
+    if letter == "D":
+        assert c.v is None and c.lag < 0 and not c.visible
+        return
+    assert c.text == "A: Visible by naked eye" and c.visible
+    assert c.time == c.best_time
+    assert abs(c.best_time - c.sunset - (c.moonset - c.sunset) * 4 / 9) < datetime.timedelta(milliseconds=1)
     # V from the quantities it is judged on (Odeh 2006).
     w = c.width
     assert c.v == pytest.approx(c.arcv - (7.1651 - 6.3226 * w + 0.7319 * w ** 2 - 0.1018 * w ** 3), abs=1e-9)
