@@ -3,7 +3,6 @@ command's CSV, and to its own rules for places, zones, moments and bad arguments
 
 import csv
 import datetime
-import math
 import os
 import pathlib
 import subprocess
