@@ -572,6 +572,8 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
       Around the world the 180 degree meridian is the -180 one and is not repeated.
     threads: threads that judge the places (0, the default: all the machine has).  The
       interpreter is released while they work; the results are the same for any number.
+    The arrays take about 170 bytes a place (a global 0.1 degree grid, 6.5 million places,
+    about 1.1 GB).
 
     Each place is judged as the map command judges it (the same numbers as its --csv): at
     sea level, in the zone of the multiple of 15 degrees nearest its longitude.  Returns a
