@@ -3,6 +3,7 @@ command's CSV, and to its own rules for places, zones, moments and bad arguments
 
 import csv
 import datetime
+import doctest
 import os
 import pathlib
 import subprocess
@@ -306,6 +307,11 @@ BAD_CALLS = [
 def test_bad_arguments(error, words, call):
     with pytest.raises(error, match=words):
         call()
+
+
+def test_docstring_examples():
+    failures, tried = doctest.testmod(lunovis, extraglobs={"lunovis": lunovis})
+    assert failures == 0 and tried >= 4
 
 
 def test_help_documents_units():
