@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "astro/timescales.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "visibility/criteria.h"
 #include "visibility/sighting.h"
 

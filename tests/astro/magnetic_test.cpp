@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "support/data_files.h"
 #include "support/rig.h"
 

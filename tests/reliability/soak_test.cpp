@@ -30,13 +30,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/files.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"
-#include "shell/mainmenu.h"
+#include "app/mainmenu.h"
 #include "support/data_files.h"
 #include "support/rig.h"
 

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/files.h"
 #include "scan/scan_file.h"
 #include "scan_rig.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
+#include "base/calendar.h"
+#include "ui/format.h"
 
 namespace lunovis {
 namespace {

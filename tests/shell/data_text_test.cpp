@@ -1,4 +1,4 @@
-#include "shell/data_text.h"
+#include "base/data_text.h"
 
 #include <string>
 #include <utility>

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <ostream>
 
-#include "app/commands/report.h"
+#include "products/report.h"
 #include "app/commands/session.h"
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

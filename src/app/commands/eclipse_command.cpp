@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/commands/forms.h"
-#include "app/commands/report.h"
+#include "products/report.h"
 #include "app/commands/session.h"
 #include "eclipse/eclipse_screen.h"
 #include "eclipse/eclipses.h"
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

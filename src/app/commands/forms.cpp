@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

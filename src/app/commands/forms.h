@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/commands/report.h"
-#include "shell/calendar.h"
-#include "settings/site.h"
+#include "products/report.h"
+#include "base/calendar.h"
+#include "astro/site.h"
 
 namespace lunovis::commands {
 

@@ -1,10 +1,10 @@
 #include "app/commands/picture_command.h"
 
-#include "app/commands/report.h"
+#include "products/report.h"
 #include "app/commands/session.h"
 #include "closeup/closeup_screen.h"
 #include "platform/render.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "sky/local_sky.h"
 #include "sky/star_chart.h"
 

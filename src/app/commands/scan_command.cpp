@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/commands/forms.h"
-#include "app/commands/report.h"
+#include "products/report.h"
 #include "app/commands/session.h"
 #include "astro/coordinates.h"
 #include "platform/files.h"
@@ -16,8 +16,8 @@
 #include "scan/scan_file.h"
 #include "scan/scan_screen.h"
 #include "scan/world_map.h"
-#include "shell/format.h"
-#include "shell/graphics_screen.h"
+#include "ui/format.h"
+#include "ui/graphics_screen.h"
 #include "visibility/sighting.h"
 
 namespace lunovis::commands {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/commands/command_line.h"
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/frontends/headless.h"
 
 namespace lunovis::commands {

@@ -1,0 +1,108 @@
+#include "products/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "ui/format.h"
+
+namespace lunovis::commands {
+
+Fields& Fields::group(std::string_view name, std::string_view label) {
+    entries_.push_back({std::string(name), std::string(label), {}, {}, {Fields{}}});
+    return entries_.back().group.front();
+}
+
+void Fields::add(std::string_view name, std::string_view label, std::string json, std::string shown) {
+    entries_.push_back({std::string(name), std::string(label), std::move(json), std::move(shown), {}});
+}
+
+void Fields::number(std::string_view name, std::string_view label, double value, int decimals, std::string_view unit) {
+    std::string shown = fixedText(value, 0, decimals);
+    if (!unit.empty()) shown += ' ' + std::string(unit);
+    numberAs(name, label, value, decimals, std::move(shown));
+}
+
+void Fields::numberAs(std::string_view name, std::string_view label, double value, int decimals, std::string shown) {
+    add(name, label, std::isfinite(value) ? fixedText(value, 0, decimals) : "null", std::move(shown));
+}
+
+void Fields::text(std::string_view name, std::string_view label, std::string_view value) {
+    add(name, label, jsonString(value), std::string(value));
+}
+
+void Fields::flag(std::string_view name, std::string_view label, bool value) {
+    add(name, label, value ? "true" : "false", value ? "yes" : "no");
+}
+
+void Fields::time(std::string_view name, std::string_view label, const Moment& moment, std::string shown) {
+    add(name, label, "{\"time\":" + jsonString(moment.iso) + ",\"scale\":" + jsonString(moment.scale) + "}",
+        std::move(shown));
+}
+
+void Fields::none(std::string_view name, std::string_view label, std::string shown) {
+    add(name, label, "null", std::move(shown));
+}
+
+void Fields::writeJson(std::ostream& out) const {
+    out << '{';
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (i > 0) out << ',';
+        out << jsonString(e.name) << ':';
+        if (e.group.empty())
+            out << e.json;
+        else
+            e.group.front().writeJson(out);
+    }
+    out << '}';
+}
+
+void Fields::writeText(std::ostream& out, int indent) const {
+    std::size_t width = 0;
+    for (const Entry& e : entries_)
+        if (e.group.empty()) width = std::max(width, e.label.size());
+    const std::string margin(static_cast<std::size_t>(indent), ' ');
+    for (const Entry& e : entries_) {
+        if (!e.group.empty()) {
+            out << platform::cp437ToUtf8(margin + e.label) << '\n';
+            e.group.front().writeText(out, indent + 2);
+            continue;
+        }
+        std::string line = margin + e.label + std::string(width - e.label.size() + 2, ' ') + e.shown;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << platform::cp437ToUtf8(line) << '\n';
+    }
+}
+
+std::string jsonString(std::string_view text) {
+    std::string result = "\"";
+    for (const char c : platform::cp437ToUtf8(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            result += '\\';
+            result += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            result += escaped;
+        } else {
+            result += c;
+        }
+    }
+    return result + '"';
+}
+
+void Report::print(const Fields& result) {
+    if (json_) {
+        result.writeJson(out_);
+        out_ << '\n';
+        return;
+    }
+    if (!first_) out_ << '\n';
+    result.writeText(out_, 0);
+    first_ = false;
+}
+
+}  // namespace lunovis::commands
