@@ -7,7 +7,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev libsdl2-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev libsdl2-dev
+          libhowardhinnant-date-dev tzdata libicu-dev libcli11-dev)
 # The test run also builds with clang's sanitizers and libFuzzer (tools/reliability.sh).
 if [ "${1:-run}" = test ]; then packages+=(clang libclang-rt-dev); fi
 

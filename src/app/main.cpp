@@ -32,27 +32,13 @@ std::string printerTarget(const lunovis::Options& options) {
     return configured ? configured : "";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The interactive program on the frontend the options choose.
+int runInteractive(const lunovis::Options& options) {
     using namespace lunovis;
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && commands::isCommand(args.front()))
-        return commands::runCommand(args, installedDataDirectory(), std::cout, std::cerr);
     std::string error;
-    const auto options = parseOptions(args, error);
-    if (!options) {
-        std::fprintf(stderr, "lunovis: %s\n%s", error.c_str(), usageText);
-        return 2;
-    }
-    if (options->help) {
-        std::fputs(usageText, stdout);
-        std::fputs(commands::commandsUsage().c_str(), stdout);
-        return 0;
-    }
     std::unique_ptr<platform::Frontend> frontend;
     try {
-        frontend = makeFrontend(*options, error);
+        frontend = makeFrontend(options, error);
     } catch (const std::runtime_error& failure) {
         error = failure.what();
     }
@@ -60,12 +46,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lunovis: %s\n", error.c_str());
         return 2;
     }
-    platform::Machine machine(*frontend, options->clock ? platform::Clock(*options->clock) : platform::Clock(),
-                              options->adapter);
-    machine.printer = platform::Printer(printerTarget(*options));
+    platform::Machine machine(*frontend, options.clock ? platform::Clock(*options.clock) : platform::Clock(),
+                              options.adapter);
+    machine.printer = platform::Printer(printerTarget(options));
     State state(machine);
-    state.firstArgument = options->firstArgument;
-    state.dataDirectory = options->dataDirectory ? *options->dataDirectory : installedDataDirectory();
+    state.firstArgument = options.firstArgument;
+    state.dataDirectory = options.dataDirectory ? *options.dataDirectory : installedDataDirectory();
     int status = 0;
     try {
         status = runProgram(state);
@@ -74,4 +60,11 @@ int main(int argc, char** argv) {
     }
     frontend->finish(machine);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return lunovis::commands::runCommand(args, installedDataDirectory(), std::cout, std::cerr, runInteractive);
 }

@@ -2,77 +2,51 @@
 
 namespace lunovis {
 
-const char* const usageText =
-    "usage: lunovis [s|S|h|H] [--frontend=headless|terminal|window] [--keys=SCRIPT]\n"
-    "               [--clock=YYYY-MM-DDTHH:MM:SS] [--screen=FILE] [--png=FILE]\n"
-    "               [--trace=DIR] [--data-dir=DIR]\n"
-    "               [--adapter=vga|ega|cga|herc] [--printer=PATH|'|COMMAND']\n"
-    "       lunovis COMMAND [options]   (see the list of commands below)\n";
+namespace {
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+constexpr commands::OptionEntry programEntries[] = {
+    {"--frontend", "headless|terminal|window", "where the program is shown (default: a window when a display is "
+                                               "present, else the terminal, else headless)"},
+    {"--keys", "SCRIPT", "the keys of the headless frontend (default: standard input)"},
+    {"--clock", "YYYY-MM-DDTHH:MM:SS", "the system date and time the program reads at start-up"},
+    {"--screen", "FILE", "the last text screen as 25 lines of UTF-8"},
+    {"--png", "FILE", "the last frame as a PNG image"},
+    {"--trace", "DIR", "every frame shown before a key was read, as .txt and .png"},
+    {"--data-dir", "DIR", "where the catalogues are when the working directory lacks them"},
+    {"--adapter", "vga|ega|cga|herc", "the display adapter detection finds (default vga)"},
+    {"--printer", "PATH|'|COMMAND'", "the printer port: a device or file, or a command each dump is piped to"},
+    {"--version", "", "the program's version"},
+};
+
+}  // namespace
+
+const commands::OptionGroup programOptions{programEntries};
+const std::string_view programSynopsis = "[s|S|h|H] [options]\n       lunovis COMMAND [options]";
+const std::string_view programDescription =
+    "The moon-ephemeris and crescent-visibility calculator.  Without a command it\n"
+    "starts the interactive program; s or S selects the 256-colour 640 x 480 mode,\n"
+    "h or H the 800 x 600 one.  A command computes without a screen and prints to\n"
+    "standard output.";
+
+Options readOptions(const commands::Arguments& args) {
     Options options;
-    bool positionalSeen = false;
-    for (const std::string& arg : args) {
-        auto value = [&](std::string_view name) -> std::optional<std::string> {
-            const std::string prefix = std::string(name) + "=";
-            if (arg.rfind(prefix, 0) != 0) return std::nullopt;
-            return arg.substr(prefix.size());
-        };
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (auto frontend = value("--frontend")) {
-            if (*frontend == "headless")
-                options.frontend = FrontendKind::Headless;
-            else if (*frontend == "terminal")
-                options.frontend = FrontendKind::Terminal;
-            else if (*frontend == "window")
-                options.frontend = FrontendKind::Window;
-            else {
-                error = "unknown frontend '" + *frontend + "'";
-                return std::nullopt;
-            }
-        } else if (auto keys = value("--keys")) {
-            options.keys = *keys;
-        } else if (auto clock = value("--clock")) {
-            options.clock = platform::parseClock(*clock);
-            if (!options.clock) {
-                error = "--clock wants a moment as YYYY-MM-DDTHH:MM:SS, not '" + *clock + "'";
-                return std::nullopt;
-            }
-        } else if (auto screen = value("--screen")) {
-            options.screen = *screen;
-        } else if (auto trace = value("--trace")) {
-            options.trace = *trace;
-        } else if (auto png = value("--png")) {
-            options.png = *png;
-        } else if (auto dataDirectory = value("--data-dir")) {
-            options.dataDirectory = *dataDirectory;
-        } else if (auto adapter = value("--adapter")) {
-            if (*adapter == "vga")
-                options.adapter = platform::Adapter::Vga;
-            else if (*adapter == "ega")
-                options.adapter = platform::Adapter::Ega;
-            else if (*adapter == "cga")
-                options.adapter = platform::Adapter::Cga;
-            else if (*adapter == "herc")
-                options.adapter = platform::Adapter::Hercules;
-            else {
-                error = "unknown adapter '" + *adapter + "'";
-                return std::nullopt;
-            }
-        } else if (auto printer = value("--printer")) {
-            options.printer = *printer;
-        } else if (arg.rfind("--", 0) == 0) {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
-        } else if (!positionalSeen) {
-            options.firstArgument = arg;
-            positionalSeen = true;
-        } else {
-            error = "unexpected argument '" + arg + "'";
-            return std::nullopt;
-        }
+    if (!args.positional().empty()) options.firstArgument = args.positional().front();
+    if (const auto frontend = args.choice("--frontend", {"headless", "terminal", "window"}))
+        options.frontend = std::array{FrontendKind::Headless, FrontendKind::Terminal, FrontendKind::Window}[*frontend];
+    options.keys = args.text("--keys");
+    if (const auto clock = args.text("--clock")) {
+        options.clock = platform::parseClock(*clock);
+        if (!options.clock)
+            throw commands::UsageError{"--clock wants a moment as YYYY-MM-DDTHH:MM:SS, not '" + *clock + "'"};
     }
+    options.screen = args.text("--screen");
+    options.trace = args.text("--trace");
+    options.png = args.text("--png");
+    options.dataDirectory = args.text("--data-dir");
+    if (const auto adapter = args.choice("--adapter", {"vga", "ega", "cga", "herc"}))
+        options.adapter = std::array{platform::Adapter::Vga, platform::Adapter::Ega, platform::Adapter::Cga,
+                                     platform::Adapter::Hercules}[*adapter];
+    options.printer = args.text("--printer");
     return options;
 }
 

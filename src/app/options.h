@@ -1,11 +1,11 @@
-// The command line.
+// The options of the interactive program.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "app/commands/command_line.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 
@@ -24,11 +24,15 @@ struct Options {
     std::optional<std::filesystem::path> dataDirectory;  // where the installed catalogues are
     platform::Adapter adapter = platform::Adapter::Vga;  // the display adapter detection finds
     std::optional<std::string> printer;  // the printer port: a device or file, or "|command"
-    bool help = false;
 };
 
-// Nothing, with error set, when the command line is not understood.
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
-extern const char* const usageText;
+// The options the program takes when no command is named, --version among them.
+extern const commands::OptionGroup programOptions;
+extern const std::string_view programSynopsis;
+extern const std::string_view programDescription;
+
+// The options of the arguments the parser has read; throws
+// commands::UsageError for a value it does not understand.
+Options readOptions(const commands::Arguments& args);
 
 }  // namespace lunovis

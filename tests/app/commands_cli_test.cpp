@@ -106,12 +106,60 @@ TEST(Commands, OnlyTheExactWordStartsACommand) {
     for (const char* word : {"s", "S", "h", "H", "Summary", "summ", "--help", ""})
         EXPECT_FALSE(commands::isCommand(word)) << word;
 
-    // The first argument s still selects the 256-colour modes of the program.
+    // The first argument s still selects the 256-colour modes of the program,
+    // and a value may follow its option as the next word.
     test::ScratchDirectory dir;
-    const Outcome run = program("s --frontend=headless --keys='{SPACE}X' --screen=end.txt");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(std::filesystem::exists("end.txt"));
+    for (const char* line : {"s --frontend=headless --keys='{SPACE}X' --screen=end.txt",
+                             "--frontend headless --keys '{SPACE}X' --screen end.txt"}) {
+        std::filesystem::remove("end.txt");
+        const Outcome run = program(line);
+        EXPECT_EQ(run.status, 0) << line << run.err;
+        EXPECT_TRUE(std::filesystem::exists("end.txt")) << line;
+    }
     EXPECT_TRUE(std::filesystem::exists(preferencesFileName));
+
+    // Any longer word is a command mistyped, named with the nearest command.
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (const Case& c : {Case{"sumary", "lunovis: 'sumary' is not a command (did you mean 'summary'?)"},
+                          Case{"eclipse 2024", "lunovis: 'eclipse' is not a command (did you mean 'eclipses'?)"},
+                          Case{"--frontend=headless frobnicate", "lunovis: 'frobnicate' is not a command;"},
+                          Case{"--frontend=headless summary", "lunovis: the command 'summary' is the first word"},
+                          Case{"--colour", "lunovis: unknown option '--colour'"}}) {
+        const Outcome run = program(c.line);
+        EXPECT_EQ(run.status, 2) << c.line;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    const Outcome version = program("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("lunovis ", 0), 0u);
+}
+
+// Every command refuses words it does not take and single-dash options,
+// and takes -h for its help.
+TEST(Commands, EveryCommandRefusesStrayWords) {
+    test::ScratchDirectory dir;
+    for (const commands::Command* c : commands::allCommands()) {
+        const std::string name(c->name);
+        SCOPED_TRACE(name);
+        std::vector<std::string> stray{name, "2024", "2025", "extra"};
+        stray.resize(c->words + 2);
+        stray.back() = "extra";
+        for (const std::vector<std::string>& words : {stray, std::vector<std::string>{name, "-json"}}) {
+            const Outcome run = command(words);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_TRUE(run.out.empty());
+            EXPECT_EQ(run.err, "lunovis " + name + ": " +
+                                   (words.back() == "extra" ? "unexpected argument 'extra'\n"
+                                                            : "unknown option '-json' (did you mean '--json'?)\n"));
+        }
+        const Outcome help = command({name, "-h"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("usage: lunovis " + name, 0), 0u);
+    }
 }
 
 TEST(Commands, HelpDocumentsEveryCommandAndItsOptions) {

@@ -2,8 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "app/commands/commands.h"
+
 namespace lunovis {
 namespace {
+
+// The program's options of a command line without a command; nothing, with
+// the error, when the line is not understood.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    try {
+        const commands::CommandLine line = commands::parseCommandLine(args);
+        EXPECT_EQ(line.command, nullptr);
+        return readOptions(line.arguments);
+    } catch (const commands::UsageError& e) {
+        error = e.message;
+        return std::nullopt;
+    }
+}
 
 std::optional<Options> parse(std::vector<std::string> args) {
     std::string error;
@@ -43,10 +58,23 @@ TEST(Options, FrontendsByName) {
     EXPECT_EQ(parse({})->frontend, FrontendKind::Automatic);
 }
 
+// A value may follow its option after "=" or as the next word.
+TEST(Options, ValuesAfterAnEqualsSignOrAsTheNextWord) {
+    const auto o = parse({"--frontend", "headless", "--keys", "{SPACE}X", "h", "--adapter", "cga", "--printer=out.prn"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->frontend, FrontendKind::Headless);
+    EXPECT_EQ(o->keys, "{SPACE}X");
+    EXPECT_EQ(o->firstArgument, "h");
+    EXPECT_EQ(o->adapter, platform::Adapter::Cga);
+    EXPECT_EQ(o->printer, "out.prn");
+    // Any other single letter is the first argument too (detection decides).
+    EXPECT_EQ(parse({"x"})->firstArgument, "x");
+}
+
 TEST(Options, RefusesWhatItDoesNotKnow) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--adapter=mda"}, {"--frontend=paper"}, {"--clock=2001-02-30T00:00:00"},
-          {"--colour"}, {"s", "h"}}) {
+          {"--colour"}, {"s", "h"}, {"--frontend"}, {"--version=2"}, {"-x"}, {"sumary"}, {"--frontend=headless", "summary"}}) {
         std::string error;
         EXPECT_FALSE(parseOptions(args, error)) << args.front();
         EXPECT_FALSE(error.empty());

@@ -124,7 +124,6 @@ int runAtlas(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
     const auto file = args.text("--import");
     if (!file && !args.has("--list")) throw UsageError{"give --import FILE or --list"};
-    if (!args.positional().empty()) throw UsageError{"unexpected argument '" + args.positional().front() + "'"};
     Session session(context);
     State& state = session.state();
     const bool json = args.has("--json");

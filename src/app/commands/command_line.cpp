@@ -8,16 +8,6 @@ namespace lunovis::commands {
 
 namespace {
 
-constexpr OptionEntry helpOption{"--help", "", "this help"};
-
-const OptionEntry* find(std::string_view name, std::span<const OptionGroup> groups) {
-    if (name == helpOption.name) return &helpOption;
-    for (const OptionGroup group : groups)
-        for (const OptionEntry& entry : group)
-            if (entry.name == name) return &entry;
-    return nullptr;
-}
-
 std::optional<double> parseNumber(std::string_view text) {
     double value = 0;
     const char* end = text.data() + text.size();
@@ -37,30 +27,6 @@ std::string rangeText(double min, double max) {
 }
 
 }  // namespace
-
-Arguments::Arguments(std::span<const std::string> words, std::span<const OptionGroup> groups) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (word.size() < 3 || word.rfind("--", 0) != 0) {
-            positional_.push_back(word);
-            continue;
-        }
-        const std::size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
-        const OptionEntry* entry = find(name, groups);
-        if (!entry) throw UsageError{"unknown option '" + name + "'"};
-        if (entry->valueName.empty()) {
-            if (equals != std::string::npos) throw UsageError{name + " takes no value"};
-            values_[name] = "";
-        } else if (equals != std::string::npos) {
-            values_[name] = word.substr(equals + 1);
-        } else if (i + 1 < words.size() && words[i + 1].rfind("--", 0) != 0) {
-            values_[name] = words[++i];
-        } else {
-            throw UsageError{name + " needs a value (" + std::string(entry->valueName) + ")"};
-        }
-    }
-}
 
 std::optional<std::string> Arguments::text(std::string_view option) const {
     const auto it = values_.find(std::string(option));

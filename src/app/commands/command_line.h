@@ -1,6 +1,6 @@
-// The words after a command's name: its options, checked against the ones
-// the command takes, with typed readers whose mistakes name the option, and
-// the help text of a command.
+// The options and words of a command line, as the parser has read them,
+// with typed readers whose mistakes name the option; the commands and the
+// help text of a command.
 #pragma once
 
 #include <filesystem>
@@ -27,6 +27,10 @@ struct RunError {
     std::string message;
 };
 
+// An option a command (or the program itself) takes.  A command declares
+// its options as tables of these, grouped in OptionGroups shared between
+// commands; the parser, the help, the man page and the completion follow
+// the tables.
 struct OptionEntry {
     std::string_view name;       // "--lat"
     std::string_view valueName;  // "DEGREES"; empty for a switch
@@ -34,12 +38,16 @@ struct OptionEntry {
 };
 using OptionGroup = std::span<const OptionEntry>;
 
+// Taken by the program and by every command, also as -h.
+inline constexpr OptionEntry helpOption{"--help", "", "this help (also -h)"};
+
 class Arguments {
 public:
-    // Throws UsageError for an option the groups do not have, a switch given
-    // a value or an option lacking one.  "--help" is always taken.  A value
-    // follows the option after "=" or as the next word.
-    Arguments(std::span<const std::string> words, std::span<const OptionGroup> groups);
+    Arguments() = default;
+    // The last value given of each option ("" for a switch) and the words
+    // that are not options, in order.
+    Arguments(std::map<std::string, std::string> values, std::vector<std::string> positional)
+        : values_(std::move(values)), positional_(std::move(positional)) {}
 
     bool has(std::string_view option) const { return values_.contains(std::string(option)); }
     std::optional<std::string> text(std::string_view option) const;
@@ -85,6 +93,7 @@ struct Command {
     std::string_view description;  // the paragraph of its help
     std::vector<OptionGroup> groups;
     int (*run)(const Arguments& args, const CommandContext& context);
+    std::size_t words = 0;  // how many words that are not options it takes at most
 };
 
 }  // namespace lunovis::commands

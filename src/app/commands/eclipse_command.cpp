@@ -71,7 +71,6 @@ int runEclipses(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
     const auto& words = args.positional();
     if (words.empty()) throw UsageError{"YEAR is missing"};
-    if (words.size() > 2) throw UsageError{"unexpected argument '" + words[2] + "'"};
     const int first = wholeNumber(words[0], "YEAR", firstYear, lastYear);
     const int last = words.size() == 2 ? wholeNumber(words[1], "YEAR2", first, lastYear) : first;
     const bool json = args.has("--json");
@@ -109,6 +108,7 @@ const Command eclipsesCommand{
     "magnitude; gamma and u are the quantities the kind is decided on.",
     {outputOptions, dataOptions},
     runEclipses,
+    2,
 };
 
 }  // namespace lunovis::commands

@@ -49,7 +49,6 @@ std::int16_t onOff(bool on) { return on ? 1 : -1; }
 std::string openPicture(const Arguments& args, State& state) {
     const auto png = args.text("--png");
     if (!png) throw UsageError{"--png FILE is required"};
-    if (!args.positional().empty()) throw UsageError{"unexpected argument '" + args.positional().front() + "'"};
     if (const auto svga = args.choice("--svga", {"640", "800"})) state.firstArgument.assign(1, *svga == 0 ? 's' : 'h');
     applyComputingOptions(args, state.prefs);
     applyPlaceOptions(args, state);

@@ -122,7 +122,6 @@ void drawScanImage(State& state, const std::string& png) {
 
 int runScan(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
-    if (!args.positional().empty()) throw UsageError{"unexpected argument '" + args.positional().front() + "'"};
     Session session(context);
     State& state = session.state();
     Preferences& prefs = state.prefs;
@@ -226,7 +225,6 @@ constexpr const char* csvHeader =
 
 int runMap(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
-    if (!args.positional().empty()) throw UsageError{"unexpected argument '" + args.positional().front() + "'"};
     Session session(context);
     State& state = session.state();
     Preferences& prefs = state.prefs;
