@@ -9,8 +9,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev libsdl2-dev
           libhowardhinnant-date-dev tzdata libicu-dev libcli11-dev)
-# The test run also builds with clang's sanitizers and libFuzzer (tools/reliability.sh).
-if [ "${1:-run}" = test ]; then packages+=(clang libclang-rt-dev); fi
+# The test run also builds with clang's sanitizers and libFuzzer (tools/reliability.sh),
+# and builds and tests the Python module (pytest, with its map example drawn by matplotlib).
+if [ "${1:-run}" = test ]; then
+    packages+=(clang libclang-rt-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

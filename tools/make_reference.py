@@ -63,6 +63,7 @@ geocentric apparent place at the geodetic latitude of the place.
 import argparse
 import math
 import pathlib
+import random
 
 import ephem
 
@@ -86,6 +87,32 @@ PLACES = [
     ("Santiago", -33.4489, -70.6693, -4),
     ("Tromso", 69.6492, 18.9553, 1),
 ]
+
+
+# Places and dates where the Moon's rising or setting lies near the edge of
+# the day: a fixed pseudo-random sweep (the same seed gives the same rows)
+# and the cases that showed the neighbouring day's event.
+SWEEP_SEED = 18
+SWEEP_SIZE = 400
+MOON_EDGE_CASES = [
+    ("Edge", 0.777, -165.697, -11, (1991, 11, 14)),
+    ("Edge", 29.0, -81.0, -5, (2019, 12, 13)),
+    ("Edge", -61.0, 103.0, 7, (1944, 4, 9)),
+]
+
+
+def sweep_cases():
+    """(name, latitude, longitude, zone, date): whole-hour zones of the
+    longitude, latitudes within 60 degrees, dates 1900-2100."""
+    rng = random.Random(SWEEP_SEED)
+    cases = list(MOON_EDGE_CASES)
+    for _ in range(SWEEP_SIZE):
+        lat = round(rng.uniform(-60, 60), 3)
+        lon = round(rng.uniform(-180, 180), 3)
+        day = ephem.Date((1900, 1, 1)) + rng.randrange(73048)
+        y, m, d = ephem.Date(day).triple()
+        cases.append(("Sweep", lat, lon, round(lon / 15), (y, m, int(d))))
+    return cases
 
 
 def spread_dates():
@@ -265,7 +292,9 @@ HEADER = """\
 #   when it does so twice.  Status 0 crosses, 1 stays above all day, 2 stays
 #   below.  Sun: centre at -50' geocentric altitude.  Moon: centre at
 #   pi - s - 34' geocentric altitude (pi horizontal parallax, s = asin(0.2725 sin pi)).
-#   Latitude north +, longitude east +, zone in hours east +.
+#   Latitude north +, longitude east +, zone in hours east +.  Place Sweep:
+#   pseudo-random places and dates; Edge: days whose Moon events lie near
+#   the edge of the day.
 #
 # PHASE kind jde ut_date delta_t_seconds
 #   new or full moon: Julian Ephemeris Day (TD) = PyEphem's UT instant plus
@@ -294,16 +323,16 @@ def main():
                 f"{math.degrees(moon_ra):.6f} {math.degrees(moon_dec):.6f} {dist:.3f} "
                 f"{lib_lon:.4f} {lib_lat:.4f} {colong:.4f}\n")
 
-    for name, lat, lon, zone in PLACES:
+    rise_cases = [(name, lat, lon, zone, date) for name, lat, lon, zone in PLACES for date in dates]
+    for name, lat, lon, zone, (y, m, d) in rise_cases + sweep_cases():
         sun, moon = Horizon(lat, lon, ephem.Sun()), Horizon(lat, lon, ephem.Moon())
-        for y, m, d in dates:
-            d0 = day_number(y, m, d)
-            start, end = d0 - zone / 24, d0 + 1 - zone / 24
-            sr, ss, sst = crossings(sun, start, end)
-            mr, ms, mst = crossings(moon, start, end)
-            lines.append(
-                f"RISE {name} {lat} {lon} {zone} {y} {m} {d} {sst} {event_text(sr, d0)} {event_text(ss, d0)} "
-                f"{mst} {event_text(mr, d0)} {event_text(ms, d0)}\n")
+        d0 = day_number(y, m, d)
+        start, end = d0 - zone / 24, d0 + 1 - zone / 24
+        sr, ss, sst = crossings(sun, start, end)
+        mr, ms, mst = crossings(moon, start, end)
+        lines.append(
+            f"RISE {name} {lat} {lon} {zone} {y} {m} {d} {sst} {event_text(sr, d0)} {event_text(ss, d0)} "
+            f"{mst} {event_text(mr, d0)} {event_text(ms, d0)}\n")
 
     phases = set()
     for y, m, d in dates:

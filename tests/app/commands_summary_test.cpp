@@ -171,6 +171,8 @@ const std::vector<Case> cases = {
     {{-33.9167, 18.4667, 2}, {2023, 12, 13, 5, 10, 0}},
     {{69.65, 18.95, 1}, {2024, 6, 20, 12, 0, 0}},  // the Sun does not set
     {{40.7, -74.0, -5, true}, {2024, 3, 31, 23, 45, 0}, true},
+    {{51.5, -0.1, 0}, {2024, 3, 19, 12, 0, 0}, true},  // waxing: the new moon before
+    {{51.5, -0.1, 0}, {2024, 4, 5, 12, 0, 0}, true},   // waning: the new moon after
 };
 
 class SummaryCommand : public testing::TestWithParam<Case> {};
@@ -279,6 +281,17 @@ TEST_P(SummaryCommand, PrintsTheDigitsOfTheHeaderAndTheFourPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlacesAndMoments, SummaryCommand, testing::ValuesIn(cases));
+
+// The JSON of a waxing gibbous Moon nine days after its new moon.
+TEST(SummaryCommandJson, TheMoonsAgeCountsFromTheNearestNewMoon) {
+    test::ScratchDirectory dir;
+    std::vector<std::string> words = commandFor("summary", {{51.5, -0.1, 0}, {2024, 3, 19, 12, 0, 0}, true});
+    words.push_back("--json");
+    const std::string json = runCommand(words);
+    for (const char* part : {"\"newMoon\":{\"time\":{\"time\":\"2024-03-10T09:01:32\",\"scale\":\"TD\"}",
+                             "\"fullMoon\":{\"time\":{\"time\":\"2024-03-25T", "\"moonAge\":219.00,"})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
 
 }  // namespace
 }  // namespace lunovis

@@ -1,6 +1,8 @@
 #include "astro/phases.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,41 +104,58 @@ TEST(LunarPhases, DecimalYearCountsFromJanuaryZeroOver365Days) {
     EXPECT_DOUBLE_EQ(phaseDecimalYear(1977, 2, 17), 1977 + 48.0 / 365);
 }
 
-TEST(LunarPhases, CurrentModeMovesForwardUntilTheNewMoonIsAtMost30DaysBack) {
-    const double newMoon0 = lunarPhases(2000, LunationMode::nearest).newMoon.dayNumber;
+// The current lunation is the one whose new moon is nearest to the evening,
+// before or after it: its age lies within half a lunation either way.
+TEST(LunarPhases, CurrentModeTakesTheNewMoonNearestToTheEvening) {
     struct Case {
-        double dayNumber, sunsetUt;  // the evening of the working date
-        double k;
+        int year, month, day;
+        double sunsetUt;
     };
-    const Case cases[] = {
-        {newMoon0 + 30, 0, 0},     // exactly 30 days: kept
-        {newMoon0 + 29.5, 12, 0},  // 30 days with the sunset hour
-        {newMoon0 + 30, 12, 1},    // 30.5 days: the next lunation
-        {newMoon0 + 31, 0, 1},
-        {newMoon0 + 100, 18, 3},   // several passes
-        {newMoon0 - 10, 18, 0},    // a new moon after the evening is accepted
-    };
+    std::vector<Case> cases;
+    // Every fourth day over four lunations, and the dates that used to land a
+    // lunation late or early.
+    for (int d = 0; d < 120; d += 4) {
+        const CalendarDate date = dayNumberToDate(dateToDayNumber(2024, 1, 1) + d);
+        cases.push_back({static_cast<int>(date.year), static_cast<int>(date.month), date.day, 18});
+    }
+    cases.insert(cases.end(), {{2024, 3, 19, 12}, {2024, 4, 5, 12}, {2000, 1, 1, 0}, {2000, 1, 21, 18},
+                               {1977, 2, 1, 16}, {1999, 12, 31, 23.9}, {2100, 12, 31, 0}, {500, 1, 1, 0}});
     for (const Case& c : cases) {
-        const LunationPhases p = lunarPhases(2000, LunationMode::current, c.dayNumber, c.sunsetUt);
-        EXPECT_EQ(p.newMoon.k, c.k) << c.dayNumber - newMoon0 << " days, sunset " << c.sunsetUt;
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        const double evening = dateToDayNumber(c.year, c.month, c.day) + c.sunsetUt / 24;
+        const LunationPhases p = lunarPhases(phaseDecimalYear(c.year, c.month, c.day), LunationMode::current,
+                                             dateToDayNumber(c.year, c.month, c.day), c.sunsetUt);
+        const double age = evening - p.newMoon.dayNumber;
+        EXPECT_LE(std::abs(age), 14.9);
+        for (const double neighbour : {p.newMoon.k - 1, p.newMoon.k + 1}) {
+            const double other = lunarPhases(2000 + neighbour / 12.3685, LunationMode::nearest).newMoon.dayNumber;
+            EXPECT_GE(std::abs(evening - other), std::abs(age)) << neighbour;
+        }
         EXPECT_EQ(p.fullMoon.k, p.newMoon.k + 0.5);
         EXPECT_GT(p.fullMoon.dayNumber, p.newMoon.dayNumber);
     }
     // The nearest lunation ignores the evening.
+    const double newMoon0 = lunarPhases(2000, LunationMode::nearest).newMoon.dayNumber;
     EXPECT_EQ(lunarPhases(2000, LunationMode::nearest, newMoon0 + 100, 18).newMoon.k, 0);
 }
 
-TEST(LunarPhases, WorkingDateNeedsNoExtraPass) {
+// London, 2024 March 19 at noon: nine days after the new moon of March 10,
+// not twenty days before that of April 8; April 5, a waning crescent, is
+// three days before the new moon of April 8.
+TEST(LunarPhases, TheWorkingDateLiesInItsOwnLunation) {
     struct Case {
-        int year, month, day;
+        int day, month;
+        double newMoonDay, fullMoonDay;  // of the month
+        int newMoonMonth;
     };
-    const Case cases[] = {{2000, 1, 1}, {2000, 1, 5}, {2000, 1, 7}, {2000, 1, 21}, {2024, 4, 7}, {2024, 12, 31}};
-    for (const Case& c : cases) {
-        const double x = phaseDecimalYear(c.year, c.month, c.day);
-        const double day = dateToDayNumber(c.year, c.month, c.day);
-        const PhaseArguments current = lunarPhases(x, LunationMode::current, day, 18).newMoon;
-        EXPECT_EQ(current.k, lunarPhases(x, LunationMode::nearest).newMoon.k) << c.year << "-" << c.month << "-" << c.day;
-        EXPECT_LT(std::abs(day - current.dayNumber), 16);
+    for (const Case& c : {Case{19, 3, 10, 25, 3}, Case{5, 4, 8, 23, 4}}) {
+        const double day = dateToDayNumber(2024, c.month, c.day);
+        const LunationPhases p = lunarPhases(phaseDecimalYear(2024, c.month, c.day), LunationMode::current, day, 18.2);
+        const CalendarDate newMoon = dayNumberToDate(p.newMoon.dayNumber);
+        const CalendarDate fullMoon = dayNumberToDate(p.fullMoon.dayNumber);
+        EXPECT_EQ(newMoon.month, c.newMoonMonth);
+        EXPECT_EQ(newMoon.day, c.newMoonDay);
+        EXPECT_EQ(fullMoon.day, c.fullMoonDay);
     }
 }
 

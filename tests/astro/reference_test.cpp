@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ constexpr double degreesPerRadian = 1 / radiansPerDegree;
 constexpr double placeTolerance = 0.01;      // degrees, right ascension and declination
 constexpr double distanceTolerance = 30;     // km
 constexpr double riseSetTolerance = 2.0;     // minutes
-constexpr double moonMidnightMargin = 1.5;   // hours of zone time either side of midnight
+constexpr double nearMidnight = 1.5;         // hours of zone time either side of midnight
 constexpr double highLatitude = 60;          // degrees
 constexpr double phaseTolerance = 1.0;       // minutes
 constexpr double jdeOfDayNumberZero = 2415020;
@@ -85,7 +86,7 @@ bool singleEvent(const std::string& field, double& hours) {
 TEST(ReferenceEphemeris, RiseAndSet) {
     ASSERT_GT(test::referenceRows("RISE").size(), 100u);
     Largest sunrise{"sunrise_min"}, sunset{"sunset_min"}, moonrise{"moonrise_min"}, moonset{"moonset_min"};
-    int moonEventsCompared = 0;
+    int moonEventsCompared = 0, moonEventsNearMidnight = 0, moonDaysWithout = 0;
     for (const auto& row : test::referenceRows("RISE")) {
         SCOPED_TRACE(joined(row));
         const double zoneHours = number(row[4]);
@@ -120,8 +121,6 @@ TEST(ReferenceEphemeris, RiseAndSet) {
             }
         }
 
-        // Near midnight the three passes may settle on the neighbouring
-        // day's event, so those are left out.
         if (std::stoi(row[11]) != risesAndSets) continue;
         const MoonRiseSet moon = moonRiseSet(context);
         // The status comes from the Moon's place at noon.  Far north or south
@@ -132,24 +131,31 @@ TEST(ReferenceEphemeris, RiseAndSet) {
             EXPECT_GT(std::fabs(number(row[2])), highLatitude) << "moon status " << moon.moonStatus;
             continue;
         }
-        const auto awayFromMidnight = [&](double ut) {
-            const double zone = ut + zoneHours;
-            return zone > moonMidnightMargin && zone < 24 - moonMidnightMargin;
-        };
-        double reference = 0;
-        if (singleEvent(row[12], reference) && awayFromMidnight(reference)) {
-            const double difference = minutes(moon.moonriseTime, reference);
-            EXPECT_NEAR(difference, 0, riseSetTolerance) << "moonrise";
-            moonrise.see(difference);
-            ++moonEventsCompared;
-        }
-        if (singleEvent(row[13], reference) && awayFromMidnight(reference)) {
-            const double difference = minutes(moon.moonsetTime, reference);
-            EXPECT_NEAR(difference, 0, riseSetTolerance) << "moonset";
-            moonset.see(difference);
-            ++moonEventsCompared;
+        // Every event of the day, near midnight too; a day without one has
+        // its event on the next day.
+        for (const auto& [field, time, nextDay, what] :
+             {std::tuple{row[12], moon.moonriseTime, moon.risesNextDay, "moonrise"},
+              std::tuple{row[13], moon.moonsetTime, moon.setsNextDay, "moonset"}}) {
+            double reference = 0;
+            if (field == "none") {
+                EXPECT_EQ(nextDay, 1) << what << " on the next day";
+                ++moonDaysWithout;
+            } else if (singleEvent(field, reference)) {
+                EXPECT_EQ(nextDay, 0) << what;
+                const double difference = minutes(time, reference);
+                EXPECT_NEAR(difference, 0, riseSetTolerance) << what;
+                (what == std::string("moonrise") ? moonrise : moonset).see(difference);
+                ++moonEventsCompared;
+                const double zone = reference + zoneHours;
+                if (zone < nearMidnight || zone > 24 - nearMidnight) ++moonEventsNearMidnight;
+            }
         }
     }
+    RecordProperty("moon_events", moonEventsCompared);
+    RecordProperty("moon_events_near_midnight", moonEventsNearMidnight);
+    RecordProperty("moon_days_without_event", moonDaysWithout);
+    EXPECT_GT(moonDaysWithout, 20);
+    EXPECT_GT(moonEventsNearMidnight, 100);
     EXPECT_GT(moonEventsCompared, 400);
 }
 

@@ -156,6 +156,20 @@ TEST(MoonCloseUp, FullMoonAboveTheHorizonWithItsPanel) {
     EXPECT_EQ(rig.state.working.defaultDay, 21);
 }
 
+// The age counts from the new moon nearest to the date: nine days after
+// that of 2024 March 10, three days before that of April 8 (noon in summer
+// time is 11h UT).
+TEST(MoonCloseUp, TheMoonsAgeCountsFromTheNearestNewMoon) {
+    for (const auto& [date, age] :
+         {std::pair{"2024{ENTER}3{ENTER}19", "9d 03h 00m"}, std::pair{"2024{ENTER}4{ENTER}5", "-3d 07h 21m"}}) {
+        CloseUpRig rig(script(date, 12, " "));
+        rig.run();
+        ASSERT_EQ(rig.frontend.frames.size(), 1u);
+        const auto& g = rig.g();
+        EXPECT_TRUE(shows(g, rig.frontend.frames[0], g.textWidth("Moon Age: "), 1, age, platform::LightRed)) << age;
+    }
+}
+
 TEST(MoonCloseUp, MoonBelowTheHorizonIsCyan) {
     CloseUpRig rig(script(fullMoon, 12, "{ESC}"));
     rig.run();

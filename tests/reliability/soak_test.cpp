@@ -117,7 +117,7 @@ public:
         --keysLeft_;
         ++keysSent;
         const ScriptKey& chosen = choose(machine);
-        script += (keyWaiting_ ? "{NOW}" : "") + chosen.text;
+        sentScript += (keyWaiting_ ? "{NOW}" : "") + chosen.text;
         keyWaiting_ = false;
         recent_.push_back(chosen.text);
         if (recent_.size() > 60) recent_.pop_front();
@@ -147,7 +147,7 @@ public:
     }
 
     long keysSent = 0;
-    std::string script;  // the keys sent since it was last emptied, as a key script
+    std::string sentScript;  // the keys sent since it was last emptied, as a key script
     long keysInGraphics = 0;  // sent while a graphics screen was shown
     std::array<long, screenKeys.size() + 1> keysInScreen{};  // by the entry last chosen; 0 the menu and unknown
     std::array<int, screenKeys.size() + 1> entriesChosen{};  // by entry number
@@ -290,9 +290,9 @@ TEST_P(Soak, RandomKeysReachEveryScreenAndNeverBreakTheProgram) {
         }
         if (!scriptFolder.empty()) {
             const auto name = scriptFolder / ("seed-" + std::to_string(seed) + "-run-" + std::to_string(runs) + ".keys");
-            std::ofstream(name, std::ios::binary) << frontend.script;
+            std::ofstream(name, std::ios::binary) << frontend.sentScript;
         }
-        frontend.script.clear();
+        frontend.sentScript.clear();
         expectFilesReadable();
         if (testing::Test::HasFailure()) break;
     }

@@ -234,6 +234,28 @@ TEST(SummaryScreen, NewAndFullMoonAgreeWithTheReferenceEphemeris) {
     EXPECT_GT(compared, 10);
 }
 
+// The age and the phases shown are those of the lunation the date lies in:
+// a waxing Moon counts from the new moon before it, a waning one towards the
+// new moon after it.
+TEST(SummaryScreen, TheMoonsAgeCountsFromTheNearestNewMoon) {
+    struct Case {
+        SummaryMoment moment;
+        std::string age, newMoon, fullMoon;
+    };
+    const Case cases[] = {
+        {{2024, 3, 19, 12, 0, 0}, " Moon Age:  219.00h  9D   03H 00M", " New Moon:            10 Mar  2024      JDE: 2460379.8761   9h   01m 32s TD  ",
+         " Full Moon:           25 Mar  2024"},
+        {{2024, 4, 5, 12, 0, 0}, " Moon Age:  -78.35h -3D   06H 21M", " New Moon:            8  Apr  2024", " Full Moon:           23 Apr  2024"},
+    };
+    for (const Case& c : cases) {
+        SummaryRig s(london, c.moment);
+        ASSERT_TRUE(s.run());
+        EXPECT_TRUE(s.shows(40, 12, c.age)) << s.rig.row(12);
+        EXPECT_TRUE(s.shows(1, 19, c.newMoon)) << s.rig.row(19);
+        EXPECT_TRUE(s.shows(1, 20, c.fullMoon)) << s.rig.row(20);
+    }
+}
+
 TEST(SummaryScreen, EnterTurnsThePagesAndComesBackToTheFirst) {
     const std::vector<std::string> labels = {"1 of 4", "2 of 4", "3 of 4", "4 of 4", "1 of 4"};
     std::string keys;
@@ -480,6 +502,27 @@ TEST(SummaryScreen, MoonEventsOnTheNextDayShowNoTimeAndNoLag) {
     EXPECT_EQ(h.rig.row(15), padded(" Moon Rise:           rises next day"));
     EXPECT_EQ(h.rig.row(16), padded(" Moon Set:            sets next day"));
     EXPECT_EQ(h.rig.row(17), padded(" Sunrise-Moonrise:    ??                Sunset-Moonset:          ??       "));
+}
+
+// Days whose Moon events lie near the edge of the day: the day's own event,
+// or "next day" when it has none (the reference ephemeris agrees).
+TEST(SummaryScreen, MoonEventsAreThoseOfTheWorkingDate) {
+    struct Case {
+        SummaryPlace place;
+        SummaryMoment moment;
+        std::string rise, set;
+    };
+    const Case cases[] = {
+        {{0.777, -165.697, -11}, {1991, 11, 14, 12, 0, 0}, " Moon Rise:           12h  18m", " Moon Set:            sets next day"},
+        {{29, -81, -5}, {2019, 12, 13, 12, 0, 0}, " Moon Rise:           19h  00m 56s", " Moon Set:            8h   24m"},
+        {{-61, 103, 7}, {1944, 4, 9, 12, 0, 0}, " Moon Rise:           18h  05m", " Moon Set:            6h   57m"},
+    };
+    for (const Case& c : cases) {
+        SummaryRig s(c.place, c.moment);
+        ASSERT_TRUE(s.run());
+        EXPECT_TRUE(s.shows(1, 15, c.rise)) << s.rig.row(15);
+        EXPECT_TRUE(s.shows(1, 16, c.set)) << s.rig.row(16);
+    }
 }
 
 TEST(SummaryScreen, AMoonriseJustAfterMidnightInSummerTimeIsMarkedNextDay) {

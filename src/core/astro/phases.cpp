@@ -249,12 +249,23 @@ double phaseDecimalYear(int year, int month, int day) {
 LunationPhases lunarPhases(double decimalYear, LunationMode mode, double dayNumber, double sunsetUt) {
     double k = lunationIndex(decimalYear);
     PhaseArguments newMoon = phaseArguments(k, Phase::newMoon);
-    // Forward only: each pass adds 29.5 days' worth of years, about one
-    // lunation, while the evening stays where it is.
-    while (mode == LunationMode::current && dayNumber + sunsetUt / 24 - newMoon.dayNumber > 30) {
-        decimalYear += 0.08082191780821918;
-        k = lunationIndex(decimalYear);
-        newMoon = phaseArguments(k, Phase::newMoon);
+    if (mode == LunationMode::current) {
+        // The index from the decimal year leans late (lunation 0 is January 6,
+        // the year counts from January 0), so step to the new moon nearest to
+        // the evening, whichever side of it that lies.
+        const double evening = dayNumber + sunsetUt / 24;
+        for (;;) {
+            const PhaseArguments next = phaseArguments(k + 1, Phase::newMoon);
+            if (next.dayNumber - evening >= evening - newMoon.dayNumber) break;
+            k += 1;
+            newMoon = next;
+        }
+        for (;;) {
+            const PhaseArguments previous = phaseArguments(k - 1, Phase::newMoon);
+            if (evening - previous.dayNumber >= newMoon.dayNumber - evening) break;
+            k -= 1;
+            newMoon = previous;
+        }
     }
     return {newMoon, phaseArguments(k + 0.5, Phase::fullMoon)};
 }

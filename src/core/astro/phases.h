@@ -32,8 +32,8 @@ struct LunationPhases {
 };
 
 enum class LunationMode : std::uint8_t {
-    // The first new moon, moving forward lunation by lunation, that lies no
-    // more than 30 days before the evening of the working date.
+    // The lunation whose new moon is nearest to the evening of the working
+    // date, before or after it.
     current = 0,
     // The lunation whose index is nearest to the decimal year.
     nearest = 1,

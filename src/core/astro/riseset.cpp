@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "astro/moon.h"
 #include "astro/sun.h"
@@ -24,6 +25,10 @@ constexpr double moonRadiusRatio = 0.27249;
 constexpr double moonRefraction = 0.0098902;          // 34'
 constexpr double nextDayJump = 6;                     // hours
 constexpr int moonPasses = 3;
+constexpr double siderealDayHours = 24 * 0.9972695677;  // clock hours between equal sidereal times
+constexpr double ownCrossing = 1.0 / 60;               // hours: a time this close to its own crossing is one
+constexpr double settledCrossing = 1e-4;               // hours: the search has converged
+constexpr int searchSteps = 30;
 
 // Into [0, 24] by whole days; 24 itself stays.
 double intoDay(double hours) {
@@ -176,6 +181,71 @@ RiseSetCrossing moonCrossing(const RiseSetContext& context, DayNutation& nutatio
                             scratch);
 }
 
+enum class MoonEvent { rise, set };
+
+struct MoonCrossing {
+    double clockTime;  // hours from 0h of the working date's clock; may lie on the day before or after
+    double sidereal;   // local sidereal time, hours [0, 24]
+    double azimuth;    // radians from north through east
+};
+
+// The crossing computed from the Moon's place at clock time t of the
+// working date, as the clock time of that sidereal time nearest to t; none
+// when the Moon stays up or down at that place.
+std::optional<MoonCrossing> moonCrossingAt(const RiseSetContext& context, DayNutation& nutations, MoonEvent event,
+                                           double t) {
+    const double ut = t - zoneOffset(context) - context.summerTimeActive;
+    const double days = std::floor(ut / 24);
+    const RiseSetCrossing c = moonCrossing(context, nutations, context.dayNumber + days, ut - 24 * days, {});
+    if (c.status != risesAndSets) return std::nullopt;
+    const bool rising = event == MoonEvent::rise;
+    const double sidereal = rising ? c.riseSidereal : c.setSidereal;
+    bool ambiguous = false;
+    double clock = toCivil(context, context.dayNumber, sidereal, ambiguous).localTime;
+    clock += siderealDayHours * std::round((t - clock) / siderealDayHours);
+    return MoonCrossing{clock, sidereal, rising ? c.riseAzimuth : c.setAzimuth};
+}
+
+// The crossing that recomputing the Moon's place at each time found settles
+// on from clock time t, on whichever day it lies.
+std::optional<MoonCrossing> settledMoonCrossing(const RiseSetContext& context, DayNutation& nutations, MoonEvent event,
+                                                double t) {
+    for (int step = 0; step < searchSteps; ++step) {
+        const std::optional<MoonCrossing> crossing = moonCrossingAt(context, nutations, event, t);
+        if (!crossing || std::fabs(crossing->clockTime - t) < settledCrossing) return crossing;
+        t = crossing->clockTime;
+    }
+    return std::nullopt;
+}
+
+// The three passes can settle on the neighbouring day's crossing, mapped
+// into the working date (most often near midnight, or where the crossing
+// lies near 0h UT), or flag a day that has a crossing of its own.  A time
+// that is its own crossing is kept (the result is empty); otherwise the
+// day's crossing is sought from the time found and from across the day and
+// returned, or the day, having none, is flagged as having its event on the
+// next day.  The clock time of the crossing found is returned with it: a
+// sidereal time of the first minutes after midnight comes round again
+// before the next midnight, so it does not name the time by itself.
+std::optional<MoonCrossing> settleOnTheDay(const RiseSetContext& context, DayNutation& nutations, MoonEvent event,
+                                           double sidereal, std::uint8_t& nextDay) {
+    bool ambiguous = false;
+    const double found = toCivil(context, context.dayNumber, sidereal, ambiguous).localTime;
+    if (nextDay == 0) {
+        const std::optional<MoonCrossing> own = moonCrossingAt(context, nutations, event, found);
+        if (own && std::fabs(own->clockTime - found) < ownCrossing) return std::nullopt;
+    }
+    for (const double start : {found, 0.0, 6.0, 12.0, 18.0, 24.0}) {
+        const std::optional<MoonCrossing> crossing = settledMoonCrossing(context, nutations, event, start);
+        if (crossing && crossing->clockTime >= 0 && crossing->clockTime < 24) {
+            nextDay = 0;
+            return crossing;
+        }
+    }
+    nextDay = 1;
+    return std::nullopt;
+}
+
 }  // namespace
 
 double horizonDip(const Place& place, const PositionSettings& position) {
@@ -258,10 +328,19 @@ MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previo
     result.risesNextDay = std::fabs(ur - previousUr) > nextDayJump ? 1 : 0;
     result.setsNextDay = std::fabs(us - previousUs) > nextDayJump ? 1 : 0;
 
-    const CivilTimes rise = toCivil(context, context.dayNumber, riseSidereal, result.ambiguousConversion);
-    const CivilTimes set = toCivil(context, context.dayNumber, setSidereal, result.ambiguousConversion);
-    result.moonriseTime = context.timeMode == 1 ? rise.universalTime : rise.localTime;
-    result.moonsetTime = context.timeMode == 1 ? set.universalTime : set.localTime;
+    const auto shown = [&](MoonEvent event, double sidereal, double& azimuth, std::uint8_t& nextDay) {
+        CivilTimes civil = toCivil(context, context.dayNumber, sidereal, result.ambiguousConversion);
+        if (result.moonStatus == risesAndSets) {
+            if (const std::optional<MoonCrossing> day = settleOnTheDay(context, nutations, event, sidereal, nextDay)) {
+                civil.localTime = day->clockTime;
+                civil.universalTime = intoDay(day->clockTime - offset - context.summerTimeActive);
+                azimuth = day->azimuth;
+            }
+        }
+        return context.timeMode == 1 ? civil.universalTime : civil.localTime;
+    };
+    result.moonriseTime = shown(MoonEvent::rise, riseSidereal, result.moonriseAzimuth, result.risesNextDay);
+    result.moonsetTime = shown(MoonEvent::set, setSidereal, result.moonsetAzimuth, result.setsNextDay);
     return result;
 }
 

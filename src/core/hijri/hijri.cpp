@@ -66,12 +66,16 @@ HijriMonthStart findHijriMonthStart(double workingDayNumber, double decimalYear,
 HijriEveningJudge hijriEveningJudge(const Site& site, const Preferences& prefs, const InstantTimes& times, int year) {
     EveningContext evening = eveningContextOf(site, prefs, times, year, 0);
     evening.sky.summerTimeActive = 0;
-    const Criterion criterion = prefs.criterion == rgoCriterion ? rgoAltitudeOnlyCriterion : prefs.criterion;
-    const double latitude = site.latitude;
-    return [evening, criterion, latitude](double date, double newMoonDayNumber) mutable {
+    return hijriEveningJudge(prefs.criterion, evening);
+}
+
+HijriEveningJudge hijriEveningJudge(Criterion criterion, EveningContext evening) {
+    const Criterion judged = criterion == rgoCriterion ? rgoAltitudeOnlyCriterion : criterion;
+    const double latitude = evening.sky.place.latitude;
+    return [evening, judged, latitude](double date, double newMoonDayNumber) mutable {
         evening.sky.dayNumber = date;
         evening.newMoonDayNumber = newMoonDayNumber;
-        return judgeEvening(criterion, latitude, evening).visibility;
+        return judgeEvening(judged, latitude, evening).visibility;
     };
 }
 

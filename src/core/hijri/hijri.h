@@ -37,6 +37,9 @@ HijriMonthStart findHijriMonthStart(double workingDayNumber, double decimalYear,
 // (RGO 67 judged on the altitude alone), its own kind of sunset, no summer
 // hour, and the Delta T of the instant's date (times, of the working year).
 HijriEveningJudge hijriEveningJudge(const Site& site, const Preferences& prefs, const InstantTimes& times, int year);
+// The same judge for a criterion at the place of an evening, in the
+// evening's time scale.
+HijriEveningJudge hijriEveningJudge(Criterion criterion, EveningContext evening);
 
 // The month name and Hijri year of a lunation number.
 struct HijriMonth {

@@ -18,11 +18,8 @@ void convertMoon(CoordinateState& state, const RiseSetContext& sky, const MoonPo
                          moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
 }
 
-// Altitude and azimuth (degrees) of a place given in radians, at a zone time.
-struct Horizontal {
-    double altitude = 0;
-    double azimuth = 0;
-};
+}  // namespace
+
 Horizontal horizontalAt(const RiseSetContext& sky, double declination, double rightAscension, double zoneTime,
                         int refractionSwitch) {
     CoordinateState state;
@@ -32,7 +29,6 @@ Horizontal horizontalAt(const RiseSetContext& sky, double declination, double ri
     return {state.altitude, state.azimuth};
 }
 
-// The summary's evening data at t UT hours, under the user's preferences.
 EveningInstant eveningInstantAt(const EveningContext& evening, double t) {
     const RiseSetContext& sky = evening.sky;
     CoordinateState state;
@@ -65,8 +61,6 @@ EveningInstant eveningInstantAt(const EveningContext& evening, double t) {
     instant.moonAge = moonAgeAt(evening, t);
     return instant;
 }
-
-}  // namespace
 
 EveningSighting computeSightingQuantities(const EveningContext& evening, bool recomputeSunset,
                                           const EveningSighting& previous) {

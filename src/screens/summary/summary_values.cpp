@@ -36,8 +36,8 @@ SummaryValues computeSummary(const State& state) {
                                      site.height / 1000.0, site.latitude, site.longitude, decimalYear);
     v.magneticModelValid = magneticModelValid(v.magnetic, w.year);
 
-    // The current lunation is the one whose new moon lies no more than 30
-    // days before the evening, so the sunset comes first.
+    // The current lunation is the one whose new moon lies nearest to the
+    // evening, so the sunset comes first.
     EveningContext evening = eveningContextOf(site, prefs, t, w.year, 0);
     const RiseSetContext& sky = evening.sky;
     v.sunRiseSet = sunRiseSet(sky, 2);

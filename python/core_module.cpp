@@ -1,0 +1,400 @@
+// lunovis._core: the computations of the core for the Python package.  The
+// package (lunovis/__init__.py) turns places, dates and zones into the plain
+// numbers taken here and the dictionaries returned into its result classes.
+//
+// Every function takes the observer as latitude and longitude (degrees,
+// north and east positive), height (metres) and the zone's offset from UT
+// on the date (hours), and a civil date of that zone.  Times come back as
+// UT hours from 0h UT of that date, instants as day numbers in UT (days
+// from 1899 December 31, 12h UT), angles in degrees.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "app/commands/scan_command.h"
+#include "astro/appearance.h"
+#include "astro/phases.h"
+#include "astro/sun.h"
+#include "eclipse/eclipses.h"
+#include "hijri/hijri.h"
+#include "scan/parallel_scan.h"
+#include "scan/scan_engine.h"
+#include "scan/worldmap_file.h"
+#include "settings/preferences.h"
+#include "base/calendar.h"
+#include "visibility/sighting.h"
+
+namespace py = pybind11;
+using namespace lunovis;
+using lunovis::commands::judgeMapPlace;
+using lunovis::commands::MapPlace;
+
+namespace {
+
+constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
+
+// How positions are taken: the settings of the preferences screen.
+struct PositionOptions {
+    bool topocentric = true;
+    bool refraction = true;
+    int temperature = 25;  // degrees Celsius
+    int pressure = 1010;   // millibars
+    char sunriseKind = 'A';
+};
+
+struct Observer {
+    double latitude = 0, longitude = 0, height = 0, zoneHours = 0;
+    int year = 2000, month = 1, day = 1;  // the civil date in the zone
+};
+
+Preferences preferencesOf(const PositionOptions& options, Criterion criterion, std::uint8_t yallopMoment) {
+    Preferences prefs = factoryPreferences();
+    prefs.topocentric = options.topocentric ? 1 : 0;
+    prefs.refraction = options.refraction ? 1 : 0;
+    prefs.temperature = static_cast<std::int16_t>(options.temperature);
+    prefs.pressure = static_cast<std::int16_t>(options.pressure);
+    prefs.sunriseKind = options.sunriseKind;
+    prefs.criterion = criterion;
+    prefs.yallopMoment = yallopMoment;
+    return prefs;
+}
+
+// The evening of the observer's date under the options, in the zone's own
+// time without a summer hour (the offset given is the whole of it).
+EveningContext eveningOf(const Observer& o, const Preferences& prefs) {
+    Site site;
+    site.latitude = o.latitude;
+    site.longitude = o.longitude;
+    site.timeZone = o.zoneHours * 15;
+    site.height = static_cast<std::int16_t>(std::lround(o.height));
+    InstantTimes times;
+    times.dayNumber = dateToDayNumber(o.year, o.month, o.day);
+    times.deltaTHours = deltaT(o.year, o.month, o.day);
+    Preferences local = prefs;
+    local.timeMode = 0;
+    local.summerTimeActive = 0;
+    EveningContext evening = eveningContextOf(site, local, times, o.year, 0);
+    // The place keeps the offset exactly (a Site rounds it to a Real48).
+    evening.sky.place.timeZone = o.zoneHours * 15;
+    return evening;
+}
+
+// The new moon (day number, TD) of the lunation current at UT hours of the evening's date.
+double currentNewMoon(const Observer& o, const EveningContext& evening, double utHours) {
+    return lunarPhases(phaseDecimalYear(o.year, o.month, o.day), LunationMode::current, evening.sky.dayNumber, utHours)
+        .newMoon.dayNumber;
+}
+
+double tdToUt(double dayNumber) {
+    const CalendarDate date = dayNumberToDate(dayNumber);
+    return dayNumber - deltaT(static_cast<int>(date.year), static_cast<int>(date.month), date.day) / 24;
+}
+
+// The Sun and the Moon at UT hours of the observer's date.
+py::dict instant(const Observer& o, double utHours, const PositionOptions& options) {
+    EveningContext evening = eveningOf(o, preferencesOf(options, 0, 0));
+    evening.newMoonDayNumber = currentNewMoon(o, evening, utHours);
+    const EveningInstant at = eveningInstantAt(evening, utHours);
+    const double zoneTime = utHours + o.zoneHours;
+    const Horizontal moon = horizontalAt(evening.sky, at.moonDeclination, at.moonRightAscension, zoneTime, 0);
+    const Horizontal sun = horizontalAt(evening.sky, at.sunDeclination, at.sunRightAscension, zoneTime, 0);
+    CoordinateState scratch;
+    const double sunDistance = sunPosition(scratch, evening.sky.place, evening.sky.position, evening.sky.dayNumber,
+                                           utHours, true).radiusVector;
+    const double phaseAngle = degrees(at.phaseAngle);
+    const double semiDiameter = degrees(at.moonSemiDiameter);
+    py::dict d;
+    d["sun_ra"] = reduceDegrees(degrees(at.sunRightAscension));
+    d["sun_dec"] = degrees(at.sunDeclination);
+    d["sun_altitude"] = sun.altitude;
+    d["sun_azimuth"] = sun.azimuth;
+    d["sun_distance"] = sunDistance;
+    d["moon_ra"] = reduceDegrees(degrees(at.moonRightAscension));
+    d["moon_dec"] = degrees(at.moonDeclination);
+    d["moon_altitude"] = moon.altitude;
+    d["moon_azimuth"] = moon.azimuth;
+    d["moon_distance"] = double(at.moonDistance);
+    d["semi_diameter"] = semiDiameter * 60;
+    d["phase_angle"] = phaseAngle;
+    d["illuminated"] = at.illuminatedFraction;
+    d["elongation"] = degrees(at.elongation);
+    d["age"] = at.moonAge;
+    d["magnitude"] = moonMagnitude(phaseAngle);
+    d["width"] = crescentWidth(semiDiameter, at.elongation);
+    d["bright_limb"] = degrees(brightLimbAngle(at.sunDeclination, at.sunRightAscension, at.moonDeclination,
+                                               at.moonRightAscension));
+    return d;
+}
+
+// Rising and setting on the observer's date.  Statuses: 0 rises and sets,
+// 1 never sets, 2 never rises; the Moon's next-day flags mark an event that
+// falls on the next date.
+py::dict riseSet(const Observer& o, const PositionOptions& options) {
+    const EveningContext evening = eveningOf(o, preferencesOf(options, 0, 0));
+    const SunRiseSet sun = sunRiseSet(evening.sky, 2);
+    const MoonRiseSet moon = moonRiseSet(evening.sky);
+    py::dict d;
+    d["sun_status"] = sun.sunStatus;
+    d["sunrise"] = sun.sunStatus == risesAndSets ? double(sun.sunriseUt) : noValue;
+    d["sunset"] = sun.sunStatus == risesAndSets ? sun.sunsetUt : noValue;
+    d["moon_status"] = moon.moonStatus;
+    const bool moonEvents = moon.moonStatus == risesAndSets;
+    d["moonrise"] = moonEvents ? moon.moonriseTime - o.zoneHours : noValue;
+    d["moonset"] = moonEvents ? moon.moonsetTime - o.zoneHours : noValue;
+    d["moonrise_azimuth"] = moonEvents ? degrees(moon.moonriseAzimuth) : noValue;
+    d["moonset_azimuth"] = moonEvents ? degrees(moon.moonsetAzimuth) : noValue;
+    d["rises_next_day"] = moonEvents && moon.risesNextDay != 0;
+    d["sets_next_day"] = moonEvents && moon.setsNextDay != 0;
+    return d;
+}
+
+// The judgement of the observer's evening by a criterion, as the summary's
+// page 2 gives it, with the quantities it rests on.
+py::dict crescent(const Observer& o, int criterion, int yallopMoment, const PositionOptions& options) {
+    const auto code = static_cast<Criterion>(criterion);
+    // RGO 67 is judged on the altitude alone, as the summary judges it.
+    const Criterion judgedCode = code == rgoCriterion ? rgoAltitudeOnlyCriterion : code;
+    EveningContext evening = eveningOf(o, preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment)));
+    const SunRiseSet userSunset = sunRiseSet(evening.sky, 2);
+    evening.newMoonDayNumber = currentNewMoon(o, evening, userSunset.sunsetUt);
+
+    const EveningContext judged = criterionEvening(judgedCode, evening);
+    const EveningSighting sighting = computeSightingQuantities(judged, true);
+    py::dict d;
+    d["new_moon"] = tdToUt(evening.newMoonDayNumber);
+    d["sun_sets"] = sighting.sunset.sunStatus == risesAndSets;
+    if (sighting.sunset.sunStatus != risesAndSets) return d;
+    const NewMoonVerdict verdict = newMoonVerdict(code, evening, moonAgeAt(evening, sighting.sunset.sunsetUt));
+    const CriterionVerdict judgement =
+        evaluateCriterion(judgedCode, o.latitude, judged, sighting.sunset, sighting.quantities);
+    const SightingQuantities& q = sighting.quantities;
+    const double sunset = judgement.sunset.sunsetUt;
+    d["visibility"] = verdict.visibility;
+    d["visible"] = verdict.classText;
+    d["text"] = verdict.text;
+    d["sunset"] = sunset;
+    d["age"] = moonAgeAt(evening, sunset) * 24;
+    d["moon_altitude"] = q.moonAltitude;
+    d["sun_altitude"] = q.sunAltitude;
+    d["moon_azimuth"] = q.moonAzimuth;
+    d["sun_azimuth"] = q.sunAzimuth;
+    d["daz"] = q.relativeAzimuth;
+    d["arcl"] = degrees(q.elongation);
+    d["arcv"] = q.moonAltitude - q.sunAltitude;
+    d["semi_diameter"] = degrees(q.eveningSemiDiameter) * 60;
+    d["width"] = crescentWidth(degrees(q.eveningSemiDiameter), q.elongation);
+    d["time"] = sunset;
+    const MoonRiseSet moonset = moonRiseSet(judged.sky);
+    if (moonset.moonStatus == risesAndSets) {
+        const double lag = sunsetMoonsetLag(judged, judgement.sunset, moonset);
+        d["moonset"] = moonset.moonsetTime - o.zoneHours;
+        d["lag"] = lag * 60;
+        d["best_time"] = bestTime(sunset, lag);
+    }
+    if (code == yallopCriterion) {
+        const YallopSighting yallop = yallopSighting(judged, sighting.sunset, q);
+        if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) d["q"] = double(*judgement.yallopQ);
+        if (yallop.applicable) {
+            d["time"] = yallop.universalTime;
+            d["arcl"] = yallop.arcl;
+            d["arcv"] = yallop.arcv;
+            d["semi_diameter"] = yallop.semiDiameterMinutes;
+            d["width"] = crescentWidth(yallop.semiDiameterMinutes / 60, yallop.arcl * radiansPerDegree);
+        }
+    }
+    return d;
+}
+
+// The new and full moons of lunations first..last (0 is that of 2000
+// January 6), day numbers in UT.
+std::vector<std::pair<double, double>> newAndFullMoons(int first, int last) {
+    std::vector<std::pair<double, double>> moons;
+    for (int k = first; k <= last; ++k) {
+        const LunationPhases phases = lunarPhases(2000 + k / 12.3685, LunationMode::nearest);
+        moons.emplace_back(tdToUt(phases.newMoon.dayNumber), tdToUt(phases.fullMoon.dayNumber));
+    }
+    return moons;
+}
+
+// The perigees and apogees whose index is nearest to a date of the year
+// (day numbers in UT, in order); the caller keeps those in the year.
+std::vector<std::pair<bool, double>> apsides(int year) {
+    std::vector<std::pair<bool, double>> found;
+    constexpr double jdOfDayNumberZero = 2415020;
+    double last = -1e9;
+    for (double day = dateToDayNumber(year, 1, 1) - 20; day < dateToDayNumber(year + 1, 1, 1) + 20; day += 5) {
+        const CalendarDate date = dayNumberToDate(day);
+        const int y = static_cast<int>(date.year), m = static_cast<int>(date.month);
+        const double perigee = perigeeJde(y, m, date.day) - jdOfDayNumberZero;
+        if (perigee <= last + 1) continue;
+        last = perigee;
+        found.emplace_back(true, tdToUt(perigee));
+        found.emplace_back(false, tdToUt(apogeeJde(y, m, date.day) - jdOfDayNumberZero));
+    }
+    return found;
+}
+
+py::list eclipses(int year) {
+    const YearEclipses all = eclipsesOfYear(year);
+    py::list list;
+    for (const auto* kind : {&all.solar, &all.lunar})
+        for (const Eclipse& e : *kind) {
+            py::dict d;
+            d["solar"] = kind == &all.solar;
+            d["greatest"] = tdToUt(e.greatestEclipse);
+            d["kind"] = static_cast<int>(e.kind);
+            d["gamma"] = e.gamma;
+            d["u"] = e.u;
+            d["magnitude"] = e.magnitude;
+            list.append(d);
+        }
+    return list;
+}
+
+py::dict hijri(const Observer& o, int criterion, int yallopMoment, const PositionOptions& options) {
+    const auto code = static_cast<Criterion>(criterion);
+    const EveningContext evening = eveningOf(o, preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment)));
+    const double sunsetUt = sunRiseSet(evening.sky, 2).sunsetUt;
+    const HijriMonthStart start =
+        findHijriMonthStart(evening.sky.dayNumber, phaseDecimalYear(o.year, o.month, o.day), sunsetUt,
+                            hijriEveningJudge(code, evening));
+    const HijriMonth month = hijriMonthName(start.lunation);
+    const CalendarDate date = dayNumberToDate(start.monthStart);
+    py::dict d;
+    d["month_start"] = py::make_tuple(static_cast<int>(date.year), static_cast<int>(date.month), date.day);
+    d["day"] = start.dayOfMonth;
+    d["lunation"] = static_cast<long>(RoundEven(start.lunation));
+    d["month"] = std::string(month.name);
+    d["year"] = month.year;
+    d["seen"] = start.lastClass == 1 || start.lastClass == 2;
+    return d;
+}
+
+// A grid of places judged on one evening as the map command judges them,
+// on `threads` threads (0: all) with the interpreter released.
+py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMoment, double resolution,
+                       double south, double north, double west, double east, unsigned threads,
+                       const PositionOptions& options) {
+    const auto code = static_cast<Criterion>(criterion);
+    const Preferences prefs = preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment));
+    const double dayNumber = dateToDayNumber(year, month, day);
+    const double conjunction =
+        lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current, dayNumber, 0).newMoon.dayNumber;
+    const EveningContext evening = scanEvening(prefs, dayNumber, deltaT(year, month, day), conjunction);
+
+    const auto firstLat = static_cast<long>(std::ceil(south / resolution - 1e-9));
+    const auto lastLat = static_cast<long>(std::floor(north / resolution + 1e-9));
+    const auto firstLon = static_cast<long>(std::ceil(west / resolution - 1e-9));
+    const auto lastLon = static_cast<long>(std::floor(east / resolution + 1e-9));
+    const auto rows = static_cast<py::ssize_t>(std::max(0L, lastLat - firstLat + 1));
+    const auto columns = static_cast<py::ssize_t>(std::max(0L, lastLon - firstLon + 1));
+    const std::vector<py::ssize_t> shape{rows, columns};
+
+    const char* names[] = {"lat", "lon", "age", "moon_altitude", "moon_azimuth", "sun_altitude", "sun_azimuth",
+                           "daz", "arcl", "arcv", "semi_diameter", "width", "lag", "q"};
+    constexpr std::size_t fields = std::size(names);
+    std::vector<py::array_t<double>> arrays;
+    std::vector<double*> data;
+    for (std::size_t i = 0; i < fields; ++i) {
+        arrays.emplace_back(shape);
+        data.push_back(arrays.back().mutable_data());
+    }
+    py::array_t<std::int8_t> visibility(shape);
+    py::array_t<bool> sunSets(shape);
+    std::int8_t* visibilityData = visibility.mutable_data();
+    bool* sunSetsData = sunSets.mutable_data();
+
+    const auto count = static_cast<std::size_t>(rows * columns);
+    {
+        py::gil_scoped_release release;
+        WorkerPool pool(threads);
+        pool.run(count, [&](std::size_t i) {
+            const double latitude = static_cast<double>(firstLat + static_cast<long>(i) / columns) * resolution;
+            const double longitude = static_cast<double>(firstLon + static_cast<long>(i) % columns) * resolution;
+            const MapPlace p = judgeMapPlace(code, evening, latitude, longitude);
+            const SightingQuantities& q = p.quantities;
+            const double semiDiameter = degrees(q.eveningSemiDiameter) * 60;
+            const double none = noValue;
+            const double values[fields] = {
+                latitude,
+                longitude,
+                p.sunSets ? p.ageHours : none,
+                p.sunSets ? q.moonAltitude : none,
+                p.sunSets ? q.moonAzimuth : none,
+                p.sunSets ? q.sunAltitude : none,
+                p.sunSets ? q.sunAzimuth : none,
+                p.sunSets ? q.relativeAzimuth : none,
+                p.sunSets ? degrees(q.elongation) : none,
+                p.sunSets ? q.moonAltitude - q.sunAltitude : none,
+                p.sunSets ? semiDiameter : none,
+                p.sunSets ? crescentWidth(semiDiameter / 60, q.elongation) : none,
+                p.lagMinutes.value_or(none),
+                p.yallopQ.value_or(none),
+            };
+            for (std::size_t f = 0; f < fields; ++f) data[f][i] = values[f];
+            visibilityData[i] = static_cast<std::int8_t>(p.visibility);
+            sunSetsData[i] = p.sunSets;
+        });
+    }
+    py::dict d;
+    for (std::size_t i = 0; i < fields; ++i) d[names[i]] = arrays[i];
+    d["visibility"] = visibility;
+    d["sun_sets"] = sunSets;
+    py::list texts;
+    for (VisibilityClass c = 0; c <= 4; ++c) texts.append(std::string(visibilityClassText(code, c)));
+    d["texts"] = texts;
+    d["new_moon"] = tdToUt(conjunction);
+    return d;
+}
+
+// The coastline polylines of a worldmap.dat file, each as (longitude,
+// latitude) rows in degrees; nothing when the file cannot be read.
+std::optional<std::vector<py::array_t<double>>> coastlines(const std::string& path) {
+    std::vector<std::vector<double>> lines;
+    const bool read = forEachWorldMapPoint(path, [&](const WorldMapPoint& p) {
+        if (!p.draw || lines.empty()) lines.emplace_back();
+        lines.back().insert(lines.back().end(), {p.longitude, p.latitude});
+    });
+    if (!read) return std::nullopt;
+    std::vector<py::array_t<double>> arrays;
+    for (const std::vector<double>& line : lines) {
+        py::array_t<double> array({static_cast<py::ssize_t>(line.size() / 2), py::ssize_t{2}});
+        std::copy(line.begin(), line.end(), array.mutable_data());
+        arrays.push_back(std::move(array));
+    }
+    return arrays;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "The computations of the lunovis core; use the lunovis package, not this module.";
+
+    py::class_<PositionOptions>(m, "PositionOptions")
+        .def(py::init<bool, bool, int, int, char>(), py::arg("topocentric"), py::arg("refraction"),
+             py::arg("temperature"), py::arg("pressure"), py::arg("sunrise_kind"));
+    py::class_<Observer>(m, "Observer")
+        .def(py::init<double, double, double, double, int, int, int>(), py::arg("latitude"), py::arg("longitude"),
+             py::arg("height"), py::arg("zone_hours"), py::arg("year"), py::arg("month"), py::arg("day"));
+
+    m.def("instant", &instant, py::arg("observer"), py::arg("ut_hours"), py::arg("options"));
+    m.def("rise_set", &riseSet, py::arg("observer"), py::arg("options"));
+    m.def("crescent", &crescent, py::arg("observer"), py::arg("criterion"), py::arg("yallop_moment"),
+          py::arg("options"));
+    m.def("hijri", &hijri, py::arg("observer"), py::arg("criterion"), py::arg("yallop_moment"), py::arg("options"));
+    m.def("new_and_full_moons", &newAndFullMoons, py::arg("first"), py::arg("last"));
+    m.def("apsides", &apsides, py::arg("year"));
+    m.def("eclipses", &eclipses, py::arg("year"));
+    m.def("visibility_map", &visibilityMap, py::arg("year"), py::arg("month"), py::arg("day"), py::arg("criterion"),
+          py::arg("yallop_moment"), py::arg("resolution"), py::arg("south"), py::arg("north"), py::arg("west"),
+          py::arg("east"), py::arg("threads"), py::arg("options"));
+    m.def("coastlines", &coastlines, py::arg("path"));
+    m.def("delta_t", [](int year, int month, int day) { return double(deltaT(year, month, day)) * 3600; },
+          py::arg("year"), py::arg("month"), py::arg("day"));
+}

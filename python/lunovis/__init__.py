@@ -1,0 +1,694 @@
+"""The Sun, the Moon and the young crescent for a place and a moment.
+
+lunovis computes positions, rising and setting, the phases, apsides and
+eclipses of the Moon, and judges whether the young crescent can be seen
+after sunset by the criteria of Yallop, Odeh and eleven others, for one
+place or over a grid of places at once.
+
+Places carry their time zone (an IANA name such as "Europe/London", a fixed
+offset in hours, or any tzinfo); without one they keep UT.  Every moment
+given must be a timezone-aware datetime.datetime (a naive datetime is
+refused, never guessed); every moment returned is aware, in the place's
+zone where there is a place, in UTC otherwise.  Dates may be
+datetime.date, an aware datetime (its date in the place's zone) or an ISO
+text "YYYY-MM-DD".
+
+Angles are degrees, distances kilometres (the Sun's: astronomical units),
+crescent widths and semi-diameters minutes of arc, lags minutes of time.
+
+    >>> import lunovis
+    >>> mecca = lunovis.Place(21.4225, 39.8262, 277, "Asia/Riyadh")
+    >>> c = lunovis.crescent(mecca, "2024-03-11", "yallop")
+    >>> c.letter, round(c.q, 3)
+    ('A', 1.145)
+"""
+
+import dataclasses
+import datetime
+import math
+import numbers
+import os
+import zoneinfo
+
+from . import _core
+
+__all__ = [
+    "Place", "Sun", "Moon", "RiseSet", "Crescent", "Phase", "Apsis", "Eclipse", "Hijri",
+    "sun", "moon", "rise_set", "sunrise", "sunset", "phases", "next_new_moon", "apsides",
+    "crescent", "visibility_map", "eclipses", "hijri", "delta_t", "coastlines", "CRITERIA",
+]
+
+UTC = datetime.timezone.utc
+_FIRST_YEAR, _LAST_YEAR = 1583, 2100  # the Gregorian years the series serve
+_DAY_NUMBER_ZERO = datetime.datetime(1899, 12, 31, 12, tzinfo=UTC)
+
+# The criteria by name, with the numbers the program's preferences use.
+CRITERIA = {
+    "babylonian": 0, "ibn tariq": 1, "fotheringham": 2, "maunder": 3, "indian": 4, "bruin": 5,
+    "ilyas a": 6, "ilyas b": 7, "ilyas c": 8, "rgo": 9, "saao": 10, "shaukat": 11, "yallop": 12,
+}
+_YALLOP = CRITERIA["yallop"]
+_MOMENTS = {"sunset": 0, "best": 1, "minus5": 5}
+_STATUS = {0: "rises and sets", 1: "never sets", 2: "never rises"}
+
+
+def _number(value, name, low=-math.inf, high=math.inf):
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a number, not {type(value).__name__}")
+    value = float(value)
+    if math.isnan(value):
+        raise ValueError(f"{name} is NaN")
+    if not low <= value <= high:
+        raise ValueError(f"{name} {value:g} is outside {low:g} to {high:g}")
+    return value
+
+
+def _zone(zone):
+    if zone is None:
+        return UTC
+    if isinstance(zone, datetime.tzinfo):
+        return zone
+    if isinstance(zone, str):
+        try:
+            return zoneinfo.ZoneInfo(zone)
+        except (zoneinfo.ZoneInfoNotFoundError, ValueError) as error:
+            raise ValueError(f"unknown time zone {zone!r}") from error
+    if isinstance(zone, datetime.timedelta):
+        hours = zone.total_seconds() / 3600
+    else:
+        hours = _number(zone, "zone offset (hours)")
+    hours = _number(hours, "zone offset (hours)", -14, 14)
+    return datetime.timezone(datetime.timedelta(hours=hours))
+
+
+class Place:
+    """An observing place.
+
+    Place(lat, lon, height=0, zone=None, name=None, temperature=25, pressure=1010)
+
+    lat, lon: degrees, north and east positive (-90..90, -180..180).
+    height: metres above sea level (0..9999).
+    zone: the place's time zone: an IANA name ("Asia/Riyadh"), a fixed offset
+      from UT in hours (3, -5.5) or a datetime.timedelta, or a tzinfo; None is UT.
+      Summer time follows the zone's own rules.
+    temperature, pressure: degrees Celsius and millibars, for refraction.
+    """
+
+    __slots__ = ("lat", "lon", "height", "zone", "name", "temperature", "pressure")
+
+    def __init__(self, lat, lon, height=0, zone=None, name=None, *, temperature=25, pressure=1010):
+        self.lat = _number(lat, "lat", -90, 90)
+        self.lon = _number(lon, "lon", -180, 180)
+        self.height = _number(height, "height", 0, 9999)
+        self.zone = _zone(zone)
+        self.name = name
+        self.temperature = int(_number(temperature, "temperature", -100, 100))
+        self.pressure = int(_number(pressure, "pressure", 0, 2000))
+
+    def __repr__(self):
+        name = f", name={self.name!r}" if self.name else ""
+        return f"Place({self.lat!r}, {self.lon!r}, {self.height!r}, {str(self.zone)!r}{name})"
+
+    def _observer(self, date, zone_hours):
+        return _core.Observer(self.lat, self.lon, self.height, zone_hours, date.year, date.month, date.day)
+
+    def _options(self, topocentric=True, refraction=True, sunset="apparent"):
+        return _options(topocentric, refraction, sunset, self.temperature, self.pressure)
+
+    def _offset_hours(self, moment):
+        return moment.astimezone(self.zone).utcoffset().total_seconds() / 3600
+
+    def _day(self, date):
+        """The observer of a civil date, with the zone's offset at its noon."""
+        noon = datetime.datetime(date.year, date.month, date.day, 12, tzinfo=self.zone)
+        return self._observer(date, noon.utcoffset().total_seconds() / 3600)
+
+
+def _options(topocentric=True, refraction=True, sunset="apparent", temperature=25, pressure=1010):
+    kinds = {"apparent": "A", "geometric": "T"}
+    if sunset not in kinds:
+        raise ValueError(f"sunset must be 'apparent' or 'geometric', not {sunset!r}")
+    return _core.PositionOptions(bool(topocentric), bool(refraction), temperature, pressure, kinds[sunset])
+
+
+def _place(place):
+    if not isinstance(place, Place):
+        raise TypeError(f"place must be a lunovis.Place, not {type(place).__name__}")
+    return place
+
+
+def _year(year):
+    if isinstance(year, bool) or not isinstance(year, numbers.Integral):
+        raise TypeError(f"year must be an integer, not {type(year).__name__}")
+    if not _FIRST_YEAR <= year <= _LAST_YEAR:
+        raise ValueError(f"year {year} is outside {_FIRST_YEAR} to {_LAST_YEAR}")
+    return int(year)
+
+
+def _moment(t):
+    if isinstance(t, str):
+        try:
+            t = datetime.datetime.fromisoformat(t)
+        except ValueError as error:
+            raise ValueError(f"{t!r} is not an ISO 8601 date and time") from error
+    if not isinstance(t, datetime.datetime):
+        raise TypeError(f"the moment must be a datetime.datetime, not {type(t).__name__}")
+    if t.tzinfo is None or t.utcoffset() is None:
+        raise ValueError("a naive datetime has no time zone: give tzinfo (for UT, datetime.timezone.utc)")
+    _year(t.astimezone(UTC).year)
+    return t
+
+
+def _date(date, zone=UTC):
+    if isinstance(date, str):
+        try:
+            date = datetime.date.fromisoformat(date)
+        except ValueError as error:
+            raise ValueError(f"{date!r} is not a date YYYY-MM-DD") from error
+    if isinstance(date, datetime.datetime):
+        date = _moment(date).astimezone(zone).date()
+    if not isinstance(date, datetime.date):
+        raise TypeError(f"the date must be a datetime.date or 'YYYY-MM-DD', not {type(date).__name__}")
+    _year(date.year)
+    return date
+
+
+def _at(date, ut_hours, zone):
+    """The moment ut_hours after 0h UT of a date, in a zone; None for NaN."""
+    if ut_hours is None or math.isnan(ut_hours):
+        return None
+    midnight = datetime.datetime(date.year, date.month, date.day, tzinfo=UTC)
+    return (midnight + datetime.timedelta(hours=ut_hours)).astimezone(zone)
+
+
+def _instant(day_number, zone=UTC):
+    """The moment of a day number (UT days from 1899 December 31, 12h)."""
+    return (_DAY_NUMBER_ZERO + datetime.timedelta(days=day_number)).astimezone(zone)
+
+
+def _criterion(criterion):
+    if isinstance(criterion, str):
+        key = criterion.strip().lower()
+        if key not in CRITERIA:
+            raise ValueError(f"unknown criterion {criterion!r}; known: {', '.join(CRITERIA)} or 0-12")
+        return CRITERIA[key]
+    if isinstance(criterion, bool) or not isinstance(criterion, numbers.Integral):
+        raise TypeError(f"criterion must be a name or a number 0-12, not {type(criterion).__name__}")
+    if not 0 <= criterion <= 12:
+        raise ValueError(f"unknown criterion {criterion}; the numbers run from 0 to 12")
+    return int(criterion)
+
+
+def _yallop_moment(moment):
+    if moment not in _MOMENTS:
+        raise ValueError(f"moment must be one of {', '.join(_MOMENTS)}, not {moment!r}")
+    return _MOMENTS[moment]
+
+
+def _rounded(value):
+    return round(value, 4) if isinstance(value, float) else value
+
+
+class _Result:
+    def __repr__(self):
+        fields = ", ".join(f"{f.name}={_rounded(getattr(self, f.name))!r}" for f in dataclasses.fields(self))
+        return f"{type(self).__name__}({fields})"
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class Sun(_Result):
+    """The Sun seen from a place at a moment.
+
+    time: the moment (aware datetime, the place's zone).
+    ra, dec: apparent right ascension and declination, degrees (topocentric when asked).
+    altitude, azimuth: degrees; altitude refracted when asked; azimuth from north through east.
+    distance: astronomical units.
+    """
+    time: datetime.datetime
+    ra: float
+    dec: float
+    altitude: float
+    azimuth: float
+    distance: float
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class Moon(_Result):
+    """The Moon seen from a place at a moment.
+
+    time: the moment (aware datetime, the place's zone).
+    ra, dec: apparent right ascension and declination, degrees (topocentric when asked).
+    altitude, azimuth: degrees; altitude refracted when asked; azimuth from north through east.
+    distance: kilometres from the Earth's centre.
+    semi_diameter: minutes of arc (topocentric when asked).
+    phase: the illuminated fraction of the disc, 0 to 1.
+    phase_angle: the angle Sun-Moon-Earth, degrees.
+    elongation: the angular distance of the Moon from the Sun, degrees.
+    age: days since the new moon of the current lunation.
+    magnitude: apparent visual magnitude.
+    width: the width of the crescent, minutes of arc.
+    bright_limb: position angle of the midpoint of the bright limb, degrees from north through east.
+    """
+    time: datetime.datetime
+    ra: float
+    dec: float
+    altitude: float
+    azimuth: float
+    distance: float
+    semi_diameter: float
+    phase: float
+    phase_angle: float
+    elongation: float
+    age: float
+    magnitude: float
+    width: float
+    bright_limb: float
+
+
+def _sky(place, t, topocentric, refraction):
+    place = _place(place)
+    t = _moment(t)
+    local = t.astimezone(place.zone)
+    observer = place._observer(local.date(), place._offset_hours(t))
+    midnight = datetime.datetime(local.year, local.month, local.day, tzinfo=UTC)
+    ut_hours = (t - midnight).total_seconds() / 3600
+    return local, _core.instant(observer, ut_hours, place._options(topocentric, refraction))
+
+
+def sun(place, t, *, topocentric=True, refraction=True):
+    """The Sun seen from place at moment t (an aware datetime).
+
+    topocentric: positions seen from the place (True) or from the Earth's centre.
+    refraction: altitudes corrected for refraction at the place's temperature and pressure.
+    Returns a Sun: ra, dec, altitude, azimuth (degrees), distance (au).
+    """
+    local, v = _sky(place, t, topocentric, refraction)
+    return Sun(local, v["sun_ra"], v["sun_dec"], v["sun_altitude"], v["sun_azimuth"], v["sun_distance"])
+
+
+def moon(place, t, *, topocentric=True, refraction=True):
+    """The Moon seen from place at moment t (an aware datetime).
+
+    topocentric: positions seen from the place (True) or from the Earth's centre.
+    refraction: altitudes corrected for refraction at the place's temperature and pressure.
+    Returns a Moon: ra, dec, altitude, azimuth, phase_angle, elongation, bright_limb (degrees),
+    distance (km), semi_diameter and width (minutes of arc), phase (illuminated fraction),
+    age (days), magnitude.
+    """
+    local, v = _sky(place, t, topocentric, refraction)
+    return Moon(local, v["moon_ra"], v["moon_dec"], v["moon_altitude"], v["moon_azimuth"], v["moon_distance"],
+                v["semi_diameter"], v["illuminated"], v["phase_angle"], v["elongation"], v["age"],
+                v["magnitude"], v["width"], v["bright_limb"])
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class RiseSet(_Result):
+    """Rising and setting of the Sun and the Moon on a date at a place.
+
+    Times are aware datetimes in the place's zone, None where the event does not happen that date.
+    sun_status, moon_status: "rises and sets", "never rises" (below the horizon all day) or
+      "never sets" (above it all day).
+    moonrise_status, moonset_status: the Moon's status, or "next day" when that event falls on
+      the following date.
+    moonrise_azimuth, moonset_azimuth: degrees from north through east.
+    """
+    date: datetime.date
+    sunrise: datetime.datetime
+    sunset: datetime.datetime
+    sun_status: str
+    moonrise: datetime.datetime
+    moonset: datetime.datetime
+    moon_status: str
+    moonrise_status: str
+    moonset_status: str
+    moonrise_azimuth: float
+    moonset_azimuth: float
+
+
+def rise_set(place, date, *, sunset="apparent", topocentric=True):
+    """Sunrise, sunset, moonrise and moonset on a date at place.
+
+    date: datetime.date, 'YYYY-MM-DD', or an aware datetime (its date in the place's zone).
+    sunset: "apparent" (upper limb on the refracted horizon) or "geometric" (the Sun's centre
+      on the airless horizon).
+    topocentric: the Moon's parallax and the dip of the horizon for the place's height.
+    Returns a RiseSet; the times are aware datetimes in the place's zone.
+    """
+    place = _place(place)
+    day = _date(date, place.zone)
+    v = _core.rise_set(place._day(day), place._options(topocentric, True, sunset))
+    zone = place.zone
+    moon_status = _STATUS[v["moon_status"]]
+    rise_status = "next day" if v["rises_next_day"] else moon_status
+    set_status = "next day" if v["sets_next_day"] else moon_status
+    moon_time = (lambda key, status: _at(day, v[key], zone) if status == "rises and sets" else None)
+    return RiseSet(day, _at(day, v["sunrise"], zone), _at(day, v["sunset"], zone), _STATUS[v["sun_status"]],
+                   moon_time("moonrise", rise_status), moon_time("moonset", set_status), moon_status,
+                   rise_status, set_status, v["moonrise_azimuth"], v["moonset_azimuth"])
+
+
+def sunrise(place, date, *, sunset="apparent", topocentric=True):
+    """The moment of sunrise on a date at place (aware datetime in the place's zone).
+
+    Returns None when the Sun does not rise and set that date (rise_set tells which way).
+    sunset: "apparent" (upper limb on the refracted horizon) or "geometric" (centre, no air).
+    """
+    return rise_set(place, date, sunset=sunset, topocentric=topocentric).sunrise
+
+
+def sunset(place, date, *, sunset="apparent", topocentric=True):
+    """The moment of sunset on a date at place (aware datetime in the place's zone).
+
+    date: datetime.date, 'YYYY-MM-DD', or an aware datetime (its date in the place's zone).
+    sunset: "apparent" (the upper limb on the refracted horizon, the default) or "geometric"
+      (the Sun's centre on the airless horizon).
+    topocentric: the dip of the horizon for the place's height.
+    Returns None when the Sun does not set that date: rise_set(place, date).sun_status says
+    whether it never rises or never sets.
+
+    Example: lunovis.sunset(lunovis.Place(51.48, 0, 0, "Europe/London"), "2024-06-21")
+    is 21:21 BST on the longest day at Greenwich.
+    """
+    return rise_set(place, date, sunset=sunset, topocentric=topocentric).sunset
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class Phase(_Result):
+    """A principal phase: kind "new" or "full", and its moment (aware datetime, UTC)."""
+    kind: str
+    time: datetime.datetime
+
+
+def _lunation(year):
+    return math.floor((year - 2000) * 12.3685)
+
+
+def phases(year):
+    """The new and full moons whose moment (UT) falls in year, in order of time.
+
+    Returns a list of Phase(kind, time) with kind "new" or "full" and time in UTC.
+    """
+    year = _year(year)
+    found = []
+    for new, full in _core.new_and_full_moons(_lunation(year) - 1, _lunation(year + 1) + 1):
+        found += [Phase("new", _instant(new)), Phase("full", _instant(full))]
+    return sorted((p for p in found if p.time.year == year), key=lambda p: p.time)
+
+
+def next_new_moon(t):
+    """The first new moon after moment t (aware datetime); returned in UTC."""
+    t = _moment(t)
+    k = _lunation(t.year + (t.timetuple().tm_yday - 1) / 366)
+    for new, _ in _core.new_and_full_moons(k - 2, k + 3):
+        if _instant(new) > t:
+            return _instant(new)
+    raise AssertionError("no new moon within five lunations")
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class Apsis(_Result):
+    """A perigee or apogee of the Moon: kind "perigee" or "apogee", time (aware datetime, UTC)."""
+    kind: str
+    time: datetime.datetime
+
+
+def apsides(year):
+    """The perigees and apogees of the Moon whose moment (UT) falls in year, in order of time."""
+    year = _year(year)
+    found = [Apsis("perigee" if perigee else "apogee", _instant(day)) for perigee, day in _core.apsides(year)]
+    unique = {(a.kind, a.time.replace(microsecond=0)): a for a in found if a.time.year == year}
+    return sorted(unique.values(), key=lambda a: a.time)
+
+
+def delta_t(date):
+    """Delta T, dynamical time (TD) minus universal time (UT), in seconds for a date.
+
+    The series of the Moon and the Sun run in TD; the moments this module returns are UT
+    (the phases, apsides and eclipses are computed in TD and brought to UT with this).
+    """
+    day = _date(date)
+    return _core.delta_t(day.year, day.month, day.day)
+
+
+def coastlines(path):
+    """The coastlines of the program's worldmap.dat (in its data folder) as a list of numpy
+    arrays of shape (points, 2): longitude and latitude in degrees, each a closed ring.
+
+    Raises OSError when the file cannot be read.
+    """
+    lines = _core.coastlines(os.fspath(path))
+    if lines is None:
+        raise OSError(f"cannot read {os.fspath(path)!r}")
+    return lines
+
+
+_LETTERS = "NABCD"  # of the classes 0-4, as the commands' JSON gives them
+
+
+def _letter(number, visibility, q):
+    """The class letter: A-D for the classes 1-4 (for the criteria other than Yallop's A is
+    "Should be visible", B "Improbable"), N for not visible, which Yallop's q splits into his
+    E and F (F also where there is no q)."""
+    if visibility != 0 or number != _YALLOP:
+        return _LETTERS[visibility]
+    return "E" if q is not None and q > -0.293 else "F"
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class Crescent(_Result):
+    """The young crescent judged on the evening of a date at a place.
+
+    criterion: the criterion's number (0-12) and name: criterion_name.
+    visible: the verdict is one of the criterion's classes of sighting (Yallop A-D, "Should be
+      visible", SAAO "Improbable") for a Moon from 0 to 7 days old.
+    visibility: the criterion's class, 0 not visible, 1 visible / Yallop A, 2 improbable /
+      Yallop B, 3 Yallop C, 4 Yallop D.
+    letter: the class: Yallop's A to F (E and F split by q); for the others A "Should be
+      visible", B "Improbable", N not visible.  None where the Sun does not set.
+    text: the verdict as the program words it ("A: Easily visible", "Should be visible",
+      "Not visible", "Not applicable", "Moon not new").
+    q: Yallop's q (None for the other criteria, and where ARCV is below 0).
+    time: the moment the quantities are judged at (Yallop: sunset, the best time or the Sun
+      5 degrees down as `moment` says; the others: sunset).
+    arcl: the Moon-Sun elongation, degrees (geocentric).  arcv: the Moon's altitude above the
+      Sun's, degrees (Yallop: airless, geocentric).  width: crescent width, minutes of arc.
+    semi_diameter: the Moon's, minutes of arc.
+    daz, moon_altitude, sun_altitude, moon_azimuth, sun_azimuth: at sunset under the
+      criterion's position model, degrees.
+    age: hours from the conjunction to sunset.  lag: moonset minus sunset, minutes.
+    sunset, moonset, best_time (sunset + 4/9 of the lag), new_moon: aware datetimes, the place's
+      zone; None where there is none.
+    sun_sets: False when the Sun does not set that date (nothing is judged).
+    """
+    date: datetime.date
+    criterion: int
+    criterion_name: str
+    visible: bool
+    visibility: int
+    letter: str
+    text: str
+    q: float
+    time: datetime.datetime
+    arcl: float
+    arcv: float
+    daz: float
+    width: float
+    semi_diameter: float
+    moon_altitude: float
+    sun_altitude: float
+    moon_azimuth: float
+    sun_azimuth: float
+    age: float
+    lag: float
+    sunset: datetime.datetime
+    moonset: datetime.datetime
+    best_time: datetime.datetime
+    new_moon: datetime.datetime
+    sun_sets: bool
+
+    def __str__(self):
+        if not self.sun_sets:
+            return f"{self.date}: {self.criterion_name}: the Sun does not set"
+        parts = [f"{self.date}: {self.criterion_name}: {self.text}"]
+        if self.q is not None:
+            parts.append(f"q {self.q:+.3f}")
+        when = self.time.strftime("%H:%M:%S %Z")
+        parts.append(f"at {when}; ARCL {self.arcl:.2f} deg, ARCV {self.arcv:.2f} deg, DAZ {self.daz:.2f} deg, "
+                     f"width {self.width:.3f}', age {self.age:.2f} h")
+        if self.lag is not None:
+            parts.append(f"lag {self.lag:.1f} min")
+        return ", ".join(parts)
+
+
+def _criterion_name(number, moment):
+    names = {v: k for k, v in CRITERIA.items()}
+    name = names[number].title().replace("Rgo", "RGO 67").replace("Saao", "SAAO")
+    return name + {0: "/SS", 1: "/BT", 5: "/-5"}[moment] if number == _YALLOP else name
+
+
+def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True):
+    """Judges the young crescent on the evening of date at place.
+
+    criterion: "yallop" (the default), another name of CRITERIA, or a number 0-12.
+    moment: when Yallop's criterion is applied: "best" (sunset + 4/9 of the sunset-moonset
+      lag, the default), "sunset", or "minus5" (the Sun 5 degrees below the horizon).
+    topocentric: the dip of the sea horizon for the place's height at sunset and moonset.
+    The positions follow the criterion's own model (topocentric or geocentric, refracted or
+    not), as the program's summary judges the evening.  Returns a Crescent; print() gives a
+    one-line summary.
+
+    >>> c = lunovis.crescent(lunovis.Place(21.4225, 39.8262, 277, "Asia/Riyadh"), "2024-03-11")
+    >>> c.letter, round(c.q, 3)
+    ('A', 1.145)
+    """
+    place = _place(place)
+    number = _criterion(criterion)
+    when = _yallop_moment(moment)
+    day = _date(date, place.zone)
+    v = _core.crescent(place._day(day), number, when, place._options(topocentric))
+    at = (lambda key: _at(day, v.get(key), place.zone))
+    name = _criterion_name(number, when)
+    new_moon = _instant(v["new_moon"], place.zone)
+    if not v["sun_sets"]:
+        quantities = dict.fromkeys(f.name for f in dataclasses.fields(Crescent))
+        quantities.update(date=day, criterion=number, criterion_name=name, visible=False, visibility=0,
+                          text="the Sun does not set", new_moon=new_moon, sun_sets=False)
+        return Crescent(**quantities)
+    q = v.get("q")
+    letter = _letter(number, v["visibility"], q)
+    return Crescent(day, number, name, v["visible"], v["visibility"], letter, v["text"], q, at("time"),
+                    v["arcl"], v["arcv"], v["daz"], v["width"], v["semi_diameter"], v["moon_altitude"],
+                    v["sun_altitude"], v["moon_azimuth"], v["sun_azimuth"], v["age"], v.get("lag"),
+                    at("sunset"), at("moonset"), at("best_time"), new_moon, True)
+
+
+def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, moment="best", threads=0):
+    """Judges the crescent on the evening of date over a grid of places.
+
+    date: the evening (datetime.date or 'YYYY-MM-DD'); each place judges its own evening.
+    criterion: as crescent() takes it; moment: as crescent() takes it, for Yallop.
+    resolution: the grid spacing in degrees (0.05 to 10); the places are the multiples of it.
+    region: (lon_west, lat_south, lon_east, lat_north) in degrees; default the band
+      -180..180, -60..60 (43,681 places at 1 degree); (-180, -90, 180, 90) is the whole globe.
+    threads: threads that judge the places (0, the default: all the machine has).  The
+      interpreter is released while they work; the results are the same for any number.
+
+    Each place is judged as the map command judges it: at sea level, in the zone of the
+    multiple of 15 degrees nearest its longitude.  Returns a dict of numpy arrays, each of
+    shape (number of latitudes, number of longitudes), latitudes from south to north:
+      lat, lon: degrees.  visibility: the criterion's class (int8, 0 not visible).
+      letter: the class letter as Crescent.letter gives it (Yallop's A-F; the others' A, B,
+        N); "" where the Sun does not set.
+      sun_sets: bool.  age: hours from the conjunction to sunset.
+      moon_altitude, moon_azimuth, sun_altitude, sun_azimuth, daz, arcl, arcv: degrees, at sunset
+        under the criterion's position model.  semi_diameter, width: minutes of arc.
+      lag: moonset minus sunset, minutes (for the criteria judged on it, and Yallop at the best
+        time).  q: Yallop's q.  NaN where a quantity does not apply.
+    and "new_moon": the conjunction (aware datetime, UTC), "criterion": its number, "texts":
+    the text of each letter.
+    """
+    import numpy
+
+    number = _criterion(criterion)
+    when = _yallop_moment(moment)
+    day = _date(date)
+    resolution = _number(resolution, "resolution", 0.05, 10)
+    if region is None:
+        region = (-180, -60, 180, 60)
+    if isinstance(region, (str, bytes)) or len(region) != 4:
+        raise TypeError("region must be a sequence (lon_west, lat_south, lon_east, lat_north)")
+    west, south, east, north = (_number(v, name, *limits) for v, name, limits in
+                                zip(region, ("lon_west", "lat_south", "lon_east", "lat_north"),
+                                    ((-180, 180), (-90, 90), (-180, 180), (-90, 90))))
+    if south > north or west > east:
+        raise ValueError("region: the south-west corner must lie south and west of the north-east one")
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
+        raise ValueError("threads must be a whole number from 0 (all) to 1024")
+    grid = _core.visibility_map(day.year, day.month, day.day, number, when, resolution, south, north, west, east,
+                                int(threads), _options())
+    visibility = grid["visibility"]
+    letters = numpy.array(list(_LETTERS))[visibility]
+    if number == _YALLOP:
+        letters[visibility == 0] = "F"
+        letters[(visibility == 0) & (grid["q"] > -0.293)] = "E"
+    letters[~grid["sun_sets"]] = ""
+    grid["letter"] = letters
+    texts = grid.pop("texts")
+    grid["texts"] = {_LETTERS[c]: text for c, text in enumerate(texts) if text}
+    if number == _YALLOP:
+        grid["texts"].update(E="E: Not visible with a telescope", F="F: Not visible, below the Danjon limit")
+        del grid["texts"]["N"]
+    grid["new_moon"] = _instant(grid["new_moon"])
+    grid["criterion"] = number
+    return grid
+
+
+_ECLIPSE_KINDS = ["total", "annular", "annular-total", "non-central total or annular", "partial",
+                  "umbral", "penumbral", "zero magnitude"]
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class Eclipse(_Result):
+    """An eclipse of the Sun or the Moon.
+
+    body: "sun" or "moon".  time: the greatest eclipse (aware datetime, UTC).
+    kind: solar "total", "annular", "annular-total", "non-central total or annular", "partial";
+      lunar "umbral", "penumbral", "zero magnitude".
+    magnitude: of a partial solar, an umbral or a penumbral lunar eclipse; None otherwise.
+    gamma: least distance of the shadow axis from the Earth's centre, Earth radii.
+    u: radius of the umbral cone in the fundamental plane, Earth radii.
+    """
+    body: str
+    time: datetime.datetime
+    kind: str
+    magnitude: float
+    gamma: float
+    u: float
+
+
+def eclipses(year):
+    """The solar and lunar eclipses whose greatest eclipse falls in year, in order of time."""
+    found = []
+    for e in _core.eclipses(_year(year)):
+        kind = _ECLIPSE_KINDS[e["kind"]]
+        has_magnitude = kind in ("partial", "umbral", "penumbral")
+        found.append(Eclipse("sun" if e["solar"] else "moon", _instant(e["greatest"]), kind,
+                             e["magnitude"] if has_magnitude else None, e["gamma"], e["u"]))
+    return sorted(found, key=lambda e: e.time)
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class Hijri(_Result):
+    """The Hijri date of a civil date at a place, the months begun by crescent sightings.
+
+    day: the day of the month (above 30 when no sighting came in time); month: its name;
+    year: the Hijri year; lunation: the Islamic lunation number.
+    month_start: the civil date on whose evening (at sunset) the month began.
+    seen: the crescent was seen on that evening (False: the month began on the fourth
+      evening after the conjunction without a sighting).
+    A Hijri day runs from sunset to sunset; the day given for a civil date is the one that
+    begins at its sunset (the evening the crescent is seen begins day 1).
+    """
+    day: int
+    month: str
+    year: int
+    lunation: int
+    month_start: datetime.date
+    seen: bool
+
+    def __str__(self):
+        return f"{self.day} {self.month} {self.year}"
+
+
+def hijri(place, date, criterion="yallop", *, moment="best", topocentric=True):
+    """The Hijri date of date at place, each month begun on the evening the criterion first
+    finds the crescent seen there after the conjunction.
+
+    criterion, moment, topocentric: as crescent() takes them.  Returns a Hijri.
+    """
+    place = _place(place)
+    number = _criterion(criterion)
+    when = _yallop_moment(moment)
+    day = _date(date, place.zone)
+    v = _core.hijri(place._day(day), number, when, place._options(topocentric))
+    return Hijri(v["day"], v["month"], v["year"], v["lunation"], datetime.date(*v["month_start"]), v["seen"])

@@ -1,0 +1,277 @@
+"""The lunovis package held to the reference ephemeris of the C++ tests, to the map
+command's CSV, and to its own rules for places, zones, moments and bad arguments."""
+
+import csv
+import datetime
+import math
+import os
+import pathlib
+import subprocess
+
+import numpy
+import pytest
+
+import lunovis
+
+FIXTURES = pathlib.Path(__file__).resolve().parents[2] / "tests" / "fixtures"
+UTC = datetime.timezone.utc
+MECCA = lunovis.Place(21.4225, 39.8262, 277, "Asia/Riyadh")
+
+
+def reference_rows(name, kind):
+    with open(FIXTURES / name) as f:
+        return [line.split()[1:] for line in f if line.startswith(kind + " ")]
+
+
+def wrapped(difference, turn):
+    return (difference + turn / 2) % turn - turn / 2
+
+
+def utc_hours(day, ut_hours):
+    return datetime.datetime(day.year, day.month, day.day, tzinfo=UTC) + datetime.timedelta(hours=ut_hours)
+
+
+# The same rows and tolerances as tests/astro/reference_test.cpp and
+# tests/visibility/yallop_reference_test.cpp.
+
+def test_sun_and_moon_places_match_the_reference_ephemeris():
+    rows = reference_rows("reference-ephemeris.txt", "POS")
+    assert len(rows) > 50
+    greenwich = lunovis.Place(0, 0)
+    for year, month, day, hours, sun_ra, sun_dec, moon_ra, moon_dec, distance, *_ in rows:
+        t = utc_hours(datetime.date(int(year), int(month), int(day)), float(hours))
+        s = lunovis.sun(greenwich, t, topocentric=False)
+        m = lunovis.moon(greenwich, t, topocentric=False)
+        assert abs(wrapped(s.ra - float(sun_ra), 360)) < 0.01, (t, "sun ra")
+        assert abs(s.dec - float(sun_dec)) < 0.01, (t, "sun dec")
+        assert abs(wrapped(m.ra - float(moon_ra), 360)) < 0.01, (t, "moon ra")
+        assert abs(m.dec - float(moon_dec)) < 0.01, (t, "moon dec")
+        assert abs(m.distance - float(distance)) < 30, (t, "moon distance")
+
+
+def test_sunrise_and_sunset_match_the_reference_ephemeris():
+    rows = reference_rows("reference-ephemeris.txt", "RISE")
+    assert len(rows) > 100
+    statuses = {"0": "rises and sets", "1": "never sets", "2": "never rises"}
+    for name, lat, lon, zone, year, month, day, status, rise, set_, *_ in rows:
+        place = lunovis.Place(float(lat), float(lon), 0, float(zone))
+        date = datetime.date(int(year), int(month), int(day))
+        r = lunovis.rise_set(place, date)
+        assert r.sun_status == statuses[status], (name, date)
+        for event, reference in ((r.sunrise, rise), (r.sunset, set_)):
+            if status == "0" and reference not in ("none", "two"):
+                minutes = (event - utc_hours(date, float(reference))).total_seconds() / 60
+                assert abs(wrapped(minutes, 1440)) < 2.0, (name, date, reference)
+                assert event.utcoffset() == datetime.timedelta(hours=float(zone))
+
+
+def test_new_and_full_moons_match_the_reference_ephemeris():
+    rows = reference_rows("reference-ephemeris.txt", "PHASE")
+    assert len(rows) > 50
+    found = {}
+    for kind, jde, _, delta_t in rows:
+        reference = datetime.datetime(2000, 1, 1, 12, tzinfo=UTC) + datetime.timedelta(
+            days=float(jde) - 2451545.0, seconds=-float(delta_t))
+        if reference.year not in found:
+            found[reference.year] = lunovis.phases(reference.year)
+        nearest = min(found[reference.year], key=lambda p: abs(p.time - reference))
+        assert nearest.kind == kind
+        # Compared in TD, within a minute as in the C++ test.
+        seconds = (nearest.time - reference).total_seconds() + lunovis.delta_t(nearest.time) - float(delta_t)
+        assert abs(seconds) < 60, (kind, reference)
+
+
+def test_yallop_at_sunset_matches_the_reference():
+    rows = reference_rows("reference-yallop.txt", "YALLOP")
+    assert len(rows) >= 30
+    for name, lat, lon, zone, height, year, month, day, sunset_ut, arcl, arcv, width, q in rows:
+        place = lunovis.Place(float(lat), float(lon), float(height), float(zone))
+        c = lunovis.crescent(place, datetime.date(int(year), int(month), int(day)), "yallop", moment="sunset",
+                             topocentric=False)
+        assert abs(c.arcl - float(arcl)) < 0.01, (name, year, month, day)
+        assert abs(c.arcv - float(arcv)) < 0.01, (name, year, month, day)
+        assert abs(c.width - float(width)) < 0.01, (name, year, month, day)
+        if float(arcv) > 0.01:
+            assert abs(c.q - float(q)) < 0.005, (name, year, month, day)
+        elif float(arcv) < -0.01:
+            assert c.q is None and c.letter == "F"
+
+
+# The evening the summary shows for Mecca: class A, q 1.042 at sunset, 1.145 at the best time.
+
+@pytest.mark.parametrize("moment, q, label", [("best", 1.145, "Yallop/BT"), ("sunset", 1.042, "Yallop/SS")])
+def test_mecca_evening_of_2024_march_11(moment, q, label):
+    c = lunovis.crescent(MECCA, "2024-03-11", "yallop", moment=moment)
+    assert (c.letter, c.text, c.visible, c.criterion_name) == ("A", "A: Easily visible", True, label)
+    assert round(c.q, 3) == q
+    assert f"q {q:+.3f}" in str(c)
+    assert c.sunset.strftime("%H:%M:%S") == "18:31:08"
+    assert c.best_time.strftime("%H:%M:%S") == "19:05:06"
+    assert c.time == (c.best_time if moment == "best" else c.sunset)
+    assert c.time.utcoffset() == datetime.timedelta(hours=3)
+    assert 76 < c.lag < 77 and 30 < c.age < 31
+
+
+def test_every_criterion_judges_the_evening():
+    for number in range(13):
+        c = lunovis.crescent(MECCA, "2024-03-11", number)
+        assert c.sun_sets and c.criterion == number and c.text
+        assert c.letter == ("A" if c.visibility == 1 else "B" if c.visibility == 2 else "N") or number == 12
+        assert (c.q is not None) == (number == 12)
+    assert lunovis.crescent(MECCA, "2024-03-11", "Ilyas C").criterion == 8
+    # The evening before the conjunction: no crescent, by any criterion.
+    assert not lunovis.crescent(MECCA, "2024-03-09", "yallop").visible
+
+
+# The map: the same numbers as `lunovis map --csv`.
+
+CSV_DECIMALS = [("age", "age_hours", 4), ("moon_altitude", "moon_altitude", 4),
+                ("moon_azimuth", "moon_azimuth", 4), ("sun_altitude", "sun_altitude", 4),
+                ("sun_azimuth", "sun_azimuth", 4), ("daz", "relative_azimuth", 4), ("arcl", "elongation", 4),
+                ("semi_diameter", "semi_diameter", 4), ("width", "crescent_width", 4),
+                ("lag", "lag_minutes", 2), ("q", "yallop_q", 3)]
+
+
+@pytest.mark.parametrize("criterion, yallop", [(12, "best"), (12, "sunset"), (8, None), (1, None), (10, None)])
+def test_visibility_map_equals_the_map_command(tmp_path, criterion, yallop):
+    binary = os.environ.get("LUNOVIS_BINARY")
+    if not binary:
+        pytest.skip("LUNOVIS_BINARY (the program) is not given")
+    command = [binary, "map", "--date", "2024-03-11", "--criterion", str(criterion), "--resolution", "2",
+               "--csv", "map.csv"]
+    if yallop:
+        command += ["--yallop", yallop]
+    subprocess.run(command, cwd=tmp_path, check=True, capture_output=True)
+    with open(tmp_path / "map.csv") as f:
+        rows = {(float(r["latitude"]), float(r["longitude"])): r for r in csv.DictReader(f)}
+
+    grid = lunovis.visibility_map("2024-03-11", criterion, 2, moment=yallop or "best")
+    assert grid["lat"].size == len(rows) == 61 * 181
+    for i in numpy.ndindex(grid["lat"].shape):
+        row = rows[(grid["lat"][i], grid["lon"][i])]
+        assert int(row["class"]) == grid["visibility"][i]
+        for key, column, decimals in CSV_DECIMALS:
+            value = grid[key][i]
+            assert (f"{value:.{decimals}f}" if not math.isnan(value) else "") == row[column], (i, key)
+
+
+def test_visibility_map_shape_letters_and_threads():
+    grid = lunovis.visibility_map("2024-03-11", "yallop", 1.0)
+    assert grid["lat"].shape == (121, 361) and grid["lat"].size == 43681
+    assert grid["lat"][0, 0] == -60 and grid["lon"][0, 0] == -180 and grid["lat"][-1, -1] == 60
+    letters = set(numpy.unique(grid["letter"]))
+    assert letters <= set("ABCDEF") | {""} and "A" in letters and set(grid["texts"]) == set("ABCDEF")
+    assert numpy.all((grid["letter"] == "A") == (grid["visibility"] == 1))
+    one = lunovis.visibility_map("2024-03-11", "yallop", 5.0, threads=1)
+    many = lunovis.visibility_map("2024-03-11", "yallop", 5.0, threads=7)
+    for key in ("visibility", "q", "arcv", "lag"):
+        numpy.testing.assert_array_equal(one[key], many[key])
+    globe = lunovis.visibility_map("2024-03-11", "odeh" if "odeh" in lunovis.CRITERIA else 8, 10,
+                                   region=(-180, -90, 180, 90))
+    assert globe["lat"].shape == (19, 37)
+    assert not globe["sun_sets"][0].all() or not globe["sun_sets"][-1].all()  # polar day or night at a pole
+    region = lunovis.visibility_map("2024-03-11", 12, 0.5, region=(-10, 20, 10, 30))
+    assert region["lat"].shape == (21, 41) and region["lon"].min() == -10
+
+
+# Places, zones and moments.
+
+def test_zones_and_fixed_offsets_give_the_same_instants():
+    london = lunovis.Place(51.4769, -0.0005, 0, "Europe/London")
+    summer = lunovis.Place(51.4769, -0.0005, 0, 1)
+    for date in ("2024-06-21", "2024-12-21"):
+        by_zone = lunovis.sunset(london, date)
+        assert by_zone.tzinfo is london.zone
+        offset = 1 if date.endswith("06-21") else 0
+        assert by_zone.utcoffset() == datetime.timedelta(hours=offset)
+        fixed = lunovis.sunset(lunovis.Place(51.4769, -0.0005, 0, offset), date)
+        assert abs((by_zone - fixed).total_seconds()) < 1e-3
+    assert lunovis.sunset(london, "2024-06-21").strftime("%H:%M") == "21:20"
+    assert lunovis.sunset(summer, "2024-06-21") == lunovis.sunset(london, "2024-06-21")
+
+
+def test_moments_are_aware_and_naive_ones_are_refused():
+    t = datetime.datetime(2024, 3, 11, 16, tzinfo=UTC)
+    m = lunovis.moon(MECCA, t)
+    assert m.time == t and m.time.utcoffset() == datetime.timedelta(hours=3)
+    # The same instant in another zone is the same Moon.
+    assert lunovis.moon(MECCA, t.astimezone(datetime.timezone(datetime.timedelta(hours=-7)))).ra == m.ra
+    assert lunovis.moon(MECCA, "2024-03-11T19:00:00+03:00").ra == lunovis.moon(MECCA, t).ra
+    assert 0 < m.phase < 0.05 and 1 < m.age < 1.5 and m.magnitude < -4 and 14 < m.semi_diameter < 17
+    assert m.width > 0 and 0 <= m.azimuth < 360
+    assert lunovis.next_new_moon(t).strftime("%Y-%m-%d %H") == "2024-04-08 18"
+    with pytest.raises(ValueError, match="naive"):
+        lunovis.sun(MECCA, datetime.datetime(2024, 3, 11, 16))
+
+
+def test_statuses_where_the_sun_or_moon_stays_up_or_down():
+    tromso = lunovis.Place(69.65, 18.96, 0, "Europe/Oslo")
+    june, december = lunovis.rise_set(tromso, "2024-06-21"), lunovis.rise_set(tromso, "2024-12-21")
+    assert (june.sun_status, june.sunrise, june.sunset) == ("never sets", None, None)
+    assert (december.sun_status, december.sunset) == ("never rises", None)
+    assert lunovis.sunset(tromso, "2024-06-21") is None
+    c = lunovis.crescent(tromso, "2024-06-21")
+    assert not c.sun_sets and not c.visible and c.letter is None and c.text == "the Sun does not set"
+    statuses = {lunovis.rise_set(tromso, datetime.date(2024, 1, 1) + datetime.timedelta(days=d)).moon_status
+                for d in range(0, 60)}
+    assert {"never rises", "never sets"} <= statuses
+
+
+def test_phases_apsides_eclipses_and_hijri_of_2024():
+    phases = lunovis.phases(2024)
+    new = [p.time for p in phases if p.kind == "new"]
+    assert len(new) == 13 and new[0].strftime("%m-%d %H:%M") == "01-11 11:57" and new[-1].day == 30
+    assert all(p.time.year == 2024 for p in phases)
+    apsides = lunovis.apsides(2024)
+    assert all(a.kind != b.kind for a, b in zip(apsides, apsides[1:]))
+    assert all(11 <= (b.time - a.time).days <= 16 for a, b in zip(apsides, apsides[1:]))
+    assert apsides[1].kind == "perigee" and apsides[1].time.strftime("%m-%d %H:%M") == "01-13 10:35"
+    e = [(x.body, x.kind, x.time.strftime("%m-%d")) for x in lunovis.eclipses(2024)]
+    assert e == [("moon", "penumbral", "03-25"), ("sun", "total", "04-08"), ("moon", "umbral", "09-18"),
+                 ("sun", "annular", "10-02")]
+    h = lunovis.hijri(MECCA, "2024-03-12")
+    assert (h.day, h.month, h.year, h.month_start, h.seen) == (2, "Ramadhan", 1445, datetime.date(2024, 3, 11), True)
+    assert str(h) == "2 Ramadhan 1445"
+
+
+# Bad arguments raise ValueError or TypeError with a message, never crash.
+
+BAD_CALLS = [
+    (ValueError, "lat", lambda: lunovis.Place(91, 0)),
+    (ValueError, "NaN", lambda: lunovis.Place(float("nan"), 0)),
+    (ValueError, "lon", lambda: lunovis.Place(0, 180.5)),
+    (ValueError, "height", lambda: lunovis.Place(0, 0, -1)),
+    (TypeError, "lat", lambda: lunovis.Place("51", 0)),
+    (ValueError, "time zone", lambda: lunovis.Place(0, 0, 0, "Mars/Olympus_Mons")),
+    (ValueError, "offset", lambda: lunovis.Place(0, 0, 0, 15)),
+    (ValueError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", "danjon")),
+    (ValueError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", 13)),
+    (TypeError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", 12.0)),
+    (ValueError, "moment", lambda: lunovis.crescent(MECCA, "2024-03-11", moment="noon")),
+    (ValueError, "date", lambda: lunovis.crescent(MECCA, "2024-13-01")),
+    (TypeError, "date", lambda: lunovis.rise_set(MECCA, 20240311)),
+    (TypeError, "place", lambda: lunovis.rise_set((21.4, 39.8), "2024-03-11")),
+    (ValueError, "year", lambda: lunovis.phases(3000)),
+    (TypeError, "year", lambda: lunovis.eclipses("2024")),
+    (ValueError, "ISO", lambda: lunovis.moon(MECCA, "yesterday")),
+    (ValueError, "resolution", lambda: lunovis.visibility_map("2024-03-11", 12, 0)),
+    (ValueError, "NaN", lambda: lunovis.visibility_map("2024-03-11", 12, float("nan"))),
+    (ValueError, "region", lambda: lunovis.visibility_map("2024-03-11", 12, 1, (10, 0, -10, 5))),
+    (ValueError, "lat_north", lambda: lunovis.visibility_map("2024-03-11", 12, 1, (-10, 0, 10, 95))),
+    (TypeError, "region", lambda: lunovis.visibility_map("2024-03-11", 12, 1, (0, 0))),
+    (ValueError, "threads", lambda: lunovis.visibility_map("2024-03-11", 12, 1, threads=-1)),
+    (ValueError, "sunset", lambda: lunovis.sunset(MECCA, "2024-03-11", sunset="green")),
+]
+
+
+@pytest.mark.parametrize("error, words, call", BAD_CALLS, ids=[f"{e.__name__}-{w}" for e, w, _ in BAD_CALLS])
+def test_bad_arguments(error, words, call):
+    with pytest.raises(error, match=words):
+        call()
+
+
+def test_help_documents_units():
+    for function, words in ((lunovis.sunset, "aware datetime"), (lunovis.crescent, "best"),
+                            (lunovis.visibility_map, "numpy"), (lunovis.Crescent, "minutes of arc"),
+                            (lunovis.Moon, "kilometres"), (lunovis.Place, "IANA")):
+        assert words in function.__doc__
