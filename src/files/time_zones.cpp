@@ -70,6 +70,13 @@ std::int64_t civilSeconds(int year, int month, int day, int hour, int minute, in
            second;
 }
 
+CivilTime civilTime(std::int64_t seconds) {
+    const date::year_month_day date = civilDate(seconds);
+    const auto ofDay = static_cast<int>(seconds - static_cast<std::int64_t>(date::sys_days{date}.time_since_epoch().count()) * secondsPerDay);
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())), ofDay / 3600, ofDay / 60 % 60, ofDay % 60};
+}
+
 std::optional<TimeZone> TimeZone::find(std::string_view name) {
     const date::tzdb* db = database();
     if (!db || name.empty()) return std::nullopt;
@@ -99,6 +106,18 @@ ZoneOffset TimeZone::atClock(std::int64_t clockSeconds) const {
     const std::int64_t moment = clockSeconds + listedYearShift(clockSeconds);
     const date::local_info info = zone_->get_info(date::local_seconds{Seconds{moment}});
     return offsetOf(*zone_, info.first);
+}
+
+bool TimeZone::keepsSummerTime(int year) const {
+    const std::int64_t start = civilSeconds(year, 1, 1, 0, 0, 0);
+    const std::int64_t shift = listedYearShift(start);
+    const date::sys_seconds end{Seconds{civilSeconds(year + 1, 1, 1, 0, 0, 0) + shift}};
+    for (date::sys_seconds moment{Seconds{start + shift}};;) {
+        const date::sys_info info = zone_->get_info(moment);
+        if (info.save != std::chrono::minutes{0}) return true;
+        if (info.end >= end) return false;
+        moment = info.end;
+    }
 }
 
 std::string isoOffset(int offsetSeconds) {

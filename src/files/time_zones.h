@@ -18,6 +18,13 @@ namespace lunovis {
 // (proleptic before 1582), on a clock or in UT alike.
 std::int64_t civilSeconds(int year, int month, int day, int hour, int minute, int second);
 
+struct CivilTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool operator==(const CivilTime&) const = default;
+};
+// The date and time of civilSeconds.
+CivilTime civilTime(std::int64_t seconds);
+
 // A zone's time at one moment.
 struct ZoneOffset {
     int utcOffsetSeconds = 0;       // clock time - UT
@@ -43,6 +50,8 @@ public:
     // clock shows twice (when summer time ends) is taken the first time; one
     // it skips (when summer time begins) with the offset before the change.
     ZoneOffset atClock(std::int64_t clockSeconds) const;
+    // Whether the zone keeps summer time at some moment of the year.
+    bool keepsSummerTime(int year) const;
 
     // The database lists transitions up to the end of this year; later
     // moments take the offsets of the latest year with the same calendar

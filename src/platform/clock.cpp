@@ -29,12 +29,21 @@ std::optional<DateTime> parseClock(std::string_view text) {
     return t;
 }
 
+Clock Clock::universal() {
+    Clock clock;
+    clock.universal_ = true;
+    return clock;
+}
+
 DateTime Clock::now() const {
     if (fixed_) return *fixed_;
     const auto moment = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
     std::tm local{};
-    localtime_r(&seconds, &local);
+    if (universal_)
+        gmtime_r(&seconds, &local);
+    else
+        localtime_r(&seconds, &local);
     const auto sinceSecond = moment - std::chrono::system_clock::from_time_t(seconds);
     DateTime t;
     t.year = local.tm_year + 1900;

@@ -19,10 +19,13 @@ class Clock {
 public:
     Clock() = default;                                      // the system's local time
     explicit Clock(DateTime fixed) : fixed_(fixed) {}      // always this moment
+    // The system's universal time, whatever the machine's time zone.
+    static Clock universal();
     DateTime now() const;
 
 private:
     std::optional<DateTime> fixed_;
+    bool universal_ = false;
 };
 
 }  // namespace lunovis::platform

@@ -76,9 +76,11 @@ void Fields::writeText(std::ostream& out, int indent) const {
     }
 }
 
-std::string jsonString(std::string_view text) {
+std::string jsonString(std::string_view text) { return jsonUtf8String(platform::cp437ToUtf8(text)); }
+
+std::string jsonUtf8String(std::string_view text) {
     std::string result = "\"";
-    for (const char c : platform::cp437ToUtf8(text)) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             result += '\\';

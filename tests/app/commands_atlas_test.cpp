@@ -137,24 +137,50 @@ TEST(AtlasImport, WrongLinesAreReportedAndSkipped) {
                "ZONE,X,1,2,13,0,0\n"
                "MAYBE,X,1,2,0,0,maybe\n"
                "HIGH,X,1,2,0,10.5,0\n"
-               "SPACES  TWO,X,1,2,0,0,0\n";
+               "SPACES  TWO,X,1,2,0,0,0\n"
+               "Las Palmas de Gran Canaria,ES,28.1,-15.41,0,0,1\n"
+               "'42',X,1,2,0,0,0\n";
     }
     const Outcome run = atlas({"--import", "towns.csv", "--json"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"imported\":2,\"alreadyPresent\":1,\"atlasFull\":0,\"rejected\":7,\"towns\":3}\n");
-    for (const char* line : {"towns.csv:7: name 'ST. JOHNS'", "towns.csv:8: latitude '95'", "towns.csv:9: needs 7 fields",
-                             "towns.csv:10: zone '13'", "towns.csv:11: summer time 'maybe'", "towns.csv:12: height '10.5'",
-                             "towns.csv:13: name 'SPACES  TWO'"})
+    ASSERT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "{\"imported\":4,\"alreadyPresent\":1,\"atlasFull\":0,\"rejected\":7,\"towns\":5}\n");
+    for (const char* line : {"towns.csv:8: latitude '95'", "towns.csv:9: needs 7 fields", "towns.csv:10: zone '13'",
+                             "towns.csv:11: summer time 'maybe'", "towns.csv:12: height '10.5'",
+                             "towns.csv:14: name 'Las Palmas de Gran Canaria' is longer than 15",
+                             "towns.csv:15: name ''42'' has no letters", "7 lines of towns.csv rejected\n"})
         EXPECT_NE(run.err.find(std::string("lunovis atlas: ") + line), std::string::npos) << line << "\n" << run.err;
     const Atlas a = readBack();
-    ASSERT_EQ(a.townCount, 3);
+    ASSERT_EQ(a.townCount, 5);
     EXPECT_EQ(a.towns[2], (TownRecord{"KANDY", "SRI LANKA", 0, 7.29f, 80.63f, 82.5f, 500}));
     EXPECT_EQ(a.towns[3], (TownRecord{"TROMSO", "NORWAY", 1, 69.65f, 18.96f, 15.0f, 10}));
+    EXPECT_EQ(a.towns[4].name, "ST JOHNS");
+    EXPECT_EQ(a.towns[5].name, "SPACES TWO");
 
     // A file that is not there.
     const Outcome missing = atlas({"--import", "nothing.csv"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "lunovis atlas: cannot read 'nothing.csv'\n");
+}
+
+TEST(AtlasImport, NamesOfTheGazetteerAreWrittenAsTheAtlasHoldsThem) {
+    test::ScratchDirectory dir;
+    {
+        std::ofstream csv("towns.csv");
+        csv << "São Paulo,Brasil,-23.55,-46.64,-3,769,0\n"
+               "N'Djamena,Tchad,12.11,15.04,1,299,0\n"
+               "Zürich,Schweiz,47.37,8.55,1,429,1\n"
+               "Москва,Россия,55.75,37.62,3,144,0\n";
+    }
+    const Outcome run = atlas({"--import", "towns.csv", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Atlas a = readBack();
+    ASSERT_EQ(a.townCount, 5);
+    EXPECT_EQ(a.towns[2].name, "SAO PAULO");
+    EXPECT_EQ(a.towns[3].name, "NDJAMENA");
+    EXPECT_EQ(a.towns[4].name, "ZURICH");
+    EXPECT_EQ(a.towns[4].country, "SCHWEIZ");
+    EXPECT_EQ(a.towns[5].name, "MOSKVA");
+    EXPECT_EQ(a.towns[5].country, "ROSSIA");
 }
 
 TEST(AtlasImport, ADamagedAtlasKeepsItsCompleteTownsAndSaysSo) {

@@ -71,7 +71,16 @@ TEST(Commands, AMistakeIsOneLineNamingTheOptionAndStatusTwo) {
         {{"summary", "--json=1"}, "--json"},
         {{"summary", "--place"}, "--place"},
         {{"summary", "--place", "NOWHERE"}, "--place"},
-        {{"summary", "--tz", "13", "--lat", "0", "--lon", "0"}, "--tz"},
+        {{"summary", "--tz", "14.5", "--lat", "0", "--lon", "0"}, "--tz"},
+        {{"summary", "--zone", "Mars/Olympus_Mons"}, "--zone"},
+        {{"summary", "--zone", "Europe/London", "--tz", "1"}, "--zone"},
+        {{"summary", "--zone", "Europe/London", "--no-summer"}, "--zone"},
+        {{"summary", "--place", "London", "--summer"}, "--summer"},
+        {{"summary", "--place", "London", "--country", "GBR"}, "--country"},
+        {{"summary", "--country", "GB", "--lat", "0", "--lon", "0"}, "--country"},
+        {{"summary", "--place", "Birmingham", "--country", "FR"}, "--place"},
+        {{"summary", "--place", "Birmingham", "--lat", "0", "--lon", "0", "--list"}, "--list"},
+        {{"hijri", "--list"}, "--list"},
         {{"eclipses"}, "YEAR"},
         {{"eclipses", "499"}, "YEAR"},
         {{"eclipses", "2024", "2023"}, "YEAR2"},
@@ -148,13 +157,18 @@ TEST(Commands, EveryCommandRefusesStrayWords) {
         std::vector<std::string> stray{name, "2024", "2025", "extra"};
         stray.resize(c->words + 2);
         stray.back() = "extra";
+        // The suggestion is made to the commands that take --json.
+        bool json = false;
+        for (const commands::OptionGroup group : c->groups)
+            for (const commands::OptionEntry& entry : group) json = json || entry.name == "--json";
         for (const std::vector<std::string>& words : {stray, std::vector<std::string>{name, "-json"}}) {
             const Outcome run = command(words);
             EXPECT_EQ(run.status, 2);
             EXPECT_TRUE(run.out.empty());
             EXPECT_EQ(run.err, "lunovis " + name + ": " +
                                    (words.back() == "extra" ? "unexpected argument 'extra'\n"
-                                                            : "unknown option '-json' (did you mean '--json'?)\n"));
+                                    : json                  ? "unknown option '-json' (did you mean '--json'?)\n"
+                                                            : "unknown option '-json'\n"));
         }
         const Outcome help = command({name, "-h"});
         EXPECT_EQ(help.status, 0);

@@ -181,5 +181,32 @@ TEST(EclipseProgram, MenuEntrySixListsTheEclipsesOf2024) {
     EXPECT_EQ(trimmedLines("e.txt"), screenOf2024());
 }
 
+// On a fresh start the year offered is the clock's, and so is the working
+// year the other screens read: a February fixed date in the preferences of
+// a leap year offers 29 days.
+TEST(EclipseProgram, AFreshStartOffersTheClocksYear) {
+    struct Case {
+        const char *clock, *keys, *file;
+        int row;
+        std::string shows;
+    };
+    const Case cases[] = {
+        {"2026-12-22T10:11:12", "{SPACE}6{ENTER}", "e.txt", 2, "\xE2\x96\x91Year: 2026"},
+        {"2028-01-10T10:00:00", "{SPACE}8{SPACE}{ENTER}{ENTER}2{ENTER}0{ENTER}", "p.txt", 12, "Enter a date  1-29:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        test::ScratchDirectory dir;
+        const std::string command = std::string(LUNOVIS_BINARY) + " --frontend=headless --clock=" + c.clock +
+                                    " --keys='" + c.keys + "' --screen=" + c.file + " </dev/null >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::vector<std::string> lines = trimmedLines(c.file);
+        ASSERT_GT(lines.size(), static_cast<std::size_t>(c.row));
+        EXPECT_EQ(lines[static_cast<std::size_t>(c.row - 1)].substr(0, c.shows.size()), c.shows);
+    }
+}
+
 }  // namespace
 }  // namespace lunovis

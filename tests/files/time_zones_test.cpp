@@ -55,6 +55,15 @@ TEST(TimeZones, StandardOffsetAndAbbreviation) {
     EXPECT_EQ(auckland.standardOffsetSeconds, 12 * 3600);
 }
 
+TEST(TimeZones, ZonesThatKeepSummerTime) {
+    EXPECT_TRUE(TimeZone::find("Europe/London")->keepsSummerTime(2024));
+    EXPECT_TRUE(TimeZone::find("Europe/London")->keepsSummerTime(2080));
+    EXPECT_TRUE(TimeZone::find("Pacific/Auckland")->keepsSummerTime(2024));
+    EXPECT_FALSE(TimeZone::find("Asia/Kathmandu")->keepsSummerTime(2024));
+    EXPECT_FALSE(TimeZone::find("Europe/Moscow")->keepsSummerTime(2024));
+    EXPECT_TRUE(TimeZone::find("Europe/Moscow")->keepsSummerTime(1990));
+}
+
 TEST(TimeZones, ClockTimesSkippedOrShownTwice) {
     const auto london = TimeZone::find("Europe/London");
     ASSERT_TRUE(london);
@@ -79,6 +88,12 @@ TEST(TimeZones, CivilSecondsAndIsoOffsets) {
     EXPECT_EQ(civilSeconds(1970, 1, 1, 0, 0, 0), 0);
     EXPECT_EQ(civilSeconds(2024, 3, 27, 21, 0, 0), 1711573200);
     EXPECT_EQ(civilSeconds(1969, 12, 31, 23, 59, 59), -1);
+    for (const std::int64_t seconds : {std::int64_t{0}, std::int64_t{-1}, civilSeconds(2024, 2, 29, 23, 59, 59),
+                                       civilSeconds(500, 3, 1, 12, 0, 0), civilSeconds(2100, 12, 31, 24, 0, 0)}) {
+        const CivilTime t = civilTime(seconds);
+        EXPECT_EQ(civilSeconds(t.year, t.month, t.day, t.hour, t.minute, t.second), seconds);
+    }
+    EXPECT_EQ(civilTime(-1), (CivilTime{1969, 12, 31, 23, 59, 59}));
     EXPECT_EQ(isoOffset(0), "+00:00");
     EXPECT_EQ(isoOffset(20700), "+05:45");
     EXPECT_EQ(isoOffset(-8 * 3600), "-08:00");

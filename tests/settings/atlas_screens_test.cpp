@@ -273,20 +273,35 @@ TEST(DeleteTown, EscAtTheClosingPromptKeepsTheTown) {
 
 // ---- Change -----------------------------------------------------------------
 
-// Twelve ENTERs: the name, the new name, the country, the latitude's letter,
-// degrees and minutes, the longitude's, the zone, the height, summer time.
+// ENTERs: twelve are the name, the new name, the country, the latitude's
+// letter, degrees and minutes, the longitude's, the zone, the height, summer
+// time.
 std::string enters(int n) {
     std::string keys;
     for (int i = 0; i < n; ++i) keys += "{ENTER}";
     return keys;
 }
 
-TEST(ChangeTown, EnterEverywhereKeepsTheTownButTakesTheSuggestedZone) {
-    AtlasRig rig("3Delhi" + enters(12) + "{SPACE}X", {town("ROME"), delhi});
-    atlasScreen(rig.state, 0);
-    EXPECT_EQ(rig.frontend.keysLeft(), 0u);
-    const TownRecord kept{"DELHI", "INDIA", 1, entered(28, 40), entered(77, 12), 75.0f, 216};
-    EXPECT_EQ(fileBytes(), test::atlasFileBytes({town("ROME"), kept}));
+// ENTER at every prompt changes nothing: the record is written back byte for
+// byte, half-hour and three-quarter-hour zones and coordinates that are not
+// whole minutes of arc included.
+TEST(ChangeTown, EnterEverywhereKeepsTheTownAsItWas) {
+    const TownRecord towns[] = {
+        delhi,
+        {"KABUL", "AFGHANISTAN", 0, 34.5253f, 69.1783f, 67.5f, 1791},
+        {"CALCUTTA", "INDIA", 0, 22.5726f, 88.3639f, 82.5f, 9},
+        {"TEHRAN", "IRAN", 0, 35.6892f, 51.3890f, 52.5f, 1189},
+        {"KATHMANDU", "NEPAL", 0, 27.7172f, 85.3240f, 86.25f, 1400},
+        {"ST JOHNS", "CANADA", 1, 47.5615f, -52.7126f, -52.5f, 60},
+        {"NEAR A DEGREE", "", 0, 10.99999f, -0.999999f, 0.0f, 0},  // minutes that round up to 60
+    };
+    for (const TownRecord& t : towns) {
+        SCOPED_TRACE(t.name);
+        AtlasRig rig("3" + t.name + enters(12) + "{SPACE}X", {town("ROME"), t});
+        atlasScreen(rig.state, 0);
+        EXPECT_EQ(rig.frontend.keysLeft(), 0u);
+        EXPECT_EQ(fileBytes(), test::atlasFileBytes({town("ROME"), t}));
+    }
 }
 
 TEST(ChangeTown, KeptTextsAreShownWhereTheAnswerWasExpected) {

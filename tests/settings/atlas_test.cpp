@@ -474,13 +474,14 @@ void expectSite(const Site& site, const DialogCase& c) {
 
 TEST(PlaceDialog, CurrentValues) {
     const DialogCase cases[] = {
-        // ENTER everywhere: the place to the nearest minute, the zone's whole hour.
-        {"{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}", 28 + 37 / 60.0, 77 + 12 / 60.0, 75, 216, 0},
+        // ENTER everywhere keeps every value exactly, the half-hour zone too.
+        {"{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}", 28.6139, 77.2, 82.5, 216, 0},
+        // A value answered differently is taken to the minute.
         {"S{ENTER}{ENTER}W{ENTER}{ENTER}-5.5{ENTER}9999{ENTER}Y", -(28 + 37 / 60.0), -(77 + 12 / 60.0), -82.5, 9999, 1},
+        {"{ENTER}{ENTER}36{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}", 28 + 36 / 60.0, 77.2, 82.5, 216, 0},
         // 90 and 180 degrees ask no minutes.
-        {"N90{ENTER}E180{ENTER}{ENTER}{ENTER}{ENTER}", 90, 180, 180, 216, 0},
-        {"S90{ENTER}W180{ENTER}{ENTER}{ENTER}{ENTER}", -90, -180, -180, 216, 0},
-        {"N0{ENTER}0{ENTER}E37{ENTER}30{ENTER}{ENTER}{ENTER}{ENTER}", 0, 37.5, 30, 216, 0},  // 2.5 hours: to even
+        {"N90{ENTER}E180{ENTER}{ENTER}{ENTER}{ENTER}", 90, 180, 82.5, 216, 0},
+        {"S90{ENTER}W180{ENTER}{ENTER}{ENTER}{ENTER}", -90, -180, 82.5, 216, 0},
     };
     for (const DialogCase& c : cases) {
         WatchedRig rig(c.script);
@@ -510,6 +511,7 @@ TEST(PlaceDialog, NewPlace) {
          51 + 32 / 60.0, -3.5, 0, 0, 1},
         {"S33{ENTER}52{ENTER}E151{ENTER}12{ENTER}{ENTER}{ENTER}N", -(33 + 52 / 60.0), 151 + 12 / 60.0, 150, 0, 0},
         {"N0{ENTER}0{ENTER}W45{ENTER}0{ENTER}-3.5{ENTER}12{ENTER}y", 0, -45, -52.5, 12, 1},
+        {"N0{ENTER}0{ENTER}E37{ENTER}30{ENTER}{ENTER}{ENTER}N", 0, 37.5, 30, 0, 0},  // 2.5 hours: to even
     };
     for (const DialogCase& c : cases) {
         WatchedRig rig(c.script);

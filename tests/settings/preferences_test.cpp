@@ -130,10 +130,10 @@ TEST(Preferences, FirstRunCreatesTheFactoryFile) {
     EXPECT_EQ(textAt(rig.machine.console, 1, 1, 80), std::string(80, ' '));
     EXPECT_EQ(backgroundAt(rig.machine.console, 40, 12), platform::Blue);
 
-    // The clock fills the working and default moments; the factory defaults
-    // then set the working year.
+    // The clock fills the working and default moments; the new file records
+    // 1999 as its year, but the working year stays the clock's.
     const WorkingDateTime& w = rig.state.working;
-    EXPECT_EQ(w.year, 1999);
+    EXPECT_EQ(w.year, 2026);
     EXPECT_EQ(w.clockYear, 2026);
     EXPECT_EQ((std::array{w.month, w.day, w.hour, w.minute, w.second}), (std::array<std::int16_t, 5>{12, 22, 12, 30, 45}));
     EXPECT_EQ((std::array{w.defaultYear, w.defaultMonth, w.defaultDay, w.defaultHour, w.defaultMinute, w.defaultSecond}),
@@ -427,6 +427,7 @@ TEST(SummerTime, ActiveBetweenTheRuleDays) {
         {"same month, another month", sameMonth, 7, 1, 0},
     };
     WatchedRig rig;
+    rig.state.working.year = 1999;  // the rule days of that year
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setRule(rig.state, c.rule);

@@ -485,10 +485,7 @@ TEST(SummaryScreen, AMoonThatNeverSetsOrNeverRisesLeavesItsRowsAndTheLagsEmpty) 
 // The header redrawn from values made up for the case.
 struct HeaderCase : SummaryRig {
     HeaderCase() : SummaryRig(london, {2000, 1, 8, 12, 0, 0}) { EXPECT_TRUE(run()); }
-    void redraw() {
-        int page = 1;
-        EXPECT_THROW(drawSummaryHeader(rig.state, page), platform::EndOfInput);
-    }
+    void redraw(int page = 1) { EXPECT_THROW(drawSummaryHeader(rig.state, page), platform::EndOfInput); }
     SummaryValues& values() { return rig.state.summary; }
 };
 
@@ -502,6 +499,41 @@ TEST(SummaryScreen, MoonEventsOnTheNextDayShowNoTimeAndNoLag) {
     EXPECT_EQ(h.rig.row(15), padded(" Moon Rise:           rises next day"));
     EXPECT_EQ(h.rig.row(16), padded(" Moon Set:            sets next day"));
     EXPECT_EQ(h.rig.row(17), padded(" Sunrise-Moonrise:    ??                Sunset-Moonset:          ??       "));
+}
+
+// No field overwrites another: a long name gives way to the digits of the
+// others, and page 2's verdict keeps a blank after the longest label.
+TEST(SummaryScreen, NoFieldOverwritesAnother) {
+    HeaderCase h;
+    Site& site = h.rig.state.site;
+    site.name = "ABCDEFGHIJKLMNO";
+    site.latitude = -(51 + 30 / 60.0);
+    site.longitude = -(165 + 42 / 60.0);
+    site.timeZone = -180;
+    site.height = 9999;
+    h.redraw();
+    EXPECT_EQ(h.rig.row(2), framed(" ABCDEFGHIJKL 51:30S 165:42W TZ:-12.0 Ht:9999m JD:2451551.5 Topo   Refrac ON "));
+    site.timeZone = 180;
+    h.redraw();
+    EXPECT_EQ(h.rig.row(2), framed(" ABCDEFGHIJKL 51:30S 165:42W TZ:+12.0 Ht:9999m JD:2451551.5 Topo   Refrac ON "));
+    // A name that fits is written whole.
+    site.name = "ABCDEFGHIJKLMNO";
+    site.longitude = -(1 + 42 / 60.0);
+    site.timeZone = 0;
+    site.height = 0;
+    h.redraw();
+    EXPECT_EQ(h.rig.row(2), framed(" ABCDEFGHIJKLMNO 51:30S 1:42W TZ:0.0 Ht:0m JD:2451551.5     Topo   Refrac ON "));
+
+    h.rig.state.prefs.criterion = yallopCriterion;
+    for (const auto& [completion, text] :
+         {std::pair{",q-0.753)", "Not visible"}, std::pair{",q0.753)", "A: Easily visible"}}) {
+        h.values().verdict.labelCompletion = completion;
+        h.values().verdict.text = text;
+        h.redraw(2);
+        const std::string label = std::string(" New Moon Visibility (Yallop/SS") + completion;
+        EXPECT_TRUE(h.shows(1, 8, label + std::string(std::max<std::size_t>(1, 40 - label.size()), ' ') + text))
+            << h.rig.row(8);
+    }
 }
 
 // Days whose Moon events lie near the edge of the day: the day's own event,

@@ -7,6 +7,7 @@
 
 #include "products/report.h"
 #include "app/commands/session.h"
+#include "files/place_names.h"
 #include "ui/format.h"
 
 namespace lunovis::commands {
@@ -21,18 +22,15 @@ constexpr OptionEntry atlasEntries[] = {
 };
 const OptionGroup atlasOptions{atlasEntries};
 
-// Upper-case letters with single blanks between words, as the atlas holds
-// names; empty allowed only where allowEmpty.
-std::string atlasText(std::string_view field, std::string_view what, bool allowEmpty) {
-    const std::size_t first = field.find_first_not_of(' ');
-    const std::string text =
-        first == std::string_view::npos ? "" : upperCase(field.substr(first, field.find_last_not_of(' ') + 1 - first));
-    bool fine = text.size() <= textWidth && (allowEmpty || !text.empty());
-    for (std::size_t i = 0; fine && i < text.size(); ++i)
-        fine = (text[i] >= 'A' && text[i] <= 'Z') || (text[i] == ' ' && text[i - 1] != ' ');
-    if (!fine)
-        throw UsageError{std::string(what) + " '" + std::string(field) + "' is not letters and single blanks, at most " +
-                         std::to_string(textWidth) + " characters"};
+// A name or a country as the atlas holds it (upper-case ASCII letters,
+// single blanks), transliterated from what the file writes ("São Paulo" is
+// SAO PAULO); empty allowed only where allowEmpty.
+std::string atlasField(const AtlasNameFolder& folder, std::string_view field, std::string_view what, bool allowEmpty) {
+    const std::string text = folder.fold(field);
+    if (text.size() > textWidth)
+        throw UsageError{std::string(what) + " '" + std::string(field) + "' is longer than " + std::to_string(textWidth) +
+                         " characters as the atlas writes it (" + text + ")"};
+    if (text.empty() && !allowEmpty) throw UsageError{std::string(what) + " '" + std::string(field) + "' has no letters"};
     return text;
 }
 
@@ -86,6 +84,7 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
     if (loadAtlas(state) == AtlasStatus::Halting) throw RunError{std::string(atlasFileName) + " cannot be created"};
     Atlas& atlas = state.atlas;
     ImportCounts counts;
+    const AtlasNameFolder folder;
     bool firstRow = true;
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
@@ -97,7 +96,7 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
         firstRow = false;
         if (header) continue;
         try {
-            const TownRecord town = townFromCsv(fields);
+            const TownRecord town = townFromCsv(fields, folder);
             if (townExists(atlas, town.name)) {
                 ++counts.alreadyPresent;
             } else if (atlas.townCount >= maxTowns) {
@@ -136,6 +135,11 @@ int runAtlas(const Arguments& args, const CommandContext& context) {
         f.number("rejected", "Lines rejected", c.rejected, 0);
         f.number("towns", "Towns in the atlas", state.atlas.townCount, 0);
         Report(out, json).print(f);
+        if (c.rejected > 0) {
+            context.err << "lunovis atlas: " << c.rejected << (c.rejected == 1 ? " line" : " lines") << " of " << *file
+                        << " rejected\n";
+            return 1;
+        }
     }
     if (args.has("--list")) listAtlas(state, json, out);
     return 0;
@@ -166,13 +170,13 @@ std::vector<std::string> csvFields(std::string_view line) {
     return fields;
 }
 
-TownRecord townFromCsv(const std::vector<std::string>& fields) {
+TownRecord townFromCsv(const std::vector<std::string>& fields, const AtlasNameFolder& folder) {
     if (fields.size() < 7)
         throw UsageError{"needs 7 fields (name, country, latitude, longitude, zone, height, summer), has " +
                          std::to_string(fields.size())};
     TownRecord town;
-    town.name = atlasText(fields[0], "name", false);
-    town.country = atlasText(fields[1], "country", true);
+    town.name = atlasField(folder, fields[0], "name", false);
+    town.country = atlasField(folder, fields[1], "country", true);
     town.latitude = static_cast<float>(csvNumber(fields[2], "latitude", -90, 90));
     town.longitude = static_cast<float>(csvNumber(fields[3], "longitude", -180, 180));
     town.timeZone = static_cast<float>(15 * csvNumber(fields[4], "zone", -12, 12));
@@ -192,10 +196,13 @@ const Command atlasCommand{
     "name, country, latitude, longitude (degrees, north and east positive),\n"
     "zone (hours east of Greenwich), height (metres), summer time (1 or 0);\n"
     "further fields, a first line starting with \"name\", empty lines and lines\n"
-    "starting with # are ignored.  Names are taken in upper case; a town whose\n"
-    "name the atlas already has is skipped, and towns beyond 1000 are not\n"
-    "added.  A line that is not a town is reported and skipped.  The starter\n"
-    "atlas data/cities.csv holds 142 world cities.  --list prints the atlas.",
+    "starting with # are ignored.  Names and countries are written as the atlas\n"
+    "holds them, in upper-case ASCII letters and single blanks (accents dropped,\n"
+    "other scripts transliterated, apostrophes left out), at most 15 of them; a\n"
+    "town whose name the atlas already has is skipped, and towns beyond 1000 are\n"
+    "not added.  A line that is not a town is reported and skipped; the command\n"
+    "then ends with exit status 1 after the counts.  The starter atlas\n"
+    "data/cities.csv holds 142 world cities.  --list prints the atlas.",
     {atlasOptions, outputOptions, dataOptions},
     runAtlas,
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands/command_line.h"
+#include "files/place_names.h"
 #include "settings/atlas.h"
 
 namespace lunovis::commands {
@@ -15,10 +16,11 @@ namespace lunovis::commands {
 // quote inside).
 std::vector<std::string> csvFields(std::string_view line);
 
-// A town from the fields name, country, latitude, longitude, zone in hours,
-// height and summer time (1/0, yes/no, y/n, true/false); further fields are
-// ignored.  Throws UsageError naming the field that is wrong.
-TownRecord townFromCsv(const std::vector<std::string>& fields);
+// A town from the fields name, country (both written as the atlas holds
+// them by the folder), latitude, longitude, zone in hours, height and summer
+// time (1/0, yes/no, y/n, true/false); further fields are ignored.  Throws
+// UsageError naming the field that is wrong.
+TownRecord townFromCsv(const std::vector<std::string>& fields, const AtlasNameFolder& folder);
 
 extern const Command atlasCommand;
 

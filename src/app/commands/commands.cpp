@@ -8,6 +8,8 @@
 #include "app/commands/eclipse_command.h"
 #include "app/commands/picture_command.h"
 #include "app/commands/scan_command.h"
+#include "app/commands/serve_command.h"
+#include "app/commands/session.h"
 #include "app/commands/summary_command.h"
 #include "platform/frontend.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 const std::array commandList{
     &summaryCommand, &hijriCommand,     &eclipsesCommand, &scanCommand,  &mapCommand,
-    &starChartCommand, &skyCommand, &closeUpCommand,  &atlasCommand,
+    &starChartCommand, &skyCommand, &closeUpCommand,  &atlasCommand, &serveCommand,
 };
 
 const Command* find(std::string_view name) {
@@ -170,7 +172,10 @@ int runCommand(std::span<const std::string> words, const std::filesystem::path& 
             return program(options);
         }
         const auto dataDirectory = args.text("--data-dir");
-        return command->run(args, {dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory, out, err});
+        const CommandContext context{dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory, out, err};
+        if (args.has("--list") && std::ranges::count(command->groups, placeOptions.data(), &OptionGroup::data) > 0)
+            return listPlaces(args, context);
+        return command->run(args, context);
     } catch (const UsageError& e) {
         err << prefix << e.message << "\n";
         return 2;

@@ -46,12 +46,12 @@ std::int16_t onOff(bool on) { return on ? 1 : -1; }
 
 // The session with the place and moment of the options, on the graphics
 // screen; the image file's name.
-std::string openPicture(const Arguments& args, State& state) {
+std::string openPicture(const Arguments& args, const CommandContext& context, State& state) {
     const auto png = args.text("--png");
     if (!png) throw UsageError{"--png FILE is required"};
     if (const auto svga = args.choice("--svga", {"640", "800"})) state.firstArgument.assign(1, *svga == 0 ? 's' : 'h');
     applyComputingOptions(args, state.prefs);
-    applyPlaceOptions(args, state);
+    applyPlaceOptions(args, state, context.err);
     applyMomentOptions(args, state);
     openGraphics(state);
     if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
@@ -82,7 +82,7 @@ int runStarChart(const Arguments& args, const CommandContext& context) {
     Session session(context);
     State& state = session.state();
     applyStarOptions(args, state);
-    const std::string png = openPicture(args, state);
+    const std::string png = openPicture(args, context, state);
     if (!drawStarChart(state, computeSkyInstant(state), std::nullopt)) throw missingStars;
     return writePicture(args, state, png, out);
 }
@@ -98,7 +98,7 @@ int runSky(const Arguments& args, const CommandContext& context) {
     if (const auto zoom = args.number("--zoom-x", 0.1, 3.0)) prefs.skyZoomX = *zoom;
     if (const auto zoom = args.number("--zoom-y", 0.1, 3.0)) prefs.skyZoomY = *zoom;
     const auto facing = args.choice("--facing", {"N", "E", "S", "W"});
-    const std::string png = openPicture(args, state);
+    const std::string png = openPicture(args, context, state);
     const SkyInstant instant = computeSkyInstant(state);
     // Like the screen, the view opens towards the Moon.
     prefs.skyFacing = facing ? "NESW"[*facing] : faceDirection(instant.moonAzimuth);
@@ -115,7 +115,7 @@ int runCloseUp(const Arguments& args, const CommandContext& context) {
     s.showCraterNames = static_cast<std::int8_t>(onOff(args.has("--crater-names")));
     s.showMoonGrid = onOff(args.has("--grid"));
     state.moonDisc.showCrescentArc = static_cast<std::int8_t>(onOff(args.has("--arc")));
-    const std::string png = openPicture(args, state);
+    const std::string png = openPicture(args, context, state);
     drawCloseUp(state);
     return writePicture(args, state, png, out);
 }

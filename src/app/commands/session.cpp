@@ -1,11 +1,16 @@
 #include "app/commands/session.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <regex>
 
+#include "products/report.h"
+#include "files/place_names.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/datetime_entry.h"
@@ -22,13 +27,19 @@ constexpr OptionEntry dataEntries[] = {
     {"--data-dir", "DIR", "where the catalogues are when the working directory lacks them"},
 };
 constexpr OptionEntry placeEntries[] = {
-    {"--place", "NAME", "a town of the atlas TOWNS.DAT; with --lat and --lon the name of a new place"},
+    {"--place", "NAME", "a town of the atlas TOWNS.DAT, else of the gazetteer (case and accents do not matter); "
+                        "with --lat and --lon the name of a new place"},
+    {"--country", "CODE", "the gazetteer's place of that name in this country (ISO 3166 code: GB, US, ...)"},
+    {"--list", "", "lists the places --place NAME may mean, and does nothing else"},
     {"--lat", "DEGREES", "latitude, north positive (-90 to 90)"},
     {"--lon", "DEGREES", "longitude, east positive (-180 to 180)"},
-    {"--tz", "HOURS", "time zone, hours east of Greenwich (-12 to 12); default the longitude's whole hour"},
+    {"--zone", "AREA/CITY", "IANA time zone (Europe/London): offset and summer time of the date from the system's "
+                            "tz database; default the gazetteer's zone of the place"},
+    {"--tz", "HOURS", "fixed time zone, hours east of Greenwich (-12 to 14); default for coordinates the "
+                      "longitude's whole hour"},
     {"--height", "METRES", "height above sea level (0 to 9999); default 0"},
-    {"--summer", "", "the place keeps summer time under the rule of the preferences"},
-    {"--no-summer", "", "the place keeps no summer time (the default for coordinates)"},
+    {"--summer", "", "with a fixed zone: the place keeps summer time under the rule of the preferences"},
+    {"--no-summer", "", "with a fixed zone: the place keeps no summer time (the default for coordinates)"},
 };
 constexpr OptionEntry momentEntries[] = {
     {"--date", "YYYY-MM-DD", "the date (500 to 2100); default today"},
@@ -57,7 +68,11 @@ constexpr OptionEntry outputEntries[] = {
 };
 
 constexpr int firstYear = 500, lastYear = 2100;
-constexpr int nameLength = 15;  // of a town name in the atlas
+constexpr std::size_t nameLength = 15;  // of a town name in the atlas
+constexpr int maxHeight = 9999;
+// An atlas town is the gazetteer's place of its name within this distance.
+constexpr double sameTownKm = 50;
+constexpr std::size_t listedPlaces = 50;  // at most, for --list
 
 // The preferences as the program reads them at start-up, without writing
 // the file when it is missing.
@@ -106,6 +121,115 @@ void readTime(const std::string& text, State& state) {
     w.second = static_cast<std::int16_t>(second);
 }
 
+// The gazetteer of the working directory or the data directory; nothing
+// when it is in neither.
+std::optional<Gazetteer> readGazetteer(const std::filesystem::path& dataDirectory) {
+    return Gazetteer::read(platform::resolveDataFile(dataDirectory, gazetteerFileName));
+}
+
+// "Birmingham, Alabama, US".
+std::string placeText(const GazetteerPlace& place) {
+    return place.name + (place.region.empty() ? "" : ", " + place.region) + ", " + place.country;
+}
+
+std::optional<std::string> countryOption(const Arguments& args) {
+    const auto code = args.text("--country");
+    if (!code) return std::nullopt;
+    if (code->size() != 2 || !std::isalpha(static_cast<unsigned char>((*code)[0])) ||
+        !std::isalpha(static_cast<unsigned char>((*code)[1])))
+        throw UsageError{"--country: '" + *code + "' is not a two-letter country code (ISO 3166: GB, US, ...)"};
+    return upperCase(*code);
+}
+
+TimeZone zoneOption(const std::string& name) {
+    if (const auto zone = TimeZone::find(name)) return *zone;
+    if (!TimeZone::databaseInstalled())
+        throw RunError{"--zone: no time zone database is installed (/usr/share/zoneinfo, Debian package tzdata)"};
+    throw UsageError{"--zone: '" + name + "' is not a zone of the time zone database (Area/City: Europe/London, "
+                     "America/New_York, ...)"};
+}
+
+// The gazetteer's place an atlas town is: one of its name (the atlas may hold
+// the beginning of a longer name) within sameTownKm.
+const GazetteerPlace* townInGazetteer(const Gazetteer& gazetteer, std::string_view name, double latitude,
+                                      double longitude) {
+    for (const GazetteerPlace* p : gazetteer.search(name, gazetteer.places().size()))
+        if (distanceKm(latitude, longitude, p->latitude, p->longitude) <= sameTownKm) return p;
+    return nullptr;
+}
+
+// The place of a name: a town of the atlas, which takes the zone of the
+// gazetteer's place it is; the default city BIRMINGHAM of the factory
+// preferences with their values when the atlas lacks it; else the most
+// populous place of that name in the gazetteer (in the country when one is
+// given).  The note that says which one when it has namesakes, else "".
+std::string findPlace(const std::string& name, bool given, const std::optional<std::string>& country, State& state) {
+    Site& site = state.site;
+    CommandPlace& place = state.commandPlace;
+    const bool inAtlas = name.size() <= nameLength && townExists(state.atlas, upperCase(name));
+    const bool factoryCity = !given && !inAtlas && name == "BIRMINGHAM";
+    const auto gazetteer = readGazetteer(state.dataDirectory);
+    if (!country && (inAtlas || factoryCity)) {
+        site.name = name;
+        if (inAtlas) findTown(state, name);
+        const GazetteerPlace* match = gazetteer ? townInGazetteer(*gazetteer, name, site.latitude, site.longitude) : nullptr;
+        if (match) place.zone = TimeZone::find(match->zone);
+        return "";
+    }
+    const std::string option = given ? "--place" : "the default city";
+    if (!gazetteer)
+        throw UsageError{option + ": '" + name + "' is not in the atlas " + atlasFileName + ", and the gazetteer " +
+                         gazetteerFileName + " is in neither the working directory nor the data directory; give "
+                         "--lat and --lon for a new place"};
+    const std::string in = country ? " in " + *country : "";
+    const auto found = gazetteer->named(name, country.value_or(""));
+    if (found.empty()) {
+        std::string message = option + ": '" + name + "' is neither in the atlas " + atlasFileName +
+                              " nor a place of the gazetteer" + in;
+        const auto near = gazetteer->search(name, 3, country.value_or(""));
+        for (std::size_t i = 0; i < near.size(); ++i)
+            message += (i == 0 ? " (did you mean " : ", ") + ("'" + placeText(*near[i]) + "'");
+        throw UsageError{message + (near.empty() ? "" : "?)") + "; give --lat and --lon for a new place"};
+    }
+    const GazetteerPlace& chosen = *found.front();
+    site.name = atlasText(chosen.asciiName).substr(0, nameLength);
+    while (!site.name.empty() && site.name.back() == ' ') site.name.pop_back();
+    site.latitude = chosen.latitude;
+    site.longitude = chosen.longitude;
+    site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), 0, maxHeight));
+    site.observesSummerTime = 0;
+    site.timeZone = static_cast<double>(RoundEven(chosen.longitude / 15) * 15);
+    place.zone = TimeZone::find(chosen.zone);
+    place.gazetteerPlace = chosen;
+    place.namesakes = found.size();
+    if (found.size() == 1) return "";
+    return option + " '" + name + "': " + placeText(chosen) + " (" + std::to_string(chosen.population) +
+           " inhabitants), the most populous of " + std::to_string(found.size()) + " places of that name" + in +
+           "; --country CODE chooses, --list shows them";
+}
+
+// The working moment, read from the clock in UT, in the place's clock time:
+// the zone's offset at that moment, or the fixed zone and the summer hour of
+// the preferences' rule on that date.
+void clockToPlaceTime(State& state) {
+    WorkingDateTime& w = state.working;
+    const std::int64_t universal = civilSeconds(w.year, w.month, w.day, w.hour, w.minute, w.second);
+    const auto setWorking = [&](std::int64_t seconds) {
+        const CivilTime t = civilTime(seconds);
+        w.year = static_cast<std::int16_t>(t.year), w.month = static_cast<std::int16_t>(t.month);
+        w.day = static_cast<std::int16_t>(t.day), w.hour = static_cast<std::int16_t>(t.hour);
+        w.minute = static_cast<std::int16_t>(t.minute), w.second = static_cast<std::int16_t>(t.second);
+    };
+    if (const auto& zone = state.commandPlace.zone) {
+        setWorking(universal + zone->atUniversal(universal).utcOffsetSeconds);
+        return;
+    }
+    const std::int64_t zoneTime = universal + std::lround(state.site.timeZone / 15 * 3600);
+    setWorking(zoneTime);
+    updateSummerTime(state, w.month);
+    setWorking(zoneTime + 3600 * state.prefs.summerTimeActive);
+}
+
 }  // namespace
 
 const OptionGroup dataOptions{dataEntries};
@@ -118,7 +242,7 @@ const OptionGroup sunsetOptions{sunsetEntries};
 const OptionGroup outputOptions{outputEntries};
 
 Session::Session(const CommandContext& context)
-    : frontend_({}), machine_(frontend_, platform::Clock()), state_(machine_) {
+    : frontend_({}), machine_(frontend_, platform::Clock::universal()), state_(machine_) {
     state_.dataDirectory = context.dataDirectory;
     readPreferences(state_, context.err);
     setWorkingMoment(state_.working, machine_.now());
@@ -134,52 +258,137 @@ void applyComputingOptions(const Arguments& args, Preferences& prefs) {
     if (const auto kind = args.choice("--sunset", {"apparent", "geometric"})) prefs.sunriseKind = *kind == 0 ? 'A' : 'T';
 }
 
-void applyPlaceOptions(const Arguments& args, State& state) {
+void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
     Site& site = state.site;
+    CommandPlace& place = state.commandPlace;
+    place = {};
     const auto latitude = args.number("--lat", -90, 90);
     const auto longitude = args.number("--lon", -180, 180);
     if (latitude.has_value() != longitude.has_value())
         throw UsageError{latitude ? "--lat needs --lon" : "--lon needs --lat"};
     const bool coordinates = latitude.has_value();
+    const auto zoneName = args.text("--zone");
+    const auto fixedZone = args.number("--tz", -12, 14);
+    const auto summer = args.either("--summer", "--no-summer");
+    const auto country = countryOption(args);
+    if (zoneName && fixedZone) throw UsageError{"--zone and --tz exclude each other"};
+    if (zoneName && summer) throw UsageError{"--zone decides the summer time; --summer and --no-summer go with --tz"};
+    if (country && coordinates) throw UsageError{"--country chooses among the gazetteer's places, not with --lat and --lon"};
 
     readAtlas(state.atlas);
-    // The name as given; the atlas is searched in upper case.
-    std::string name = site.name;
-    if (const auto given = args.text("--place")) {
-        name = *given;
-        if (name.empty() || name.size() > nameLength)
-            throw UsageError{"--place: a name has 1 to " + std::to_string(nameLength) + " characters"};
-        if (!coordinates && !townExists(state.atlas, upperCase(name)))
-            throw UsageError{"--place: '" + name + "' is not in the atlas " + atlasFileName +
-                             "; give --lat and --lon for a new place"};
-    } else if (coordinates) {
-        name.clear();
-    } else if (!townExists(state.atlas, upperCase(name)) && name != "BIRMINGHAM") {
-        throw UsageError{"--place: the default city '" + name + "' is not in the atlas " + atlasFileName +
-                         "; give --place or --lat and --lon"};
-    }
-    site.name = name;
-    if (coordinates && !townExists(state.atlas, upperCase(name))) {
-        // A new place: the zone of its longitude, at sea level, no summer time.
+    std::string namesakesNote;
+    const auto given = args.text("--place");
+    if (given && given->empty()) throw UsageError{"--place: the name is empty"};
+    if (coordinates) {
+        if (given && given->size() > nameLength)
+            throw UsageError{"--place: the name of a new place has 1 to " + std::to_string(nameLength) + " characters"};
+        // A new place, whatever town has that name: the zone of its
+        // longitude, at sea level, no summer time.
+        site.name = given.value_or("");
+        site.latitude = *latitude;
+        site.longitude = *longitude;
         site.timeZone = static_cast<double>(RoundEven(*longitude / 15) * 15);
         site.height = 0;
         site.observesSummerTime = 0;
     } else {
-        findTown(state, name);
+        namesakesNote = findPlace(given.value_or(site.name), given.has_value(), country, state);
+        if (!place.zone && place.gazetteerPlace && !zoneName && !fixedZone)
+            throw RunError{"the zone " + place.gazetteerPlace->zone + " of " + placeText(*place.gazetteerPlace) +
+                           " is not in the time zone database; give --zone or --tz"};
     }
-    if (coordinates) {
-        site.latitude = *latitude;
-        site.longitude = *longitude;
+    if (zoneName) place.zone = zoneOption(*zoneName);
+    if (fixedZone) {
+        site.timeZone = 15 * *fixedZone;
+        place.zone.reset();
     }
-    if (const auto zone = args.number("--tz", -12, 12)) site.timeZone = 15 * *zone;
-    if (const auto height = args.integer("--height", 0, 9999)) site.height = static_cast<std::int16_t>(*height);
-    if (const auto summer = args.either("--summer", "--no-summer")) site.observesSummerTime = *summer ? 1 : 0;
+    if (summer) {
+        if (place.zone)
+            throw UsageError{std::string(*summer ? "--summer" : "--no-summer") + ": the place keeps the summer time of " +
+                             std::string(place.zone->name()) + "; give --tz HOURS for a fixed zone"};
+        site.observesSummerTime = *summer ? 1 : 0;
+    }
+    if (const auto height = args.integer("--height", 0, maxHeight)) site.height = static_cast<std::int16_t>(*height);
+    if (!namesakesNote.empty()) err << "lunovis: " << namesakesNote << "\n";
+}
+
+int listPlaces(const Arguments& args, const CommandContext& context) {
+    const auto name = args.text("--place");
+    if (!name || name->empty()) throw UsageError{"--list needs --place NAME"};
+    if (args.has("--lat") || args.has("--lon")) throw UsageError{"--list lists the places of a name, not with --lat and --lon"};
+    const auto country = countryOption(args);
+    Report report(context.out, args.has("--json"));
+    int listed = 0;
+    Atlas atlas;
+    readAtlas(atlas);
+    if (!country && name->size() <= nameLength && townExists(atlas, upperCase(*name))) {
+        for (int i = 1; i <= atlas.townCount; ++i) {
+            const TownRecord& town = atlas.towns[static_cast<std::size_t>(i)];
+            if (town.name != upperCase(*name)) continue;
+            Fields f;
+            f.text("source", "Found in", atlasFileName);
+            f.text("name", "Name", town.name);
+            f.text("country", "Country", town.country);
+            f.numberAs("latitude", "Latitude", town.latitude, 4, hmText(town.latitude, 'N', 'S'));
+            f.numberAs("longitude", "Longitude", town.longitude, 4, hmText(town.longitude, 'E', 'W'));
+            f.number("timeZone", "Time zone (h)", town.timeZone / 15, 2);
+            f.number("height", "Height", town.height, 0, "m");
+            report.print(f);
+            ++listed;
+        }
+    }
+    if (const auto gazetteer = readGazetteer(context.dataDirectory)) {
+        auto found = gazetteer->named(*name, country.value_or(""));
+        if (found.empty()) found = gazetteer->search(*name, listedPlaces, country.value_or(""));
+        for (const GazetteerPlace* p : found) {
+            Fields f;
+            f.text("source", "Found in", gazetteerFileName);
+            gazetteerFields(f, *p);
+            report.print(f);
+            ++listed;
+        }
+    }
+    if (listed == 0) {
+        context.err << "lunovis: no place '" << *name << "' in the atlas " << atlasFileName << " or the gazetteer\n";
+        return 1;
+    }
+    return 0;
+}
+
+void gazetteerFields(Fields& f, const GazetteerPlace& place) {
+    const std::string shown = platform::utf8ToCp437(place.name);
+    f.add("name", "Name", jsonUtf8String(place.name), platform::cp437ToUtf8(shown) == place.name ? shown : place.asciiName);
+    f.text("asciiName", "ASCII name", place.asciiName);
+    f.text("country", "Country", place.country);
+    f.add("region", "Region", jsonUtf8String(place.region), platform::utf8ToCp437(place.region));
+    f.numberAs("latitude", "Latitude", place.latitude, 4, hmText(place.latitude, 'N', 'S'));
+    f.numberAs("longitude", "Longitude", place.longitude, 4, hmText(place.longitude, 'E', 'W'));
+    if (place.elevation)
+        f.number("elevation", "Elevation", *place.elevation, 0, "m");
+    else
+        f.none("elevation", "Elevation", "unknown");
+    f.text("zone", "Zone", place.zone);
+    f.number("population", "Population", static_cast<double>(place.population), 0);
+}
+
+int clockOffsetSeconds(const State& state) {
+    return static_cast<int>(std::lround((state.site.timeZone / 15 + state.prefs.summerTimeActive) * 3600));
 }
 
 void applyMomentOptions(const Arguments& args, State& state) {
+    if (const auto universal = args.either("--ut", "--lt")) state.prefs.timeMode = *universal ? 1 : 0;
+    // The session's moment is the clock's in UT; the entries are in clock
+    // time of the place unless they are in UT.
+    if (state.prefs.timeMode == 0) clockToPlaceTime(state);
     if (const auto date = args.text("--date")) readDate(*date, state);
     if (const auto time = args.text("--time")) readTime(*time, state);
-    if (const auto universal = args.either("--ut", "--lt")) state.prefs.timeMode = *universal ? 1 : 0;
+    CommandPlace& place = state.commandPlace;
+    if (place.zone) {
+        const WorkingDateTime& w = state.working;
+        const std::int64_t moment = civilSeconds(w.year, w.month, w.day, w.hour, w.minute, w.second);
+        place.offset = state.prefs.timeMode == 1 ? place.zone->atUniversal(moment) : place.zone->atClock(moment);
+        state.site.timeZone = 15.0 * place.offset.utcOffsetSeconds / 3600;
+        state.site.observesSummerTime = 0;
+    }
     offerWorkingMoment(state.working);
     deriveWorkingInstant(state);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/commands/command_line.h"
+#include "products/report.h"
 #include "program/state.h"
 #include "platform/frontends/headless.h"
 
@@ -14,7 +15,7 @@ namespace lunovis::commands {
 
 class Session {
 public:
-    // The system clock gives the moment when no option does; the catalogues
+    // The system clock's UT gives the moment when no option does; the catalogues
     // come from the working directory or the context's data directory; a
     // damaged DEFAULTS.LV is reported on the context's err.
     explicit Session(const CommandContext& context);
@@ -31,7 +32,8 @@ private:
 
 // --data-dir, taken by every command.
 extern const OptionGroup dataOptions;
-// --place, --lat, --lon, --tz, --height, --summer, --no-summer.
+// --place, --country, --list, --lat, --lon, --zone, --tz, --height,
+// --summer, --no-summer.
 extern const OptionGroup placeOptions;
 // --date, --time, --ut, --lt.
 extern const OptionGroup momentOptions;
@@ -49,14 +51,28 @@ extern const OptionGroup outputOptions;
 // The criterion, the position settings and the kind of sunset of the
 // options (those the command takes), over the preferences.
 void applyComputingOptions(const Arguments& args, Preferences& prefs);
-// The place: a town of the atlas by name, or coordinates given (with a name
-// for them when --place names a town the atlas lacks), each field of the
-// options over the town's; without either the default city of the
-// preferences from the atlas.
-void applyPlaceOptions(const Arguments& args, State& state);
+// The place and its zone (State::commandPlace): a town of the atlas by name,
+// else the gazetteer's most populous place of that name (of --country),
+// with a note on err when it has namesakes; or a new place at the
+// coordinates given, whatever town has the name of --place.  Without either
+// the default city of the preferences.  An atlas town takes the zone of the
+// gazetteer's place it is (its name, within 50 km); --zone gives a zone,
+// --tz a fixed one with the preferences' summer-time rule.
+void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err);
 // The working date and time of the options, the clock's where they are not
-// given, and the time mode; then the times of the instant (summer time
-// decided for the place).
+// given (its UT, in the place's clock time unless the entries are in UT),
+// and the time mode; then the offset of the place's zone at that moment and
+// the times of the instant (summer time decided for the place).
 void applyMomentOptions(const Arguments& args, State& state);
+
+// --place NAME --list: the atlas town of that name and the gazetteer's
+// places of that name (of --country), else those whose name begins so;
+// exit status 1 when there is none.
+int listPlaces(const Arguments& args, const CommandContext& context);
+// The fields of a place of the gazetteer.
+void gazetteerFields(Fields& f, const GazetteerPlace& place);
+// The offset of the clock times a command shows (local time): clock time =
+// UT + this, for the working moment.
+int clockOffsetSeconds(const State& state);
 
 }  // namespace lunovis::commands

@@ -1,5 +1,6 @@
 #include "app/commands/summary_command.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/commands/forms.h"
@@ -22,14 +23,28 @@ constexpr double lastLunationWithoutBlank = 16064;
 
 void placeFields(Fields& f, const State& state) {
     const Site& site = state.site;
+    const CommandPlace& place = state.commandPlace;
     Fields& p = f.group("place", "Place");
     p.text("name", "Name", site.name);
     p.numberAs("latitude", "Latitude", site.latitude, 6, hmText(site.latitude, 'N', 'S'));
     p.numberAs("longitude", "Longitude", site.longitude, 6, hmText(site.longitude, 'E', 'W'));
-    const double zone = site.timeZone / 15;
-    p.numberAs("timeZone", "Time zone (h)", zone, 1, std::string(site.timeZone > 0 ? "+" : "") + fixedText(zone, 0, 1));
+    // Standard time, without the summer hour.
+    const double zone = place.zone ? place.offset.standardOffsetSeconds / 3600.0 : site.timeZone / 15;
+    p.numberAs("timeZone", "Time zone (h)", zone, 2, std::string(zone > 0 ? "+" : "") + fixedText(zone, 0, zone == std::trunc(zone) ? 1 : 2));
+    if (place.zone)
+        p.text("zone", "IANA zone", place.zone->name());
+    else
+        p.none("zone", "IANA zone", "none: a fixed zone");
+    const std::string offset = isoOffset(clockOffsetSeconds(state));
+    p.add("utcOffset", "Clock time - UT", jsonString(offset), offset);
     p.number("height", "Height", site.height, 0, "m");
-    p.flag("observesSummerTime", "Summer time kept", site.observesSummerTime == 1);
+    p.flag("observesSummerTime", "Summer time kept",
+           place.zone ? place.zone->keepsSummerTime(state.working.year) : site.observesSummerTime == 1);
+    if (place.gazetteerPlace) {
+        Fields& g = p.group("gazetteer", "Gazetteer");
+        gazetteerFields(g, *place.gazetteerPlace);
+        g.number("namesakes", "Places of that name", static_cast<double>(place.namesakes), 0);
+    }
 }
 
 // The moment as the header shows it: the date and time of day in the
@@ -40,7 +55,8 @@ void momentFields(Fields& f, const State& state) {
           weekdayName(w.defaultDay, w.defaultMonth, w.defaultYear).substr(0, 3) + ' ' + std::to_string(w.defaultDay) +
               ' ' + std::string(monthAbbrev4(w.defaultMonth)) + ' ' + std::to_string(w.defaultYear));
     clockField(f, "time", "Time", state.times.displayHours, state.prefs);
-    f.flag("summerTimeActive", "Summer hour added", state.prefs.summerTimeActive == 1);
+    const CommandPlace& place = state.commandPlace;
+    f.flag("summerTimeActive", "Summer time", place.zone ? place.offset.summerTime : state.prefs.summerTimeActive == 1);
 }
 
 void modelFields(Fields& f, const State& state) {
@@ -239,7 +255,7 @@ struct SummaryRun {
     SummaryRun(const Arguments& args, const CommandContext& context) : session(context) {
         State& state = session.state();
         applyComputingOptions(args, state.prefs);
-        applyPlaceOptions(args, state);
+        applyPlaceOptions(args, state, context.err);
         applyMomentOptions(args, state);
         values = computeSummary(state);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -144,8 +145,15 @@ std::optional<double> askAngle(State& state, const AngleBlock& block, std::optio
     AngleDefaults offered{'X', static_cast<std::int16_t>(block.maxDegrees + 1), 60};
     if (current) {
         const std::int64_t whole = Trunc(*current);
-        offered = {*current >= 0 ? block.positive : block.negative, promptMagnitude(whole),
-                   promptMagnitude(RoundEven((*current - static_cast<double>(whole)) * 60))};
+        std::int16_t degrees = promptMagnitude(whole);
+        std::int16_t minutes = promptMagnitude(RoundEven((*current - static_cast<double>(whole)) * 60));
+        // Minutes that round up to 60 are the next degree, so that ENTER can
+        // accept them.
+        if (minutes == 60) {
+            ++degrees;
+            minutes = 0;
+        }
+        offered = {*current >= 0 ? block.positive : block.negative, degrees, minutes};
     }
     con.write(block.letterPrompt);
     const char letter = readChoiceKey(state, block.positive, block.negative, offered.letter);
@@ -165,6 +173,11 @@ std::optional<double> askAngle(State& state, const AngleBlock& block, std::optio
     con.writeln();
     clearToScreenEnd(state);
     con.writeln();
+    // The current value accepted as offered stays exactly as stored, to the
+    // fraction of a minute.
+    if (current && letter == offered.letter && degrees == offered.degrees &&
+        (degrees == block.maxDegrees || minutes == offered.minutes))
+        return *current;
     const double value = degrees + minutes / 60.0;
     return letter == block.positive ? value : -value;
 }
@@ -195,7 +208,11 @@ void runPlaceDialog(State& state, const std::optional<PlaceData>& current) {
     con.write("(SUGGEST: " + suggestion + "):  ");
     const int answerColumn = con.whereX();
     const int answerRow = con.whereY();
-    const double hours = readReal(state, -12, 12, static_cast<double>(suggested), 6);
+    // ENTER keeps the current zone (a half-hour zone too); a new place, or a
+    // zone a damaged file gives out of range, is offered the suggestion.
+    const double currentHours = current ? current->timeZone / 15 : std::numeric_limits<double>::quiet_NaN();
+    const double offeredHours = currentHours >= -12 && currentHours <= 12 ? currentHours : static_cast<double>(suggested);
+    const double hours = readReal(state, -12, 12, offeredHours, 6);
     if (state.escapeFlag) return;
     con.gotoXY(answerColumn, answerRow);
     con.write(fixedText(hours, 0, 2) + std::string(22, ' '));

@@ -197,6 +197,11 @@ void decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> reco
     prefs.yallopMoment = moment == 0 || moment == 1 || moment == 5 ? moment : factory.yallopMoment;
 }
 
+// The year a new preferences file records as its year of writing.  It is
+// only written: the working year stays the clock's, so that every screen
+// offers the year of today, not that of the factory.
+constexpr int factoryFileYear = 1999;
+
 void applyFactoryDefaults(State& state) {
     setFactoryGroup(state.prefs);
     setSessionStart(state.prefs);
@@ -206,7 +211,6 @@ void applyFactoryDefaults(State& state) {
     state.site.timeZone = 0.0;
     state.site.height = 236;
     state.site.observesSummerTime = 1;
-    state.working.year = 1999;
 }
 
 void applyAdvancedDefaults(State& state) { setAdvancedGroup(state.prefs); }
@@ -240,7 +244,7 @@ void loadPreferences(State& state) {
         con.writeln(std::string("The file called ") + preferencesFileName + " is not present in the same directory...");
         state.machine.delay(2000);
         con.writeln("Creating a new file...");
-        const PreferencesRecord record = encodePreferences(state.prefs, state.working.year);
+        const PreferencesRecord record = encodePreferences(state.prefs, factoryFileYear);
         if (platform::replaceFile(preferencesFileName, record)) {
             con.writeln(std::string("New ") + preferencesFileName + " has been created");
         } else {

@@ -1,5 +1,6 @@
 #include "summary/summary_pages.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ namespace lunovis {
 namespace {
 
 using platform::Colour;
+
+constexpr int verdictColumn = 41;  // of page 2's "New Moon Visibility" row
 
 // The left quantity of a row: label at column 1, value in decimals and in
 // degrees, minutes and seconds.
@@ -153,13 +156,14 @@ void showPageAtSunset(State& state) {
         const int closing = con.whereX();
         writeValue(state, ")");
         const NewMoonVerdict& verdict = v.verdict;
-        con.gotoXY(41, con.whereY());
-        con.textColor(verdict.classText ? Colour::LightRed : Colour::Cyan);
-        con.write(verdict.text);
         if (!verdict.labelCompletion.empty()) {
             con.gotoXY(closing, con.whereY());
             writeValue(state, verdict.labelCompletion);
         }
+        // The verdict keeps a blank after a label that a long q reaches.
+        con.gotoXY(std::max(verdictColumn, con.whereX() + 1), con.whereY());
+        con.textColor(verdict.classText ? Colour::LightRed : Colour::Cyan);
+        con.write(verdict.text);
         con.writeln();
 
         const EveningSummary& e = v.evening;

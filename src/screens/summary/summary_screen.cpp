@@ -22,6 +22,7 @@ using platform::Colour;
 namespace key = platform::key;
 
 constexpr double jdOfDayNumberZero = 2415020;
+constexpr int modelColumn = 61;  // "Topo" or "Geo " on the place row
 const std::string separator(summaryWidth, horizontalLine);
 
 // The first year whose Delta T is extrapolated, and the last of the table.
@@ -39,19 +40,23 @@ void placeRow(State& state) {
     con.textColor(Colour::Yellow);
     con.textBackground(Colour::Red);
     con.write(std::string(summaryWidth, ' '));
-    con.gotoXY(1, 2);
-    con.write(' ' + site.name + ' ');
-    formatHM(state, site.latitude, 'N', 'S');
-    con.write(' ');
-    formatHM(state, site.longitude, 'E', 'W');
-    con.textColor(Colour::LightGrey);
+    const std::string coordinates = hmText(site.latitude, 'N', 'S') + ' ' + hmText(site.longitude, 'E', 'W');
     const double zone = site.timeZone;
-    con.write(std::string(" TZ:") + (zone > 0 ? "+" : "") + fixedText(zone / 15, 3, 1));
-    con.write(" Ht:" + std::to_string(site.height) + "m");
-    con.textColor(Colour::Yellow);
-    con.write(" JD:" + fixedText(state.times.dayNumber + jdOfDayNumberZero, 0, 1));
+    const std::string zoneAndHeight = std::string(" TZ:") + (zone > 0 ? "+" : "") + fixedText(zone / 15, 3, 1) +
+                                      " Ht:" + std::to_string(site.height) + "m";
+    const std::string julianDay = " JD:" + fixedText(state.times.dayNumber + jdOfDayNumberZero, 0, 1);
+    // A long name gives way so that every other field keeps its digits and
+    // a blank stays before the position model.
+    const std::size_t others = coordinates.size() + zoneAndHeight.size() + julianDay.size() + 2;
+    const std::size_t room = modelColumn - 2;
+    con.gotoXY(1, 2);
+    con.write(' ' + site.name.substr(0, room > others ? room - others : 0) + ' ' + coordinates);
     con.textColor(Colour::LightGrey);
-    con.gotoXY(61, 2);
+    con.write(zoneAndHeight);
+    con.textColor(Colour::Yellow);
+    con.write(julianDay);
+    con.textColor(Colour::LightGrey);
+    con.gotoXY(modelColumn, 2);
     con.write(state.prefs.topocentric == 1 ? "Topo" : "Geo ");
     con.write(state.prefs.refraction == 1 ? "   Refrac ON " : "  Refrac OFF ");
     con.writeln();

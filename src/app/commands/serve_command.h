@@ -1,0 +1,17 @@
+// `lunovis serve`: the web page and its JSON API over HTTP.
+#pragma once
+
+#include <filesystem>
+
+#include "app/commands/command_line.h"
+#include "products/web/api.h"
+
+namespace lunovis::commands {
+
+extern const Command serveCommand;
+
+// What the server's API computes with: the program's commands and its map
+// engine, with the catalogues of the data directory.
+web::Backend programBackend(const std::filesystem::path& dataDirectory);
+
+}  // namespace lunovis::commands

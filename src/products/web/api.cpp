@@ -1,0 +1,395 @@
+#include "products/web/api.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <span>
+
+#include "visibility/criteria.h"
+
+namespace lunovis::web {
+
+namespace {
+
+using BadParameter = RequestError;
+
+enum class Kind {
+    Number,    // a finite decimal number within [min, max]
+    Integer,   // a whole number within [min, max]
+    Date,      // YYYY-MM-DD
+    Time,      // HH:MM or HH:MM:SS
+    Name,      // a place's name: 1 to 60 bytes of UTF-8 text
+    Zone,      // an IANA zone name: Area/City
+    Country,   // an ISO 3166 code of two letters
+    Choice,    // one of the words of choices
+    Region,    // WEST,SOUTH,EAST,NORTH in degrees
+    Size,      // WIDTHxHEIGHT in pixels
+};
+
+struct Parameter {
+    std::string_view name;
+    Kind kind;
+    double min = 0, max = 0;
+    std::span<const std::string_view> choices = {};
+    std::string_view option = {};  // the command's option it becomes, if any
+};
+
+constexpr std::size_t longestName = 60;
+constexpr int firstCriterion = 0, lastCriterion = 12, yallop = 12;
+
+constexpr std::array<std::string_view, 2> momentWords{"evening", "morning"};
+
+constexpr Parameter dateParameter{"date", Kind::Date, 0, 0, {}, "--date"};
+constexpr Parameter criterionParameter{"criterion", Kind::Integer, firstCriterion, lastCriterion, {}, "--criterion"};
+constexpr Parameter mapParameters[] = {
+    dateParameter,
+    criterionParameter,
+    {"time", Kind::Choice, 0, 0, momentWords},
+    {"resolution", Kind::Number, finestResolution, coarsestResolution},
+    {"region", Kind::Region},
+};
+constexpr Parameter mapImageParameters[] = {
+    dateParameter,
+    criterionParameter,
+    {"time", Kind::Choice, 0, 0, momentWords},
+    {"resolution", Kind::Number, finestResolution, coarsestResolution},
+    {"region", Kind::Region},
+    {"size", Kind::Size},
+};
+// The place of a report: a gazetteer name, or coordinates with a zone.
+constexpr Parameter placeParameters[] = {
+    {"name", Kind::Name, 0, 0, {}, "--place"},
+    {"country", Kind::Country, 0, 0, {}, "--country"},
+    {"lat", Kind::Number, -90, 90, {}, "--lat"},
+    {"lon", Kind::Number, -180, 180, {}, "--lon"},
+    {"zone", Kind::Zone, 0, 0, {}, "--zone"},
+    {"height", Kind::Integer, 0, 9999, {}, "--height"},
+    dateParameter,
+    {"time", Kind::Time, 0, 0, {}, "--time"},
+    criterionParameter,
+};
+constexpr Parameter placesParameters[] = {
+    {"q", Kind::Name},
+    {"limit", Kind::Integer, 1, 50},
+};
+constexpr Parameter eclipsesParameters[] = {
+    {"year", Kind::Integer, -99999, 99999},
+};
+
+// The checked values by parameter name.
+using Checked = std::map<std::string, std::string, std::less<>>;
+
+bool isNumber(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end && std::isfinite(value);
+}
+
+bool digitsAt(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
+                       text.begin() + static_cast<std::ptrdiff_t>(at + count),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Well-formed UTF-8 (no overlong two-byte forms).
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > text.size() || (length == 2 && c < 0xC2)) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Well-formed UTF-8 with no control characters.
+bool isPlainText(std::string_view text) {
+    return isUtf8(text) && std::none_of(text.begin(), text.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+           });
+}
+
+std::string rangeText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+void check(const Parameter& p, const std::string& value) {
+    const auto wrong = [&](const std::string& what) { throw BadParameter{std::string(p.name) + ": " + what, std::string(p.name)}; };
+    double number = 0;
+    switch (p.kind) {
+    case Kind::Number:
+        if (!isNumber(value, number) || number < p.min || number > p.max)
+            wrong("not a number from " + rangeText(p.min) + " to " + rangeText(p.max));
+        break;
+    case Kind::Integer:
+        if (!isNumber(value, number) || number != std::floor(number) || number < p.min || number > p.max ||
+            value.find_first_of(".eE") != std::string::npos)
+            wrong("not a whole number from " + rangeText(p.min) + " to " + rangeText(p.max));
+        break;
+    case Kind::Date:
+        if (value.size() != 10 || !digitsAt(value, 0, 4) || value[4] != '-' || !digitsAt(value, 5, 2) ||
+            value[7] != '-' || !digitsAt(value, 8, 2))
+            wrong("not a date YYYY-MM-DD");
+        break;
+    case Kind::Time:
+        if (!((value.size() == 5 || value.size() == 8) && digitsAt(value, 0, 2) && value[2] == ':' &&
+              digitsAt(value, 3, 2) && (value.size() == 5 || (value[5] == ':' && digitsAt(value, 6, 2)))))
+            wrong("not a time HH:MM or HH:MM:SS");
+        break;
+    case Kind::Name:
+        if (value.empty() || value.size() > longestName || !isPlainText(value))
+            wrong("a name of 1 to " + std::to_string(longestName) + " characters");
+        break;
+    case Kind::Zone:
+        if (value.empty() || value.size() > longestName || value.front() == '/' || value.find("..") != std::string::npos ||
+            !std::all_of(value.begin(), value.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-' || c == '+';
+            }))
+            wrong("not a time zone name such as Asia/Riyadh");
+        break;
+    case Kind::Country:
+        if (value.size() != 2 || !std::isalpha(static_cast<unsigned char>(value[0])) ||
+            !std::isalpha(static_cast<unsigned char>(value[1])))
+            wrong("not a country code of two letters");
+        break;
+    case Kind::Choice:
+        if (std::find(p.choices.begin(), p.choices.end(), value) == p.choices.end()) {
+            std::string words;
+            for (const std::string_view word : p.choices) words += (words.empty() ? "" : " or ") + std::string(word);
+            wrong("not " + words);
+        }
+        break;
+    case Kind::Region: {
+        double v[4];
+        std::size_t from = 0;
+        bool fine = true;
+        for (int i = 0; i < 4 && fine; ++i) {
+            const std::size_t comma = i < 3 ? value.find(',', from) : value.size();
+            fine = comma != std::string::npos && isNumber(std::string_view(value).substr(from, comma - from), v[i]);
+            from = comma + 1;
+        }
+        if (!fine || !(v[0] >= -180 && v[2] <= 180 && v[1] >= -90 && v[3] <= 90))
+            wrong("not WEST,SOUTH,EAST,NORTH in degrees (longitudes -180 to 180, latitudes -90 to 90)");
+        if (!(v[0] < v[2] && v[1] < v[3])) wrong("the west is not west of the east, or the south not south of the north");
+        break;
+    }
+    case Kind::Size: {
+        int width = 0, height = 0;
+        char tail = 0;
+        if (std::sscanf(value.c_str(), "%5dx%5d%c", &width, &height, &tail) != 2 || !digitsAt(value, 0, 1) ||
+            width < smallestImageWidth || width > largestImageWidth || height < smallestImageHeight ||
+            height > largestImageHeight)
+            wrong("not WIDTHxHEIGHT from " + std::to_string(smallestImageWidth) + "x" +
+                  std::to_string(smallestImageHeight) + " to " + std::to_string(largestImageWidth) + "x" +
+                  std::to_string(largestImageHeight));
+        break;
+    }
+    }
+}
+
+// Every parameter of the query one the endpoint takes, given once, with a
+// well-formed value.
+Checked checkQuery(const Query& query, std::span<const Parameter> parameters) {
+    Checked checked;
+    for (const auto& [name, value] : query) {
+        const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const Parameter& q) { return q.name == name; });
+        const std::string shown = isPlainText(name) && name.size() <= longestName ? name : "?";
+        if (p == parameters.end()) throw BadParameter{"unknown parameter '" + shown + "'", shown};
+        if (checked.contains(name)) throw BadParameter{name + ": given more than once", name};
+        check(*p, value);
+        checked.emplace(name, value);
+    }
+    return checked;
+}
+
+// The text of the request the cache knows it by.
+std::string cacheKey(std::string_view path, const Checked& checked) {
+    std::string key(path);
+    for (const auto& [name, value] : checked) key.append(1, '\n').append(name).append(1, '=').append(value);
+    return key;
+}
+
+std::string get(const Checked& checked, std::string_view name, std::string fallback = {}) {
+    const auto found = checked.find(name);
+    return found == checked.end() ? fallback : found->second;
+}
+
+// The UTC date today.
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+    return text;
+}
+
+ZoneMapQuery mapQueryOf(const Checked& checked) {
+    ZoneMapQuery q;
+    q.date = get(checked, "date", today());
+    q.criterion = std::stoi(get(checked, "criterion", std::to_string(yallop)));
+    q.morning = get(checked, "time") == "morning";
+    q.resolution = std::stod(get(checked, "resolution", "1"));
+    if (const std::string region = get(checked, "region"); !region.empty())
+        std::sscanf(region.c_str(), "%lf,%lf,%lf,%lf", &q.west, &q.south, &q.east, &q.north);
+    if (q.east - q.west < q.resolution || q.north - q.south < q.resolution)
+        throw BadParameter{"region: smaller than one step of the resolution", "region"};
+    return q;
+}
+
+// The parameter an error message of a command names: the parameter whose
+// option (or positional word) starts the message.
+std::string parameterOfMessage(std::string_view message, std::span<const Parameter> parameters) {
+    const std::size_t colon = message.find(": ");
+    if (colon != std::string_view::npos) message.remove_prefix(colon + 2);  // "lunovis summary: "
+    for (const Parameter& p : parameters)
+        if (!p.option.empty() && message.starts_with(p.option)) return std::string(p.name);
+    if (message.starts_with("YEAR")) return "year";
+    return {};
+}
+
+// The one-line message of a command's error output.
+std::string firstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    const std::size_t colon = line.find(": ");
+    return colon == std::string::npos ? line : line.substr(colon + 2);
+}
+
+// The command's options for the checked parameters.
+std::vector<std::string> optionWords(const Checked& checked, std::span<const Parameter> parameters) {
+    std::vector<std::string> words;
+    for (const Parameter& p : parameters)
+        if (const auto found = checked.find(p.name); found != checked.end() && !p.option.empty())
+            words.push_back(std::string(p.option) + "=" + found->second);
+    return words;
+}
+
+// The JSON lines a command printed, as one value: the object of a single
+// line, or an array of the lines.
+std::string jsonOfLines(const std::string& out, bool array) {
+    if (!array) return out.substr(0, out.find('\n'));
+    std::string json = "[";
+    std::size_t from = 0;
+    while (from < out.size()) {
+        const std::size_t end = out.find('\n', from);
+        const std::size_t stop = end == std::string::npos ? out.size() : end;
+        if (stop > from) json.append(json.size() > 1 ? "," : "").append(out, from, stop - from);
+        from = stop + 1;
+    }
+    return json + "]";
+}
+
+}  // namespace
+
+std::string jsonText(std::string_view text) {
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (u < 0x20 || u == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            json += escaped;
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+std::string errorJson(std::string_view message, std::string_view parameter) {
+    const std::string text = isUtf8(message) ? std::string(message) : "bad request";
+    std::string json = "{\"error\":" + jsonText(text);
+    if (!parameter.empty()) json += ",\"parameter\":" + jsonText(parameter);
+    return json + "}";
+}
+
+Api::Api(Backend backend, std::size_t cacheBytes) : backend_(std::move(backend)), cache_(cacheBytes) {}
+
+ApiResponse Api::handle(std::string_view path, const Query& query) {
+    struct Endpoint {
+        std::string_view path;
+        std::span<const Parameter> parameters;
+    };
+    static const Endpoint endpoints[] = {
+        {"/api/map", mapParameters},         {"/api/map.png", mapImageParameters}, {"/api/place", placeParameters},
+        {"/api/hijri", placeParameters},     {"/api/places", placesParameters},    {"/api/eclipses", eclipsesParameters},
+        {"/api/coastline", {}},              {"/api/criteria", {}},
+    };
+    const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
+    if (endpoint == std::end(endpoints)) return {404, "application/json", errorJson("no such page")};
+    const std::span<const Parameter> parameters = endpoint->parameters;
+    try {
+        const Checked checked = checkQuery(query, parameters);
+        const std::string key = cacheKey(path, checked);
+        if (const auto cached = cache_.find(key)) return {cached->status, cached->contentType, cached->body};
+
+        ApiResponse response;
+        // A command of the program with the parameters as its options.
+        const auto command = [&](std::vector<std::string> words, bool lines) {
+            const CommandResult result = backend_.commands(words);
+            if (result.status == 0) {
+                response.body = jsonOfLines(result.out, lines);
+                return;
+            }
+            const std::string message = firstLine(result.err);
+            if (result.status == 2) {
+                // The message names the command's option: it is told by the parameter's name.
+                const std::string parameter = parameterOfMessage(result.err, parameters);
+                const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const Parameter& q) { return q.name == parameter; });
+                const bool named = p != parameters.end() && message.starts_with(p->option);
+                throw BadParameter{named ? parameter + message.substr(p->option.size()) : message, parameter};
+            }
+            response = {500, "application/json", errorJson(message)};
+        };
+        if (path == "/api/map") {
+            response.contentType = "application/geo+json";
+            response.body = backend_.geoJson(mapQueryOf(checked));
+        } else if (path == "/api/map.png") {
+            int width = 1024, height = 512;
+            if (const std::string size = get(checked, "size"); !size.empty())
+                std::sscanf(size.c_str(), "%dx%d", &width, &height);
+            response.contentType = "image/png";
+            response.body = backend_.png(mapQueryOf(checked), width, height);
+        } else if (path == "/api/place" || path == "/api/hijri") {
+            if (!checked.contains("name") && !(checked.contains("lat") && checked.contains("lon")))
+                throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};
+            std::vector<std::string> words{path == "/api/place" ? "summary" : "hijri", "--json"};
+            for (std::string& word : optionWords(checked, parameters)) words.push_back(std::move(word));
+            command(std::move(words), false);
+        } else if (path == "/api/places") {
+            if (!checked.contains("q")) throw BadParameter{"q: needed", "q"};
+            response.body = backend_.places(get(checked, "q"), std::stoi(get(checked, "limit", "10")));
+        } else if (path == "/api/eclipses") {
+            if (!checked.contains("year")) throw BadParameter{"year: needed", "year"};
+            command({"eclipses", get(checked, "year"), "--json"}, true);
+        } else if (path == "/api/criteria") {
+            response.body = "[";
+            for (int c = firstCriterion; c <= lastCriterion; ++c)
+                response.body += std::string(c ? "," : "") + "{\"id\":" + std::to_string(c) + ",\"name\":" +
+                                 jsonText(criterionShortName(static_cast<Criterion>(c), yallopAtSunset)) + "}";
+            response.body += "]";
+        } else {
+            response.contentType = "application/geo+json";
+            response.body = backend_.coastline();
+        }
+        if (response.status == 200) cache_.store(key, {response.status, response.contentType, response.body});
+        return response;
+    } catch (const BadParameter& bad) {
+        return {400, "application/json", errorJson(bad.message, bad.parameter)};
+    }
+}
+
+}  // namespace lunovis::web

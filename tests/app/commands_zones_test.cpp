@@ -1,0 +1,207 @@
+// The commands' places and time zones: the gazetteer behind the atlas, the
+// zones of the system's tz database, and "now" read from the UT clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "app/commands/commands.h"
+#include "support/rig.h"
+
+namespace lunovis {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome command(const std::vector<std::string>& words) {
+    std::ostringstream out, err;
+    const int status = commands::runCommand(words, LUNOVIS_DATA_DIR, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The JSON text of a field: a string with its quotes, a number, a word or a
+// flat object; "" when the output has none.
+std::string field(const std::string& json, const std::string& name) {
+    const std::regex shape("\"" + name + R"(":("[^"]*"|\{[^}]*\}|[^,}]*))");
+    std::smatch found;
+    return std::regex_search(json, found, shape) ? found[1].str() : "";
+}
+
+std::string shown(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) text += w + " ";
+    return text;
+}
+
+TEST(CommandZones, TheZoneDecidesTheOffsetAndTheSummerTimeOfTheDate) {
+    test::ScratchDirectory dir;
+    const struct Case {
+        std::vector<std::string> words;
+        std::string offset, summer, zone;
+    } cases[] = {
+        // The preferences' rule (the fourth Sunday of March) would add the
+        // summer hour; the zone's begins on the last Sunday, the 31st.
+        {{"--place", "London", "--date", "2024-03-27", "--time", "21:00"}, "+00:00", "false", "Europe/London"},
+        {{"--place", "London", "--date", "2024-04-01", "--time", "21:00"}, "+01:00", "true", "Europe/London"},
+        {{"--place", "AUCKLAND", "--date", "2024-01-11", "--time", "21:00"}, "+13:00", "true", "Pacific/Auckland"},
+        {{"--place", "ANCHORAGE", "--date", "2024-03-20", "--time", "21:00"}, "-08:00", "true", "America/Anchorage"},
+        {{"--lat", "27.7", "--lon", "85.3", "--zone", "Asia/Kathmandu", "--date", "2024-03-20"}, "+05:45", "false",
+         "Asia/Kathmandu"},
+        {{"--place", "Birmingham", "--country", "US", "--date", "2024-01-15", "--time", "12:00"}, "-06:00", "false",
+         "America/Chicago"},
+        // A moment in UT: the offset of that instant (00:30 UT is 01:30 BST).
+        {{"--place", "London", "--date", "2024-07-01", "--time", "00:30", "--ut"}, "+01:00", "true", "Europe/London"},
+        // A fixed zone as far as Kiritimati's, and --tz over a gazetteer zone.
+        {{"--lat", "1.87", "--lon", "-157.4", "--tz", "14", "--date", "2024-07-01"}, "+14:00", "false", "null"},
+        {{"--place", "London", "--tz", "2", "--date", "2024-07-01"}, "+02:00", "false", "null"},
+        // Coordinates: a new place with the zone of its longitude.
+        {{"--place", "London", "--lat", "40", "--lon", "31", "--date", "2024-07-01"}, "+02:00", "false", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.words));
+        std::vector<std::string> words{"summary", "--json"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const Outcome run = command(words);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(field(run.out, "utcOffset"), "\"" + c.offset + "\"");
+        EXPECT_EQ(field(run.out, "summerTimeActive"), c.summer);
+        EXPECT_EQ(field(run.out, "zone"), c.zone == "null" ? c.zone : "\"" + c.zone + "\"");
+    }
+    // London's sunset on 2024-03-27 in GMT: 18:27 for the gazetteer's
+    // London at 25 m.
+    const Outcome london = command({"summary", "--json", "--place", "London", "--date", "2024-03-27", "--time", "21:00"});
+    EXPECT_NE(field(london.out, "sunset").find("18:27:"), std::string::npos) << field(london.out, "sunset");
+}
+
+TEST(CommandZones, AnAtlasTownTakesTheZoneOfTheGazetteersPlaceItIs) {
+    test::ScratchDirectory dir;
+    ASSERT_EQ(command({"atlas", "--import", std::string(LUNOVIS_DATA_DIR) + "/cities.csv"}).status, 0);
+    const Outcome london = command({"summary", "--json", "--place", "LONDON", "--date", "2024-03-27", "--time", "21:00"});
+    ASSERT_EQ(london.status, 0) << london.err;
+    EXPECT_EQ(field(london.out, "zone"), "\"Europe/London\"");
+    EXPECT_EQ(field(london.out, "utcOffset"), "\"+00:00\"");
+    EXPECT_EQ(field(london.out, "latitude"), "51.500000");  // the atlas town's
+    EXPECT_EQ(london.err, "");                              // an atlas town has no namesakes
+    // A new place of a town's name keeps nothing of the town.
+    const Outcome newYork = command({"summary", "--json", "--place", "NEW YORK", "--lat", "1", "--lon", "2"});
+    EXPECT_EQ(field(newYork.out, "zone"), "null");
+    EXPECT_EQ(field(newYork.out, "utcOffset"), "\"+00:00\"");
+    EXPECT_EQ(field(newYork.out, "height"), "0");
+}
+
+TEST(CommandZones, TypedNamesFindTheGazetteersPlaces) {
+    test::ScratchDirectory dir;
+    const struct {
+        const char* typed;
+        const char* name;
+        const char* zone;
+    } cases[] = {
+        {"sao paulo", "São Paulo", "America/Sao_Paulo"},
+        {"N'Djamena", "N'Djamena", "Africa/Ndjamena"},
+        {"ndjamena", "N'Djamena", "Africa/Ndjamena"},
+        {"Zürich", "Zürich", "Europe/Zurich"},
+        {"Mecca", "Mecca", "Asia/Riyadh"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = command({"hijri", "--json", "--place", c.typed});
+        ASSERT_EQ(run.status, 0) << c.typed << ": " << run.err;
+        const std::string gazetteer = run.out.substr(run.out.find("\"gazetteer\""));
+        EXPECT_EQ(field(gazetteer, "name"), std::string("\"") + c.name + "\"") << c.typed;
+        EXPECT_EQ(field(gazetteer, "zone"), std::string("\"") + c.zone + "\"") << c.typed;
+    }
+}
+
+TEST(CommandZones, ANameSeveralPlacesShareTakesTheMostPopulousAndSaysWhich) {
+    test::ScratchDirectory dir;
+    const Outcome england = command({"summary", "--json", "--place", "Birmingham", "--date", "2024-01-15"});
+    ASSERT_EQ(england.status, 0) << england.err;
+    EXPECT_EQ(england.err,
+              "lunovis: --place 'Birmingham': Birmingham, England, GB (984333 inhabitants), the most populous of 3 "
+              "places of that name; --country CODE chooses, --list shows them\n");
+    EXPECT_EQ(field(england.out, "namesakes"), "3");
+    EXPECT_EQ(field(england.out, "region"), "\"England\"");
+    EXPECT_EQ(field(england.out, "name"), "\"BIRMINGHAM\"");
+    const Outcome alabama = command({"summary", "--json", "--place", "birmingham", "--country", "us"});
+    EXPECT_NE(alabama.err.find("Birmingham, Alabama, US (212461 inhabitants), the most populous of 2 places of that "
+                               "name in US"),
+              std::string::npos)
+        << alabama.err;
+    EXPECT_EQ(field(alabama.out, "region"), "\"Alabama\"");
+    // One place of that name: nothing said.
+    EXPECT_EQ(command({"summary", "--place", "Kathmandu"}).err, "");
+}
+
+TEST(CommandZones, ListShowsThePlacesANameMayMean) {
+    test::ScratchDirectory dir;
+    const Outcome all = command({"summary", "--place", "Birmingham", "--list", "--json"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::vector<std::string> lines;
+    std::istringstream in(all.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(field(line, "region"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"\"England\"", "\"Alabama\"", "\"Michigan\""}));
+    // A beginning of names lists the names that begin so.
+    const Outcome begun = command({"sky", "--place", "Birmingh", "--list", "--country", "US"});
+    EXPECT_EQ(begun.status, 0);
+    EXPECT_NE(begun.out.find("Alabama"), std::string::npos);
+    EXPECT_EQ(begun.out.find("England"), std::string::npos);
+    const Outcome none = command({"summary", "--place", "Xqzzy", "--list"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "lunovis: no place 'Xqzzy' in the atlas TOWNS.DAT or the gazetteer\n");
+}
+
+// The date and time the command's JSON shows, in seconds of their day count.
+std::int64_t shownMoment(const std::string& json) {
+    std::smatch date, time;
+    const std::string dateField = field(json, "date"), timeField = field(json, "time");
+    if (!std::regex_search(dateField, date, std::regex(R"((\d{4})-(\d{2})-(\d{2}))")) ||
+        !std::regex_search(timeField, time, std::regex(R"((\d{2}):(\d{2}):(\d{2}))")))
+        return 0;
+    std::tm t{};
+    t.tm_year = std::stoi(date[1]) - 1900;
+    t.tm_mon = std::stoi(date[2]) - 1;
+    t.tm_mday = std::stoi(date[3]);
+    t.tm_hour = std::stoi(time[1]);
+    t.tm_min = std::stoi(time[2]);
+    t.tm_sec = std::stoi(time[3]);
+    return timegm(&t);
+}
+
+TEST(CommandZones, NowIsTheUniversalClockInThePlacesZoneWhateverTheMachinesZone) {
+    test::ScratchDirectory dir;
+    const auto run = [](const std::string& arguments) {
+        const std::string line = "TZ=Asia/Tokyo " + std::string(LUNOVIS_BINARY) + " " + arguments + " >out.txt 2>err.txt";
+        EXPECT_EQ(std::system(line.c_str()), 0) << arguments;
+        std::ifstream in("out.txt");
+        std::string json;
+        std::getline(in, json);
+        return shownMoment(json);
+    };
+    const auto universalNow = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const std::int64_t before = universalNow();
+    const std::int64_t mecca = run("summary --place Mecca --json");
+    const std::int64_t universal = run("summary --lat 21.42 --lon 39.83 --tz 3 --ut --json");
+    const std::int64_t fixed = run("summary --lat 21.42 --lon 39.83 --tz 3 --json");
+    const std::int64_t after = universalNow();
+    EXPECT_GE(mecca, before + 3 * 3600);
+    EXPECT_LE(mecca, after + 3 * 3600);
+    EXPECT_GE(universal, before);
+    EXPECT_LE(universal, after);
+    EXPECT_GE(fixed, before + 3 * 3600);
+    EXPECT_LE(fixed, after + 3 * 3600);
+}
+
+}  // namespace
+}  // namespace lunovis

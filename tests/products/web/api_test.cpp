@@ -1,0 +1,196 @@
+// The API's checks and cache over a backend that records what it is asked:
+// every bad parameter answered 400 naming it, the commands given the
+// parameters as their options, and identical requests answered once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "products/web/api.h"
+#include "products/web/response_cache.h"
+
+namespace lunovis::web {
+namespace {
+
+struct Recorder {
+    std::vector<std::vector<std::string>> commands;
+    int maps = 0;
+    CommandResult result{0, "{\"ok\":1}\n", ""};
+};
+
+Backend recordingBackend(Recorder& r) {
+    Backend b;
+    b.commands = [&r](const std::vector<std::string>& words) {
+        r.commands.push_back(words);
+        return r.result;
+    };
+    b.geoJson = [&r](const ZoneMapQuery& q) {
+        ++r.maps;
+        return "{\"date\":\"" + q.date + "\",\"criterion\":" + std::to_string(q.criterion) + "}";
+    };
+    b.png = [&r](const ZoneMapQuery&, int width, int height) {
+        ++r.maps;
+        return std::to_string(width) + "x" + std::to_string(height);
+    };
+    b.coastline = [] { return std::string("{}"); };
+    b.places = [](const std::string& text, int limit) { return "[\"" + text + "\"," + std::to_string(limit) + "]"; };
+    return b;
+}
+
+struct BadCase {
+    const char* path;
+    Query query;
+    const char* parameter;
+};
+
+TEST(WebApi, RefusesEveryBadParameterNamingIt) {
+    const std::string huge(100, '9');
+    const std::vector<BadCase> cases = {
+        {"/api/place", {{"lat", "NaN"}, {"lon", "0"}}, "lat"},
+        {"/api/place", {{"lat", "nan"}, {"lon", "0"}}, "lat"},
+        {"/api/place", {{"lat", "inf"}, {"lon", "0"}}, "lat"},
+        {"/api/place", {{"lat", "1e400"}, {"lon", "0"}}, "lat"},
+        {"/api/place", {{"lat", huge}, {"lon", "0"}}, "lat"},
+        {"/api/place", {{"lat", "90.5"}, {"lon", "0"}}, "lat"},
+        {"/api/place", {{"lat", "12abc"}, {"lon", "0"}}, "lat"},
+        {"/api/place", {{"lat", ""}, {"lon", "0"}}, "lat"},
+        {"/api/place", {{"lat", "10"}, {"lon", "-180.01"}}, "lon"},
+        {"/api/place", {{"lat", "10"}}, "lon"},
+        {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"height", "-5"}}, "height"},
+        {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"height", "1.5"}}, "height"},
+        {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"height", "1e3"}}, "height"},
+        {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"lat", "11"}}, "lat"},
+        {"/api/place", {{"name", ""}}, "name"},
+        {"/api/place", {{"name", std::string(61, 'a')}}, "name"},
+        {"/api/place", {{"name", "Mec\x01" "ca"}}, "name"},
+        {"/api/place", {{"name", "Mec\xff" "ca"}}, "name"},
+        {"/api/place", {{"name", "Mecca"}, {"country", "USA"}}, "country"},
+        {"/api/place", {{"lat", "1"}, {"lon", "1"}, {"zone", "../../etc/passwd"}}, "zone"},
+        {"/api/place", {{"lat", "1"}, {"lon", "1"}, {"zone", "Asia/Riyadh;ls"}}, "zone"},
+        {"/api/place", {{"name", "Mecca"}, {"date", "2024-3-10"}}, "date"},
+        {"/api/place", {{"name", "Mecca"}, {"date", "99999999-01-01"}}, "date"},
+        {"/api/place", {{"name", "Mecca"}, {"time", "7pm"}}, "time"},
+        {"/api/place", {{"name", "Mecca"}, {"criterion", "13"}}, "criterion"},
+        {"/api/place", {{"name", "Mecca"}, {"criterion", "-1"}}, "criterion"},
+        {"/api/place", {{"name", "Mecca"}, {"color", "red"}}, "color"},
+        {"/api/map", {{"resolution", "0.1"}}, "resolution"},
+        {"/api/map", {{"resolution", "-1"}}, "resolution"},
+        {"/api/map", {{"resolution", "NaN"}}, "resolution"},
+        {"/api/map", {{"resolution", "1e308"}}, "resolution"},
+        {"/api/map", {{"time", "noon"}}, "time"},
+        {"/api/map", {{"criterion", "1e9"}}, "criterion"},
+        {"/api/map", {{"region", "1,2,3"}}, "region"},
+        {"/api/map", {{"region", "10,0,5,20"}}, "region"},
+        {"/api/map", {{"region", "-200,0,5,20"}}, "region"},
+        {"/api/map", {{"region", "0,0,5,nan"}}, "region"},
+        {"/api/map", {{"region", "0,0,0.1,0.1"}}, "region"},
+        {"/api/map.png", {{"size", "-640x320"}}, "size"},
+        {"/api/map.png", {{"size", "100000x100000"}}, "size"},
+        {"/api/map.png", {{"size", "4097x2048"}}, "size"},
+        {"/api/map.png", {{"size", "640x"}}, "size"},
+        {"/api/map.png", {{"size", "0x0"}}, "size"},
+        {"/api/places", {}, "q"},
+        {"/api/places", {{"q", "me"}, {"limit", "1000"}}, "limit"},
+        {"/api/eclipses", {}, "year"},
+        {"/api/eclipses", {{"year", "abc"}}, "year"},
+        {"/api/eclipses", {{"year", "1e9"}}, "year"},
+    };
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    for (const BadCase& c : cases) {
+        const ApiResponse r = api.handle(c.path, c.query);
+        EXPECT_EQ(r.status, 400) << c.path << " " << c.query.front().first << "=" << c.query.front().second;
+        EXPECT_NE(r.body.find(std::string("\"parameter\":\"") + c.parameter + "\""), std::string::npos)
+            << c.path << ": " << r.body;
+        EXPECT_EQ(r.contentType, "application/json");
+    }
+    EXPECT_TRUE(recorder.commands.empty());
+    EXPECT_EQ(recorder.maps, 0);
+}
+
+TEST(WebApi, AnUnknownPathIsNotFound) {
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    EXPECT_EQ(api.handle("/api/nothing", {}).status, 404);
+    EXPECT_EQ(api.handle("/api/map/../place", {}).status, 404);
+}
+
+TEST(WebApi, ThePlaceIsTheSummaryCommandWithTheParametersAsOptions) {
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    const ApiResponse r = api.handle("/api/place", {{"name", "Mecca"}, {"date", "2024-03-10"}, {"criterion", "12"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "{\"ok\":1}");
+    ASSERT_EQ(recorder.commands.size(), 1u);
+    EXPECT_EQ(recorder.commands[0],
+              (std::vector<std::string>{"summary", "--json", "--place=Mecca", "--date=2024-03-10", "--criterion=12"}));
+
+    // A value the command refuses: 400, told by the parameter's name.
+    recorder.result = {2, "", "lunovis hijri: --date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\n"};
+    const ApiResponse bad = api.handle("/api/hijri", {{"lat", "1"}, {"lon", "2"}, {"date", "2024-02-30"}});
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_EQ(bad.body, "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\"}");
+    // A failure of the command itself is the server's.
+    recorder.result = {1, "", "lunovis summary: cannot read\n"};
+    EXPECT_EQ(api.handle("/api/place", {{"lat", "1"}, {"lon", "3"}}).status, 500);
+}
+
+TEST(WebApi, TheEclipsesOfAYearAreOneArray) {
+    Recorder recorder;
+    recorder.result = {0, "{\"a\":1}\n{\"b\":2}\n", ""};
+    Api api(recordingBackend(recorder));
+    EXPECT_EQ(api.handle("/api/eclipses", {{"year", "2024"}}).body, "[{\"a\":1},{\"b\":2}]");
+    EXPECT_EQ(recorder.commands.at(0), (std::vector<std::string>{"eclipses", "2024", "--json"}));
+    recorder.result = {0, "", ""};
+    EXPECT_EQ(api.handle("/api/eclipses", {{"year", "2025"}}).body, "[]");
+}
+
+TEST(WebApi, IdenticalRequestsAreComputedOnce) {
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    const ApiResponse first = api.handle("/api/map", {{"date", "2024-03-10"}, {"criterion", "12"}});
+    const ApiResponse again = api.handle("/api/map", {{"criterion", "12"}, {"date", "2024-03-10"}});
+    EXPECT_EQ(recorder.maps, 1);
+    EXPECT_EQ(again.body, first.body);
+    EXPECT_EQ(again.contentType, "application/geo+json");
+    api.handle("/api/map", {{"date", "2024-03-11"}, {"criterion", "12"}});
+    api.handle("/api/map.png", {{"date", "2024-03-10"}, {"criterion", "12"}, {"size", "640x320"}});
+    EXPECT_EQ(recorder.maps, 3);
+    // A refusal is not kept: the command is asked again.
+    recorder.result = {2, "", "lunovis summary: --place: 'X' is not in the atlas\n"};
+    api.handle("/api/place", {{"name", "X"}});
+    api.handle("/api/place", {{"name", "X"}});
+    EXPECT_EQ(recorder.commands.size(), 2u);
+}
+
+TEST(WebApi, ErrorTextIsValidJsonWhateverTheInput) {
+    EXPECT_EQ(errorJson("a \"b\" \\ c\n"), "{\"error\":\"a \\\"b\\\" \\\\ c\\u000a\"}");
+    EXPECT_EQ(errorJson("\xff\xfe"), "{\"error\":\"bad request\"}");
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    const ApiResponse r = api.handle("/api/map", {{"\xff\"", "1"}});
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.body, "{\"error\":\"unknown parameter '?'\",\"parameter\":\"?\"}");
+}
+
+TEST(ResponseCache, DropsTheLeastRecentlyUsedBeyondItsSize) {
+    ResponseCache cache(30);
+    cache.store("a", {200, "t", std::string(9, 'a')});  // 10 bytes with its key
+    cache.store("b", {200, "t", std::string(9, 'b')});
+    cache.store("c", {200, "t", std::string(9, 'c')});
+    EXPECT_EQ(cache.bytes(), 30u);
+    ASSERT_TRUE(cache.find("a"));  // now the most recent
+    cache.store("d", {200, "t", std::string(9, 'd')});
+    EXPECT_FALSE(cache.find("b"));
+    EXPECT_TRUE(cache.find("a"));
+    EXPECT_TRUE(cache.find("c"));
+    EXPECT_TRUE(cache.find("d"));
+    cache.store("e", {200, "t", std::string(40, 'e')});  // larger than the whole cache
+    EXPECT_FALSE(cache.find("e"));
+    cache.store("a", {200, "t", std::string(19, 'A')});  // replaced, 20 bytes
+    EXPECT_EQ(cache.find("a")->body, std::string(19, 'A'));
+    EXPECT_LE(cache.bytes(), 30u);
+}
+
+}  // namespace
+}  // namespace lunovis::web

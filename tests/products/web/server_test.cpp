@@ -1,0 +1,235 @@
+// The server as `lunovis serve` starts it, on a free loopback port: the
+// page's files, the API's answers beside the commands' own, a log line a
+// request, and hostile requests each refused or dropped with the server
+// still serving afterwards.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/commands/commands.h"
+#include "app/commands/serve_command.h"
+#include "products/web/server.h"
+#include "support/rig.h"
+
+namespace lunovis::web {
+namespace {
+
+const std::filesystem::path dataDirectory = LUNOVIS_DATA_DIR;
+
+// The server over a scratch working directory holding the starter towns.
+class ServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch = new test::ScratchDirectory;
+        std::ostringstream out, err;
+        const std::vector<std::string> words{"atlas", "--import", (dataDirectory / "cities.csv").string()};
+        ASSERT_EQ(commands::runCommand(words, dataDirectory, out, err), 0) << err.str();
+        api = new Api(commands::programBackend(dataDirectory));
+        log = new std::ofstream(scratch->path() / "server.log");
+        ServerSettings settings;
+        settings.port = 0;
+        settings.webDirectory = std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web";
+        settings.timeoutSeconds = 1;
+        server = new WebServer(*api, settings, *log);
+        std::string error;
+        ASSERT_TRUE(server->bind(error)) << error;
+        serving = new std::thread([] { server->serve(); });
+    }
+    static void TearDownTestSuite() {
+        server->stop();
+        serving->join();
+        delete serving;
+        delete server;
+        delete log;
+        delete api;
+        delete scratch;
+    }
+
+    static httplib::Result get(const std::string& target) {
+        httplib::Client client("127.0.0.1", server->port());
+        client.set_read_timeout(30, 0);
+        return client.Get(target.c_str());
+    }
+
+    // What a raw request gets back: the status line, or "" when the server
+    // closed the connection without an answer.
+    static std::string rawStatus(const std::string& request) {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(s);
+            return "no connection";
+        }
+        for (std::size_t sent = 0; sent < request.size();) {
+            const ssize_t n = send(s, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;  // the server stopped reading: it has answered or dropped us
+            sent += static_cast<std::size_t>(n);
+        }
+        std::string answer;
+        char buffer[4096];
+        for (ssize_t n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+            if (answer.find("\r\n") != std::string::npos) break;
+        }
+        close(s);
+        return answer.substr(0, answer.find("\r\n"));
+    }
+
+    static void expectServing() {
+        const auto r = get("/api/criteria");
+        ASSERT_TRUE(r) << "the server no longer answers";
+        EXPECT_EQ(r->status, 200);
+    }
+
+    static std::string command(std::vector<std::string> words) {
+        std::ostringstream out, err;
+        EXPECT_EQ(commands::runCommand(words, dataDirectory, out, err), 0) << err.str();
+        return out.str().substr(0, out.str().find('\n'));
+    }
+
+    static inline test::ScratchDirectory* scratch = nullptr;
+    static inline Api* api = nullptr;
+    static inline std::ofstream* log = nullptr;
+    static inline WebServer* server = nullptr;
+    static inline std::thread* serving = nullptr;
+};
+
+TEST_F(ServerTest, ServesThePageAndItsFiles) {
+    const auto page = get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html");
+    EXPECT_NE(page->body.find("<canvas id=\"map\""), std::string::npos);
+    const auto script = get("/app.js");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->status, 200);
+    EXPECT_NE(script->get_header_value("Content-Type").find("javascript"), std::string::npos);
+    EXPECT_EQ(get("/missing.js")->status, 404);
+}
+
+TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
+    const auto place = get("/api/place?name=Mecca&date=2024-03-10&time=12:00&criterion=12");
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->status, 200);
+    EXPECT_EQ(place->body, command({"summary", "--place", "Mecca", "--date", "2024-03-10", "--time", "12:00",
+                                    "--criterion", "12", "--json"}));
+    const auto hijri = get("/api/hijri?lat=21.45&lon=39.82&date=2024-03-12&time=12:00");
+    ASSERT_TRUE(hijri);
+    EXPECT_EQ(hijri->body, command({"hijri", "--lat", "21.45", "--lon", "39.82", "--date", "2024-03-12", "--time", "12:00",
+                                    "--json"}));
+    const auto refused = get("/api/place?name=Lost%20City%20of%20Atlantis");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_NE(refused->body.find("\"parameter\":\"name\""), std::string::npos);
+}
+
+TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
+    const auto map = get("/api/map?date=2024-03-10&criterion=12&resolution=2");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->status, 200);
+    EXPECT_EQ(map->get_header_value("Content-Type"), "application/geo+json");
+    EXPECT_TRUE(map->body.starts_with("{\"type\":\"FeatureCollection\""));
+    EXPECT_NE(map->body.find("\"letter\":\"A\""), std::string::npos);
+    EXPECT_NE(map->body.find("\"conjunction\":{\"time\":\"2024-03-10T09:01"), std::string::npos);
+
+    const auto image = get("/api/map.png?date=2024-03-10&size=640x320&resolution=2");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
+    ASSERT_GT(image->body.size(), 24u);
+    EXPECT_EQ(image->body.substr(1, 3), "PNG");
+    const auto be32 = [&](std::size_t at) {
+        return static_cast<unsigned char>(image->body[at]) << 24 | static_cast<unsigned char>(image->body[at + 1]) << 16 |
+               static_cast<unsigned char>(image->body[at + 2]) << 8 | static_cast<unsigned char>(image->body[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640);
+    EXPECT_EQ(be32(20), 320);
+
+    EXPECT_NE(get("/api/places?q=mec")->body.find("\"name\":\"MECCA\""), std::string::npos);
+    const auto eclipses = get("/api/eclipses?year=2024");
+    ASSERT_TRUE(eclipses);
+    EXPECT_TRUE(eclipses->body.starts_with("[{"));
+    EXPECT_NE(eclipses->body.find("2024-04-08"), std::string::npos);
+    EXPECT_NE(get("/api/coastline")->body.find("MultiLineString"), std::string::npos);
+}
+
+TEST_F(ServerTest, HostileRequestsAreRefusedOrDroppedAndTheServerGoesOn) {
+    const std::string megabyte(1 << 20, 'a');
+    const std::vector<std::string> requests = {
+        "GET /../../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /..%2f..%2fetc%2fpasswd HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /%00 HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/map?q=" + megabyte + " HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/map HTTP/1.1\r\nHost: x\r\nX-Big: " + megabyte + "\r\n\r\n",
+        "GET /api/map?resolution=1e308 HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/map?resolution=NaN HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/map.png?size=-640x-320 HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/map.png?size=99999999999x99999999999 HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/place?lat=%ff%fe&lon=1 HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/place?lat=1&lon=1&zone=..%2F..%2Fetc HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /api/eclipses?year=-99999999999999999999 HTTP/1.1\r\nHost: x\r\n\r\n",
+        "POST /api/map HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n" + megabyte,
+        "DELETE /index.html HTTP/1.1\r\nHost: x\r\n\r\n",
+        std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + std::string(300, '\x00'),
+        "NONSENSE\r\n\r\n",
+    };
+    for (const std::string& request : requests) {
+        const std::string status = rawStatus(request);
+        const bool refused = status.size() >= 12 && status.starts_with("HTTP/1.1 4");
+        EXPECT_TRUE(refused || status.empty()) << request.substr(0, 60) << " -> " << status;
+        expectServing();
+    }
+}
+
+TEST_F(ServerTest, ASlowClientIsDroppedWhileOthersAreServed) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string half = "GET /api/criteria HTTP/1.1\r\nHost: x\r\n";
+    ASSERT_EQ(send(s, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+    expectServing();
+    // The server's timeout is a second: it closes the connection, at most
+    // with a refusal.
+    timeval wait{5, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char buffer[256];
+    const auto start = std::chrono::steady_clock::now();
+    const ssize_t n = recv(s, buffer, sizeof buffer, 0);
+    const std::string answer(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    EXPECT_TRUE(n <= 0 || answer.starts_with("HTTP/1.1 4")) << answer;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    close(s);
+    expectServing();
+}
+
+TEST_F(ServerTest, EveryRequestIsLoggedOnOneLine) {
+    ASSERT_TRUE(get("/api/places?q=LOGGED"));
+    std::string found;
+    for (int i = 0; i < 100 && found.empty(); ++i) {
+        std::ifstream in(scratch->path() / "server.log");
+        for (std::string line; std::getline(in, line);)
+            if (line.find("/api/places?q=LOGGED") != std::string::npos) found = line;
+        if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(found.find(" 127.0.0.1 GET /api/places?q=LOGGED 200 "), std::string::npos) << found;
+    EXPECT_TRUE(found.ends_with("ms")) << found;
+}
+
+}  // namespace
+}  // namespace lunovis::web

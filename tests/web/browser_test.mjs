@@ -1,0 +1,296 @@
+// The page of `lunovis serve` in headless Chromium: the server is started on
+// a free loopback port in a scratch working directory, the page is driven
+// as a user would (date, criterion, town search, next evening, keyboard,
+// a phone's width) and its answers are checked against the API and against
+// `lunovis summary` for the same place.  Screenshots go to --out.
+//
+//   node browser_test.mjs --lunovis PATH --data DIR --out DIR
+// Chromium: LUNOVIS_CHROMIUM, else chromium (or chromium-browser) on PATH.
+
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import assert from "node:assert/strict";
+import puppeteer from "puppeteer-core";
+
+function option(name) {
+  const i = process.argv.indexOf(`--${name}`);
+  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`--${name} is missing`);
+  return process.argv[i + 1];
+}
+
+const lunovis = path.resolve(option("lunovis"));
+const dataDir = path.resolve(option("data"));
+const outDir = path.resolve(option("out"));
+fs.mkdirSync(outDir, { recursive: true });
+
+function findChromium() {
+  if (process.env.LUNOVIS_CHROMIUM) return process.env.LUNOVIS_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+      const candidate = path.join(dir, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {}
+    }
+  }
+  throw new Error("Chromium is not on PATH (install the Debian package chromium, or set LUNOVIS_CHROMIUM)");
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// The server, started in the working directory; resolves once it listens.
+function startServer(workDir, port) {
+  const child = spawn(lunovis, ["serve", "--port", String(port), "--data-dir", dataDir], { cwd: workDir, stdio: ["ignore", "ignore", "pipe"] });
+  child.log = "";
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the server did not start:\n${child.log}`)), 15000);
+    child.stderr.on("data", (chunk) => {
+      child.log += chunk;
+      if (child.log.includes("http://")) {
+        clearTimeout(timer);
+        resolve(child);
+      }
+    });
+    child.once("exit", (code) => reject(new Error(`the server ended with ${code}:\n${child.log}`)));
+  });
+}
+
+function runLunovis(workDir, args) {
+  return execFileSync(lunovis, [...args, "--data-dir", dataDir], { cwd: workDir, encoding: "utf8" });
+}
+
+async function waitForMap(page, date) {
+  await page.waitForFunction(
+    (d) => {
+      const map = document.getElementById("map");
+      return map.dataset.state === "ready" && map.dataset.date === d;
+    },
+    { timeout: 30000 },
+    date,
+  );
+}
+
+async function canvasSignature(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("map");
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 0;
+    for (let i = 0; i < pixels.length; i += 4 * 97) hash = (hash * 31 + pixels[i] + 7 * pixels[i + 1] + 13 * pixels[i + 2]) >>> 0;
+    return hash;
+  });
+}
+
+// The colour drawn at a longitude and latitude of the whole-world view.
+async function pixelAt(page, lon, lat) {
+  return page.evaluate(
+    (lon, lat) => {
+      const canvas = document.getElementById("map");
+      const scale = canvas.width / 360;
+      const x = Math.round(canvas.width / 2 + lon * scale), y = Math.round(canvas.height / 2 - lat * scale);
+      return Array.from(canvas.getContext("2d").getImageData(x, y, 1, 1).data.slice(0, 3));
+    },
+    lon,
+    lat,
+  );
+}
+
+function hexColour(hex) {
+  return [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+}
+
+// A point well inside a zone: one whose neighbours a degree away in every
+// direction are in the zone too, away from the labels at the map's edges.
+function insidePoint(feature) {
+  const rectangles = feature.geometry.coordinates.map((polygon) => {
+    const lons = polygon[0].map((p) => p[0]), lats = polygon[0].map((p) => p[1]);
+    return [Math.min(...lons), Math.min(...lats), Math.max(...lons), Math.max(...lats)];
+  });
+  const inside = (lon, lat) => rectangles.some(([w, s, e, n]) => lon > w && lon < e && lat > s && lat < n);
+  for (const [w, s, e, n] of rectangles) {
+    const lon = (w + e) / 2, lat = (s + n) / 2;
+    const nearLabel = lon < -165 && Math.abs(lat - 30 * Math.round(lat / 30)) < 6;
+    if (Math.abs(lon) > 178 || Math.abs(lat) > 75 || nearLabel) continue;
+    if ([-1, 0, 1].every((a) => [-1, 0, 1].every((b) => inside(lon + a, lat + b)))) return [lon, lat];
+  }
+  throw new Error(`no point well inside the zone of class ${feature.properties.class}`);
+}
+
+const checks = [];
+function check(name, fn) {
+  checks.push({ name, fn });
+}
+
+const workDir = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-web-"));
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-chromium-"));
+// The towns the page's search finds.
+runLunovis(workDir, ["atlas", "--import", path.join(dataDir, "cities.csv")]);
+const port = await freePort();
+const server = await startServer(workDir, port);
+const base = `http://127.0.0.1:${port}`;
+
+const args = [
+  "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+];
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
+let failed = 0;
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  const problems = [];
+  page.on("console", (m) => m.type() === "error" && problems.push(`console: ${m.text()}`));
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  page.on("request", (r) => {
+    const url = new URL(r.url());
+    if (url.protocol !== "data:" && url.host !== `127.0.0.1:${port}`) problems.push(`request off the machine: ${r.url()}`);
+  });
+
+  check("the page loads its own assets only, with no error", async () => {
+    await page.goto(`${base}/`, { waitUntil: "networkidle0" });
+    assert.equal(await page.title(), "Lunovis — the young crescent's visibility");
+  });
+
+  let zones;
+  check("2024-03-10 under Yallop: the zones drawn are the API's", async () => {
+    await page.select("#criterion", "12");
+    await page.$eval("#date", (input) => {
+      input.value = "2024-03-10";
+      input.dispatchEvent(new Event("change"));
+    });
+    await waitForMap(page, "2024-03-10");
+    zones = await (await fetch(`${base}/api/map?date=2024-03-10&criterion=12&time=evening&resolution=0.5`)).json();
+    const drawn = await page.$eval("#map", (m) => m.dataset.classes);
+    assert.equal(drawn, zones.features.map((f) => f.properties.class).join(","));
+    assert.ok(zones.features.length > 0, "some zone on 2024-03-10");
+    const legend = await page.$$eval("#legend li", (items) => items.map((i) => [i.dataset.class, i.textContent]));
+    assert.deepEqual(legend, zones.features.map((f) => [String(f.properties.class), f.properties.text]));
+    for (const feature of zones.features) {
+      const [lon, lat] = insidePoint(feature);
+      const colour = hexColour(feature.properties.colour);
+      const pixel = await pixelAt(page, lon, lat);
+      const distance = Math.max(...pixel.map((c, i) => Math.abs(c - colour[i])));
+      assert.ok(distance < 60, `class ${feature.properties.class} at ${lon},${lat}: drawn ${pixel}, zone colour ${colour}`);
+    }
+    const conjunction = await page.$eval("#conjunction", (p) => p.textContent);
+    assert.match(conjunction, new RegExp(zones.map.conjunction.time.replace("T", " ")));
+    await page.screenshot({ path: path.join(outDir, "map-2024-03-10-yallop.png") });
+  });
+
+  check("searching Mecca opens its report, as `lunovis summary` gives it", async () => {
+    await page.click("#search");
+    await page.type("#search", "Mecca");
+    await page.waitForSelector("#search-results li", { visible: true });
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.getElementById("report").dataset.state === "ready", { timeout: 30000 });
+    const summary = JSON.parse(runLunovis(workDir, ["summary", "--place", "Mecca", "--date", "2024-03-10", "--criterion", "12", "--json"]));
+    const verdict = await page.$eval("#report-verdict", (p) => p.textContent);
+    assert.equal(verdict, summary.atSunset.verdict);
+    const rows = Object.fromEntries(await page.$$eval("#report-values dt", (dts) => dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
+    assert.equal(rows["Sunset"], `${summary.sunset.time} ${summary.sunset.scale}`);
+    for (const name of ["Best time", "Moon at sunset", "Moon's age", "Lag (moonset − sunset)", "Elongation", "Hijri date"])
+      assert.ok(rows[name] && rows[name] !== "—", `${name}: ${rows[name]}`);
+    await page.screenshot({ path: path.join(outDir, "report-mecca.png") });
+  });
+
+  check("the next evening draws another map, and the address keeps the view", async () => {
+    const before = await canvasSignature(page);
+    await page.click("#next");
+    await waitForMap(page, "2024-03-11");
+    await page.waitForFunction(() => document.getElementById("report").dataset.state === "ready");
+    assert.notEqual(await canvasSignature(page), before);
+    const next = await (await fetch(`${base}/api/map?date=2024-03-11&criterion=12&time=evening&resolution=0.5`)).json();
+    assert.notDeepEqual(next.features, zones.features);
+    assert.equal(await page.$eval("#map", (m) => m.dataset.classes), next.features.map((f) => f.properties.class).join(","));
+    await page.screenshot({ path: path.join(outDir, "map-2024-03-11-yallop.png") });
+
+    const address = page.url();
+    assert.match(address, /date=2024-03-11/);
+    assert.match(address, /place=mecca/i);
+    const again = await browser.newPage();
+    await again.setViewport({ width: 1280, height: 900 });
+    await again.goto(address);
+    await waitForMap(again, "2024-03-11");
+    await again.waitForFunction(() => document.getElementById("report").dataset.state === "ready");
+    assert.equal(await again.$eval("#report-verdict", (p) => p.textContent), await page.$eval("#report-verdict", (p) => p.textContent));
+    assert.equal(await again.$eval("#criterion", (s) => s.value), "12");
+    await again.close();
+  });
+
+  check("the keyboard pans, zooms and opens the report of the map's centre", async () => {
+    await page.focus("#map");
+    const before = new URL(page.url()).searchParams.get("view");
+    await page.keyboard.press("+");
+    await page.keyboard.press("ArrowLeft");
+    const after = new URL(page.url()).searchParams.get("view");
+    assert.notEqual(after, before);
+    assert.ok(Number(after.split(",")[2]) > 1);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.getElementById("report").dataset.state === "ready");
+    assert.match(page.url(), /at=/);
+    await page.keyboard.press("0");
+  });
+
+  check("a click on the map opens the report of that place", async () => {
+    const box = await (await page.$("#map")).boundingBox();
+    // 39.8 E, 21.4 N on the whole-world view: near Mecca.
+    await page.mouse.click(box.x + box.width * (0.5 + 39.8 / 360), box.y + box.height * (0.5 - 21.4 / 180));
+    await page.waitForFunction(() => document.getElementById("report").dataset.state === "ready");
+    const at = new URL(page.url()).searchParams.get("at").split(",").map(Number);
+    assert.ok(Math.abs(at[0] - 21.4) < 1 && Math.abs(at[1] - 39.8) < 1, `clicked at ${at}`);
+  });
+
+  check("a phone's width: nothing wider than the screen", async () => {
+    await page.setViewport({ width: 390, height: 844, isMobile: true, deviceScaleFactor: 2 });
+    await waitForMap(page, "2024-03-11");
+    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+    assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide on a ${widths[1]} px screen`);
+    await page.screenshot({ path: path.join(outDir, "phone.png"), fullPage: true });
+  });
+
+  check("no console error and no request off the machine", async () => {
+    assert.deepEqual(problems, []);
+  });
+
+  for (const { name, fn } of checks) {
+    try {
+      await fn();
+      console.log(`ok   ${name}`);
+    } catch (failure) {
+      failed++;
+      console.log(`FAIL ${name}\n     ${failure.stack || failure}`);
+    }
+  }
+} finally {
+  await browser.close();
+  server.kill("SIGTERM");
+  const code = await new Promise((resolve) => server.once("exit", (c) => resolve(c)));
+  if (code !== 0) {
+    failed++;
+    console.log(`FAIL the server ended with status ${code} on SIGTERM`);
+  } else {
+    console.log("ok   the server ends cleanly on SIGTERM");
+  }
+  const lines = server.log.split("\n").filter((l) => / GET /.test(l));
+  if (!lines.some((l) => /GET \/api\/map\?.* 200 /.test(l))) {
+    failed++;
+    console.log("FAIL the log has no line for the map requests");
+  }
+  fs.rmSync(workDir, { recursive: true, force: true });
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(`screenshots in ${outDir}`);
+process.exit(failed ? 1 : 0);
