@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "astro/ephemeris_table.h"
 #include "astro/timescales.h"
 #include "base/calendar.h"
 #include "visibility/criteria.h"
@@ -38,8 +39,11 @@ Place gridPlace(std::size_t i) {
     return {latitude, longitude, static_cast<double>(static_cast<int>(longitude / 15)) * 15, 0};
 }
 
-void judgePlaces(benchmark::State& state, Criterion criterion, std::uint8_t yallopMoment) {
+void judgePlaces(benchmark::State& state, Criterion criterion, std::uint8_t yallopMoment,
+                 const EphemerisTable* table = nullptr) {
     EveningContext evening = scanEvening(criterion, yallopMoment);
+    evening.sky.position.ephemeris = table;
+    evening.sky.sunsetOnly = table != nullptr;
     EveningSighting sighting;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -64,6 +68,21 @@ void BM_ScanPlaceYallopSunFiveDown(benchmark::State& state) {
     judgePlaces(state, yallopCriterion, yallopAtSunFiveDown);
 }
 BENCHMARK(BM_ScanPlaceYallopSunFiveDown);
+
+// The same with the Sun and the Moon tabulated for the evening, as the map
+// engine judges its places.
+const EphemerisTable& aprilNinth() {
+    static const EphemerisTable table(dateToDayNumber(2024, 4, 9));
+    return table;
+}
+void BM_TabulatedPlaceIlyasC(benchmark::State& state) {
+    judgePlaces(state, ilyasCCriterion, yallopAtSunset, &aprilNinth());
+}
+BENCHMARK(BM_TabulatedPlaceIlyasC);
+void BM_TabulatedPlaceYallopAtSunset(benchmark::State& state) {
+    judgePlaces(state, yallopCriterion, yallopAtSunset, &aprilNinth());
+}
+BENCHMARK(BM_TabulatedPlaceYallopAtSunset);
 
 }  // namespace
 }  // namespace lunovis

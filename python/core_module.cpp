@@ -25,6 +25,7 @@
 #include "hijri/hijri.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
+#include "scan/visibility_grid.h"
 #include "scan/worldmap_file.h"
 #include "settings/preferences.h"
 #include "base/calendar.h"
@@ -32,8 +33,6 @@
 
 namespace py = pybind11;
 using namespace lunovis;
-using lunovis::commands::judgeMapPlace;
-using lunovis::commands::MapPlace;
 
 namespace {
 

@@ -125,11 +125,13 @@ def test_every_criterion_judges_the_evening():
 
 # The map: the same numbers as `lunovis map --csv`.
 
-CSV_DECIMALS = [("age", "age_hours", 4), ("moon_altitude", "moon_altitude", 4),
-                ("moon_azimuth", "moon_azimuth", 4), ("sun_altitude", "sun_altitude", 4),
-                ("sun_azimuth", "sun_azimuth", 4), ("daz", "relative_azimuth", 4), ("arcl", "elongation", 4),
-                ("semi_diameter", "semi_diameter", 4), ("width", "crescent_width", 4),
-                ("lag", "lag_minutes", 2), ("q", "yallop_q", 3)]
+# The table leaves empty the quantities its criterion is not judged on, and
+# writes the meridian of 180 degrees once, as -180.
+CSV_DECIMALS = [("age", "moonAgeHours", 4), ("moon_altitude", "moonAltitude", 4),
+                ("moon_azimuth", "moonAzimuth", 4), ("sun_altitude", "sunAltitude", 4),
+                ("sun_azimuth", "sunAzimuth", 4), ("daz", "relativeAzimuth", 4), ("arcl", "elongation", 4),
+                ("semi_diameter", "semiDiameterArcmin", 4), ("width", "crescentWidthArcmin", 4),
+                ("lag", "lagMinutes", 2), ("q", "yallopQ", 3)]
 
 
 @pytest.mark.parametrize("criterion, yallop", [(12, "best"), (12, "sunset"), (8, None), (1, None), (10, None)])
@@ -146,13 +148,16 @@ def test_visibility_map_equals_the_map_command(tmp_path, criterion, yallop):
         rows = {(float(r["latitude"]), float(r["longitude"])): r for r in csv.DictReader(f)}
 
     grid = lunovis.visibility_map("2024-03-11", criterion, 2, moment=yallop or "best")
-    assert grid["lat"].size == len(rows) == 61 * 181
+    assert grid["lat"].size == 61 * 181 and len(rows) == 61 * 180
     for i in numpy.ndindex(grid["lat"].shape):
+        if grid["lon"][i] == 180:
+            continue
         row = rows[(grid["lat"][i], grid["lon"][i])]
         assert int(row["class"]) == grid["visibility"][i]
         for key, column, decimals in CSV_DECIMALS:
             value = grid[key][i]
-            assert (f"{value:.{decimals}f}" if not math.isnan(value) else "") == row[column], (i, key)
+            if row[column]:
+                assert f"{value:.{decimals}f}" == row[column], (i, key)
 
 
 def test_visibility_map_shape_letters_and_threads():

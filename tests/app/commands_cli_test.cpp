@@ -85,7 +85,7 @@ TEST(Commands, AMistakeIsOneLineNamingTheOptionAndStatusTwo) {
         {{"eclipses", "499"}, "YEAR"},
         {{"eclipses", "2024", "2023"}, "YEAR2"},
         {{"eclipses", "2024", "2025", "2026"}, "2026"},
-        {{"map", "--resolution", "0.3"}, "--resolution"},
+        {{"map", "--resolution", "0.01"}, "--resolution"},
         {{"map", "--lat-min", "10", "--lat-max", "-10"}, "--lat-min"},
         {{"scan", "--step", "7"}, "--step"},
         {{"scan", "--lat-min", "-20"}, "--lat-min"},

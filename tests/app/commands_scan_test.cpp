@@ -181,7 +181,7 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
         const auto rows = csvRows("m.csv");
         ASSERT_GT(rows.size(), 1u);
         EXPECT_EQ(rows.front().front(), "latitude");
-        EXPECT_EQ(rows.front().size(), 14u);
+        EXPECT_EQ(rows.front().size(), 23u);
         EXPECT_NE(out.out.find("\"places\":" + std::to_string(rows.size() - 1) + ","), std::string::npos) << out.out;
 
         // The whole-degree places have the scan's class and age.
@@ -197,7 +197,7 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
         const EveningContext evening = scanEvening(prefs, day, deltaT(2024, 3, 11), conjunction);
         int whole = 0, seen = 0;
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            ASSERT_EQ(rows[i].size(), 14u) << i;
+            ASSERT_EQ(rows[i].size(), 23u) << i;
             const double latitude = std::stod(rows[i][0]), longitude = std::stod(rows[i][1]);
             if (latitude != std::trunc(latitude) || longitude != std::trunc(longitude)) continue;
             ++whole;
@@ -206,7 +206,7 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
             EXPECT_EQ(rows[i][2], std::to_string(scan.visibility)) << latitude << " " << longitude;
             if (scan.visibility > 0) {
                 ++seen;
-                EXPECT_EQ(rows[i][3], fixedText(scan.ageDays * 24, 0, 4));
+                EXPECT_EQ(rows[i][5], fixedText(scan.ageDays * 24, 0, 4));
             }
         }
         EXPECT_GT(whole, 20);
@@ -220,13 +220,16 @@ TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
                              "--csv", "polar.csv", "--json"});
     ASSERT_EQ(out.status, 0) << out.err;
     const auto rows = csvRows("polar.csv");
-    ASSERT_EQ(rows.size(), 1u + 73 * 4);
+    // 72 meridians: 180 is -180 and written once.
+    ASSERT_EQ(rows.size(), 1u + 72 * 4);
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        ASSERT_EQ(rows[i].size(), 14u) << i;
+        ASSERT_EQ(rows[i].size(), 23u) << i;
         EXPECT_EQ(rows[i][2], "0");
         EXPECT_EQ(rows[i][3], "");
+        EXPECT_EQ(rows[i][4], "no-sunset");
+        EXPECT_EQ(rows[i][5], "");
     }
-    EXPECT_NE(out.out.find("\"classes\":{\"0\":292,"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("\"classes\":{\"0\":288,"), std::string::npos) << out.out;
 }
 
 TEST(MapCommand, TheSameTableAndPictureOnOneThread) {
@@ -247,26 +250,6 @@ TEST(MapCommand, TheSameTableAndPictureOnOneThread) {
     std::size_t lightBlue = 0;
     for (const platform::Rgb& p : image->pixels) lightBlue += p.r == 0x55 && p.g == 0x55 && p.b == 0xFF;
     EXPECT_GT(lightBlue, 2000u);
-}
-
-TEST(MapCommand, JudgeMapPlaceAgreesWithTheScanAtWholeDegrees) {
-    Preferences prefs;
-    prefs.criterion = ilyasBCriterion;
-    prefs.topocentric = 1;
-    prefs.refraction = 1;
-    const double day = dateToDayNumber(2024, 4, 9);
-    const EveningContext evening = scanEvening(prefs, day, deltaT(2024, 4, 9), day - 0.25);
-    for (const auto& [latitude, longitude] : {std::pair{30, 40}, {-20, -60}, {0, 179}, {55, -120}, {85, 10}}) {
-        const commands::MapPlace p = commands::judgeMapPlace(prefs.criterion, evening, latitude, longitude);
-        const ScanPlaceResult scan = evaluateScanPlace(prefs.criterion, evening, latitude, longitude);
-        EXPECT_EQ(p.visibility, scan.visibility) << latitude << " " << longitude;
-        if (scan.visibility > 0) {
-            EXPECT_EQ(p.ageHours, scan.ageDays * 24);
-        }
-    }
-    // Ilyas B is judged on the lag, which the table carries.
-    EXPECT_TRUE(commands::judgeMapPlace(prefs.criterion, evening, 30, 40).lagMinutes);
-    EXPECT_FALSE(commands::judgeMapPlace(prefs.criterion, evening, 85, 10).sunSets);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST(CriterionTexts, ShortNamesAndMenuLines) {
         {11, "Shaukat", " 11 (Shaukat..........[Alt, Crescent width])"},
         {12, "Yallop/SS", " 12 (Yallop...........[Alt, Crescent width])"},
         {13, "Schaefer", " 13 (Schaefer 1988....NYI "},
-        {14, "", ""},
+        {14, "Odeh", ""},
+        {15, "", ""},
         {rgoAltitudeOnlyCriterion, "", ""},
         {255, "", ""},
     };
@@ -78,7 +79,7 @@ TEST(CriterionModel, SunsetKindAndRefraction) {
         const auto criterion = static_cast<Criterion>(c);
         const bool geometric = (c >= 1 && c <= 6) || c == 8;
         EXPECT_EQ(criterionSunsetKind(criterion), geometric ? 'T' : 'A');
-        EXPECT_EQ(criterionRefractsAltitudes(criterion), c >= 9 && c != 12);
+        EXPECT_EQ(criterionRefractsAltitudes(criterion), c >= 9 && c != 12 && c != 14);
     }
 }
 
@@ -355,7 +356,7 @@ TEST(Dispatcher, SaaoAndShaukatJudgeTheLowerLimb) {
 TEST(Dispatcher, UnusedNumbersAndANonSettingSunGiveZero) {
     const SightingQuantities q = sighting(40, 90, 60);
     for (int c = 13; c <= 255; ++c) {
-        if (c == rgoAltitudeOnlyCriterion) continue;
+        if (c == rgoAltitudeOnlyCriterion || c == odehCriterion) continue;
         EXPECT_EQ(judged(static_cast<Criterion>(c), q), 0) << c;
     }
     SunRiseSet polar;

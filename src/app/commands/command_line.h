@@ -61,6 +61,8 @@ public:
     std::optional<bool> either(std::string_view on, std::string_view off) const;
 
     const std::vector<std::string>& positional() const { return positional_; }
+    // Forgets an option given (one the command has read in its own way).
+    void erase(std::string_view option) { values_.erase(std::string(option)); }
 
 private:
     std::map<std::string, std::string> values_;  // the last value of each option given; "" for a switch

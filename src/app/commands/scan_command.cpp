@@ -1,7 +1,13 @@
 #include "app/commands/scan_command.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,9 +18,11 @@
 #include "astro/coordinates.h"
 #include "platform/files.h"
 #include "platform/render.h"
+#include "products/map_table.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_file.h"
 #include "scan/scan_screen.h"
+#include "scan/visibility_grid.h"
 #include "scan/world_map.h"
 #include "ui/format.h"
 #include "ui/graphics_screen.h"
@@ -38,17 +46,15 @@ constexpr OptionEntry scanEntries[] = {
     {"--map", "flat|split|sphere", "the map of the image: full-screen flat, split flat, split globe"},
 };
 constexpr OptionEntry mapEntries[] = {
-    {"--resolution", "DEGREES", "the grid spacing, a multiple of 0.25 from 0.25 to 10 (default 1)"},
+    {"--resolution", "DEGREES", "the grid spacing, 0.05 to 10 degrees (default 1)"},
     {"--lat-min", "DEGREES", "the southern limit (default the preferences' scan limit)"},
     {"--lat-max", "DEGREES", "the northern limit (default the preferences' scan limit)"},
     {"--png", "FILE", "the map on the full-screen flat map as a PNG image"},
-    {"--csv", "FILE", "every grid point: latitude, longitude, class, age and the criterion's quantities"},
+    {"--csv", "FILE", "every grid point: class, zone, cause, age, sunset and best time (UT), the criterion's quantities"},
 };
 const OptionGroup threadOptions{threadEntries};
 const OptionGroup scanOptions{scanEntries};
 const OptionGroup mapOptions{mapEntries};
-
-constexpr int quartersPerDegree = 4;
 
 unsigned threadsOf(const Arguments& args) {
     return static_cast<unsigned>(args.integer("--threads", 1, 1024).value_or(0));
@@ -186,58 +192,84 @@ int runScan(const Arguments& args, const CommandContext& context) {
     return 0;
 }
 
-// The grid of a map in quarters of a degree: latitudes from the first
-// multiple of the step at or above the southern limit, longitudes from -180.
-struct MapGrid {
-    int step = 4;
-    int south = 0, north = 0;  // quarters of a degree
-    std::vector<std::pair<int, int>> places() const {
-        std::vector<std::pair<int, int>> all;
-        const int first = static_cast<int>(std::ceil(static_cast<double>(south) / step)) * step;
-        for (int longitude = -180 * quartersPerDegree; longitude <= 180 * quartersPerDegree; longitude += step)
-            for (int latitude = first; latitude <= north; latitude += step) all.emplace_back(latitude, longitude);
-        return all;
+// The map's criterion: a number of the preferences or "odeh".
+void applyMapCriterion(const Arguments& args, Preferences& prefs) {
+    const auto given = args.text("--criterion");
+    if (!given || upperCase(*given) != "ODEH") {
+        applyComputingOptions(args, prefs);
+        return;
     }
-};
-
-std::string csvNumber(double value, int decimals) { return std::isfinite(value) ? fixedText(value, 0, decimals) : ""; }
-
-std::string csvLine(const MapPlace& p) {
-    std::string line = csvNumber(p.latitude, 2);
-    const auto field = [&](const std::string& text) { line.append(",").append(text); };
-    field(csvNumber(p.longitude, 2));
-    field(std::to_string(p.visibility));
-    if (!p.sunSets) return line.append(",,,,,,,,,,,\n");
-    const SightingQuantities& q = p.quantities;
-    const double semiDiameterMinutes = q.eveningSemiDiameter * degreesPerRadian * 60;
-    for (const double v : {p.ageHours, q.moonAltitude, q.moonAzimuth, q.sunAltitude, q.sunAzimuth, q.relativeAzimuth,
-                           q.elongation * degreesPerRadian, semiDiameterMinutes,
-                           crescentWidth(semiDiameterMinutes / 60, q.elongation)})
-        field(csvNumber(v, 4));
-    field(p.lagMinutes ? csvNumber(*p.lagMinutes, 2) : "");
-    field(p.yallopQ ? csvNumber(*p.yallopQ, 3) : "");
-    return line.append("\n");
+    Arguments rest = args;
+    rest.erase("--criterion");
+    applyComputingOptions(rest, prefs);
+    prefs.criterion = odehCriterion;
 }
 
-constexpr const char* csvHeader =
-    "latitude,longitude,class,age_hours,moon_altitude,moon_azimuth,sun_altitude,sun_azimuth,relative_azimuth,"
-    "elongation,semi_diameter,crescent_width,lag_minutes,yallop_q\n";
+// A progress line on standard error, when it is a terminal and the work
+// has taken more than a second.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::ostream& err) : err_(err), shown_(isatty(STDERR_FILENO) == 1) {}
+    ~ProgressLine() {
+        if (written_) err_ << "\r" << std::string(50, ' ') << "\r" << std::flush;
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    void operator()(std::size_t done, std::size_t rows) {
+        if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+        err_ << "\rJudging the grid: " << done * 100 / rows << "% (" << done << " of " << rows << " rows)"
+             << std::flush;
+        written_ = true;
+    }
+
+private:
+    std::ostream& err_;
+    bool shown_;
+    bool written_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// What the map command keeps of the rows: the counts of the classes, the
+// table's lines (formatted on the threads) and the sightings of the picture.
+class MapSink : public MapRowSink {
+public:
+    MapSink(Criterion criterion, double dayNumber, std::ostream* table, State* picture)
+        : criterion_(criterion), dayNumber_(dayNumber), table_(table), picture_(picture) {}
+    void prepare(std::size_t, std::span<const MapPlace> places, std::string& text) override {
+        if (table_) appendMapTableLines(criterion_, dayNumber_, places, text);
+    }
+    void take(std::size_t, std::span<const MapPlace> places, const std::string& text) override {
+        if (table_) *table_ << text;
+        for (const MapPlace& p : places) {
+            ++counts[p.visibility <= 4 ? p.visibility : 0];
+            ++placesJudged;
+            if (picture_ && p.visibility >= 1 && p.visibility <= 4)
+                plotSighting(*picture_, p.ageHours, p.latitude, p.longitude, p.visibility, false);
+        }
+    }
+    int counts[5] = {};
+    std::size_t placesJudged = 0;
+
+private:
+    Criterion criterion_;
+    double dayNumber_;
+    std::ostream* table_;
+    State* picture_;
+};
 
 int runMap(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
     Session session(context);
     State& state = session.state();
     Preferences& prefs = state.prefs;
-    applyComputingOptions(args, prefs);
-    const double resolution = args.number("--resolution", 0.25, 10).value_or(1.0);
-    const double quarters = resolution * quartersPerDegree;
-    if (quarters != std::round(quarters)) throw UsageError{"--resolution: '" + *args.text("--resolution") +
-                                                           "' is not a multiple of 0.25"};
+    applyMapCriterion(args, prefs);
     MapGrid grid;
-    grid.step = static_cast<int>(quarters);
-    grid.south = static_cast<int>(std::round(args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin) * 4));
-    grid.north = static_cast<int>(std::round(args.number("--lat-max", -90, 90).value_or(prefs.scanLatitudeMax) * 4));
-    if (grid.south > grid.north) throw UsageError{"--lat-min: the southern limit is above the northern one"};
+    grid.step = args.number("--resolution", 0.05, 10).value_or(1.0);
+    // Rows on the multiples of the step from the southern limit up.
+    const double south = args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin);
+    grid.south = std::ceil(south / grid.step - 1e-9) * grid.step;
+    grid.north = args.number("--lat-max", -90, 90).value_or(prefs.scanLatitudeMax);
+    if (south > grid.north) throw UsageError{"--lat-min: the southern limit is above the northern one"};
     const auto png = args.text("--png");
     const auto csv = args.text("--csv");
     WorkerPool pool(threadsOf(args));
@@ -245,28 +277,35 @@ int runMap(const Arguments& args, const CommandContext& context) {
 
     const double day = state.times.dayNumber;
     state.scan.conjunction = workingConjunction(state);
-    const EveningContext evening = scanEvening(prefs, day, state.times.deltaTHours, state.scan.conjunction);
-    const std::vector<std::pair<int, int>> places = grid.places();
-    std::vector<MapPlace> judged(places.size());
-    pool.run(places.size(), [&](std::size_t i) {
-        judged[i] = judgeMapPlace(prefs.criterion, evening, places[i].first / 4.0, places[i].second / 4.0);
-    });
-
-    int counts[5] = {};
-    std::string table = csvHeader;
-    for (const MapPlace& p : judged) {
-        ++counts[p.visibility <= 4 ? p.visibility : 0];
-        if (csv) table += csvLine(p);
-    }
-    if (csv && !platform::replaceFile(*csv, std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size())))
-        throw RunError{"cannot write '" + *csv + "'"};
+    const VisibilityEvening evening(prefs, prefs.criterion, day, state.times.deltaTHours, state.scan.conjunction);
     if (png) {
         prefs.mapType = fullFlatMap;
         openScanMap(state);
         if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
-        for (const MapPlace& p : judged)
-            if (p.visibility >= 1 && p.visibility <= 4)
-                plotSighting(state, p.ageHours, p.latitude, p.longitude, p.visibility, false);
+    }
+    // The table is written as the rows come and put in its place at the end.
+    const std::filesystem::path csvPart = csv ? *csv + ".part" : std::string();
+    std::ofstream table;
+    if (csv) {
+        table.open(csvPart, std::ios::binary | std::ios::trunc);
+        if (!table) throw RunError{"cannot write '" + *csv + "'"};
+        table << mapTableHeader();
+    }
+    MapSink sink(prefs.criterion, day, csv ? &table : nullptr, png ? &state : nullptr);
+    {
+        ProgressLine progress(context.err);
+        judgeGrid(evening, grid, pool, sink, std::ref(progress));
+    }
+    if (csv) {
+        table.close();
+        std::error_code error;
+        if (table) std::filesystem::rename(csvPart, *csv, error);
+        if (!table || error) {
+            std::filesystem::remove(csvPart, error);
+            throw RunError{"cannot write '" + *csv + "'"};
+        }
+    }
+    if (png) {
         drawMapOverSightings(state, true);
         // The panel last, so that no coastline runs through its texts.
         drawScanPanel(state, 1, false);
@@ -279,14 +318,14 @@ int runMap(const Arguments& args, const CommandContext& context) {
     dynamicalInstantField(f, "conjunction", "New Moon", state.scan.conjunction);
     f.numberAs("criterion", "Criterion", prefs.criterion, 0,
              std::to_string(prefs.criterion) + " " + criterionShortName(prefs.criterion, prefs.yallopMoment));
-    f.number("resolution", "Resolution", resolution, 2);
-    f.number("latitudeMin", "Southern limit", grid.south / 4.0, 2);
-    f.number("latitudeMax", "Northern limit", grid.north / 4.0, 2);
-    f.number("places", "Places judged", static_cast<double>(places.size()), 0);
+    f.number("resolution", "Resolution", grid.step, 2);
+    f.number("latitudeMin", "Southern limit", grid.south, 2);
+    f.number("latitudeMax", "Northern limit", grid.north, 2);
+    f.number("places", "Places judged", static_cast<double>(sink.placesJudged), 0);
     Fields& classes = f.group("classes", "Places by class");
     for (VisibilityClass c = 0; c <= 4; ++c) {
         const std::string text = c == 0 ? "Not visible" : std::string(visibilityClassText(prefs.criterion, c));
-        classes.number(std::to_string(c), std::to_string(c) + " " + (text.empty() ? "-" : text), counts[c], 0);
+        classes.number(std::to_string(c), std::to_string(c) + " " + (text.empty() ? "-" : text), sink.counts[c], 0);
     }
     if (csv) f.text("csv", "Table", *csv);
     if (png) f.text("png", "Image", *png);
@@ -295,29 +334,6 @@ int runMap(const Arguments& args, const CommandContext& context) {
 }
 
 }  // namespace
-
-MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, double latitude, double longitude) {
-    MapPlace p;
-    p.latitude = latitude;
-    p.longitude = longitude;
-    EveningContext e = evening;
-    e.sky.place = scanPlace(latitude, longitude);
-    e = criterionEvening(criterion, e);
-    const EveningSighting sighting = computeSightingQuantities(e, true);
-    p.sunSets = sighting.sunset.sunStatus == risesAndSets;
-    if (!p.sunSets) return p;
-    const CriterionVerdict verdict = evaluateCriterion(criterion, latitude, e, sighting.sunset, sighting.quantities);
-    p.visibility = verdict.visibility;
-    p.quantities = sighting.quantities;
-    p.ageHours = moonAgeAt(e, verdict.sunset.sunsetUt) * 24;
-    if (verdict.yallopQ && hasYallopQ(*verdict.yallopQ)) p.yallopQ = double(*verdict.yallopQ);
-    if (verdict.sunsetMoonsetLag) p.lagMinutes = *verdict.sunsetMoonsetLag * 60;
-    if (criterion == babylonianCriterion || criterion == ibnTariqCriterion || criterion == ilyasBCriterion) {
-        const MoonRiseSet moonset = moonRiseSet(e.sky);
-        if (moonset.moonStatus == risesAndSets) p.lagMinutes = sunsetMoonsetLag(e, sighting.sunset, moonset) * 60;
-    }
-    return p;
-}
 
 const Command scanCommand{
     "scan",

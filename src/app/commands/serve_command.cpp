@@ -20,6 +20,7 @@
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_screen.h"
+#include "scan/visibility_grid.h"
 #include "scan/world_map.h"
 #include "scan/worldmap_file.h"
 #include "settings/atlas.h"

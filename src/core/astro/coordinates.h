@@ -31,6 +31,8 @@ struct Place {
 Place placeOf(const Site& site);
 
 // What the transforms read of the preferences and of the working moment.
+class EphemerisTable;
+
 struct PositionSettings {
     int topocentric = 0;        // preference: 1 shifts the Sun and the Moon to the observer
     int refraction = 0;         // preference: 1 refracts altitudes (refraction switch 0)
@@ -39,6 +41,9 @@ struct PositionSettings {
     int criterion = 0;          // the visibility criterion code
     int criterionModeFlag = 0;  // 1 while a visibility criterion is being judged
     int workingYear = 2000;     // keeps the sidereal-time sum small (greenwichSidereal0)
+    // The Sun, the Moon and the nutation tabulated for the date (grid
+    // engines); null: computed directly.
+    const EphemerisTable* ephemeris = nullptr;
 };
 // The settings as the preferences give them, outside a criterion judgement.
 PositionSettings positionSettingsOf(const Preferences& prefs, int workingYear);

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 
+#include "astro/ephemeris_table.h"
 #include "astro/moon.h"
 #include "astro/sun.h"
 #include "astro/timescales.h"
@@ -75,7 +76,10 @@ struct NutationOfDay {
 
 class DayNutation {
 public:
-    explicit DayNutation(double workingDay) : workingDay_(workingDay) { compute(working_, workingDay); }
+    DayNutation(double workingDay, const PositionSettings& position) : position_(position), workingDay_(workingDay) {
+        compute(working_, workingDay);
+    }
+    const PositionSettings& position() const { return position_; }
 
     const NutationOfDay& of(double d) {
         if (d == workingDay_) return working_;
@@ -87,14 +91,15 @@ public:
     }
 
 private:
-    static void compute(NutationOfDay& day, double d) {
-        nutation(day.state, d);
+    void compute(NutationOfDay& day, double d) const {
+        nutationOf(position_, day.state, d);
         trueObliquity(day.state, d);
         const double eps = day.state.obliquity * radiansPerDegree;
         day.sinObliquity = std::sin(eps);
         day.cosObliquity = std::cos(eps);
     }
 
+    const PositionSettings& position_;
     double workingDay_;
     NutationOfDay working_;
     double otherDay_ = std::numeric_limits<double>::quiet_NaN();
@@ -136,7 +141,7 @@ RiseSetCrossing sunCrossing(DayNutation& nutations, const Horizon& horizon, doub
     const NutationOfDay& day = nutations.of(d);
     CoordinateState state = day.state;
     const double lambda =
-        sunTrueLongitude(state, d, hours) + (state.nutationInLongitude - aberration) * radiansPerDegree;
+        sunTrueLongitudeOf(nutations.position(), state, d, hours) + (state.nutationInLongitude - aberration) * radiansPerDegree;
     // Geocentric, on the ecliptic, with the obliquity of day d.
     const EquatorialPoint point = rotateToEquator(day.sinObliquity, day.cosObliquity, lambda, 0);
     // Sunrise and sunset have no azimuths.
@@ -148,11 +153,28 @@ RiseSetCrossing sunCrossing(DayNutation& nutations, const Horizon& horizon, doub
 // at noon and the refinement passes; status is that of the first estimate.
 RiseSetCrossing refineSun(const RiseSetContext& context, double depression, int passes, bool& ambiguous) {
     const double offset = zoneOffset(context);
-    DayNutation nutations(context.dayNumber);
+    DayNutation nutations(context.dayNumber, context.position);
     const Horizon horizon = horizonOf(depression, context.place, context.position);
     RiseSetCrossing scratch = sunCrossing(nutations, horizon, context.dayNumber, 12 + offset, {});
     if (scratch.status != risesAndSets) return scratch;
     RiseSetCrossing result = scratch;
+    if (context.sunsetOnly) {
+        // A setting crossing that holds does not depend on the rising ones;
+        // where one fails (the Sun no longer crosses at the time found), the
+        // full refinement below decides, as it takes the rising's times then.
+        RiseSetCrossing set = scratch;
+        bool crossed = true;
+        for (int pass = 0; pass < passes && crossed; ++pass) {
+            const double us = toCivil(context, context.dayNumber, set.setSidereal, ambiguous).universalTime;
+            const double ds = civilDay(context.dayNumber, us + offset + context.summerTimeActive);
+            set = sunCrossing(nutations, horizon, ds, us, set);
+            crossed = set.status == risesAndSets;
+        }
+        if (crossed) {
+            result.setSidereal = set.setSidereal;
+            return result;
+        }
+    }
     for (int pass = 0; pass < passes; ++pass) {
         const double ur = toCivil(context, context.dayNumber, result.riseSidereal, ambiguous).universalTime;
         const double us = toCivil(context, context.dayNumber, result.setSidereal, ambiguous).universalTime;
@@ -170,7 +192,7 @@ RiseSetCrossing refineSun(const RiseSetContext& context, double depression, int 
 // obliquity is that of the working date.
 RiseSetCrossing moonCrossing(const RiseSetContext& context, DayNutation& nutations, double d, double hours,
                              const RiseSetCrossing& scratch) {
-    const MoonPosition moon = moonPosition(d, hours);
+    const MoonPosition moon = moonPositionOf(context.position, d, hours);
     CoordinateState state = nutations.of(d).state;
     const double semiDiameter = moonRadiusRatio * std::sin(moon.horizontalParallax);
     const double depression = semiDiameter + moonRefraction - moon.horizontalParallax;
@@ -301,7 +323,7 @@ MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previo
     result.ambiguousConversion = false;
 
     const double h = 12 + offset + context.summerTimeActive;
-    DayNutation nutations(context.dayNumber);
+    DayNutation nutations(context.dayNumber, context.position);
     RiseSetCrossing scratch = moonCrossing(context, nutations, civilDay(context.dayNumber, h), h, {});
     result.moonStatus = scratch.status;
     if (scratch.status != risesAndSets) return result;

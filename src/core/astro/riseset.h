@@ -65,6 +65,10 @@ struct RiseSetContext {
     int timeMode = 0;           // 0 local time, 1 universal time
     int summerTimeActive = 0;   // hours
     char sunriseKind = 'A';     // 'A' apparent (upper limb, refracted), otherwise geometric
+    // Refine the Sun's setting alone (engines judging evenings): the sunrise
+    // stays at its first estimate and no ambiguous conversion is noted for
+    // it.  The sunset is the same as with both refined.
+    bool sunsetOnly = false;
 };
 
 // The dip of the sea horizon for the place's height when the topocentric

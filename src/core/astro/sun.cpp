@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "astro/ephemeris_table.h"
+
 namespace lunovis {
 
 namespace {
@@ -53,13 +55,17 @@ double sunTrueLongitude(CoordinateState& state, double dayNumber, double hours) 
 
 SunPosition sunPosition(CoordinateState& state, const Place& place, const PositionSettings& settings,
                         double dayNumber, double hours, bool stopBeforeEquatorial) {
-    const SunArguments s = sunArguments(dayNumber, hours);
     SunPosition sun;
-    sun.trueLongitude = trueLongitude(state, s);
-    const double h = periodic(353.4, 183.1353208, s.t);
-    const double dRadius = 0.00000543 * std::sin(s.a) + 0.00001575 * std::sin(s.b) + 0.00001627 * std::sin(s.c)
-                         + 0.00003076 * std::cos(s.d) + 0.00000927 * std::sin(h);
-    sun.radiusVector = 1.0000002 * (1 - s.e * std::cos(state.eccentricAnomaly)) + dRadius;
+    if (settings.ephemeris && settings.ephemeris->covers(dayNumber, hours)) {
+        sun = settings.ephemeris->sun(dayNumber, hours);
+    } else {
+        const SunArguments s = sunArguments(dayNumber, hours);
+        sun.trueLongitude = trueLongitude(state, s);
+        const double h = periodic(353.4, 183.1353208, s.t);
+        const double dRadius = 0.00000543 * std::sin(s.a) + 0.00001575 * std::sin(s.b) + 0.00001627 * std::sin(s.c)
+                             + 0.00003076 * std::cos(s.d) + 0.00000927 * std::sin(h);
+        sun.radiusVector = 1.0000002 * (1 - s.e * std::cos(state.eccentricAnomaly)) + dRadius;
+    }
     if (stopBeforeEquatorial) return sun;
 
     const double apparent = sun.trueLongitude + (state.nutationInLongitude - aberration) * radiansPerDegree;

@@ -16,7 +16,8 @@ struct SunPosition {
 // Unless stopBeforeEquatorial, the apparent right ascension and declination
 // follow into state (sun mode, topocentric when in force); that step takes
 // nutationInLongitude from state, so nutation is called for the date first.
-// solveKepler leaves the anomalies in state either way.
+// solveKepler leaves the anomalies in state either way, except where the
+// settings' ephemeris table gives the longitude and distance (no anomalies).
 SunPosition sunPosition(CoordinateState& state, const Place& place, const PositionSettings& settings,
                         double dayNumber, double hours, bool stopBeforeEquatorial);
 

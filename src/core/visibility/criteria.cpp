@@ -5,6 +5,7 @@
 
 #include "astro/appearance.h"
 #include "astro/coordinates.h"
+#include "astro/ephemeris_table.h"
 #include "astro/moon.h"
 #include "astro/sun.h"
 
@@ -96,6 +97,7 @@ VisibilityClass sunsetCriterionClass(Criterion criterion, double latitude, const
 }  // namespace
 
 std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment) {
+    if (criterion == odehCriterion) return "Odeh";
     if (criterion >= criterionTexts.size()) return {};
     std::string name(criterionTexts[criterion].shortName);
     if (criterion == yallopCriterion) {
@@ -115,13 +117,17 @@ std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibi
     static constexpr std::array<std::string_view, 5> yallopTexts = {
         "Not visible", "A: Easily visible", "B: Visible if conditions perfect",
         "C: May need optical aid to find moon", "D: Visible with optical aid only"};
+    static constexpr std::array<std::string_view, 4> odehTexts = {
+        "Not visible", "A: Visible by naked eye", "B: Visible by optical aid, could be seen by naked eye",
+        "C: Visible by optical aid only"};
     static constexpr std::array<std::string_view, 3> otherTexts = {"Not visible", "Should be visible", "Improbable"};
     if (criterion == yallopCriterion) return visibility < yallopTexts.size() ? yallopTexts[visibility] : "";
+    if (criterion == odehCriterion) return visibility < odehTexts.size() ? odehTexts[visibility] : "";
     return visibility < otherTexts.size() ? otherTexts[visibility] : "";
 }
 
 bool criterionRefractsAltitudes(Criterion criterion) {
-    return criterion >= rgoCriterion && criterion != yallopCriterion;
+    return criterion >= rgoCriterion && criterion != yallopCriterion && criterion != odehCriterion;
 }
 
 char criterionSunsetKind(Criterion criterion) {
@@ -195,7 +201,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
 
     CoordinateState state;
     Place place = sky.place;
-    nutation(state, sky.dayNumber);
+    nutationOf(sky.position, state, sky.dayNumber);
     sunPosition(state, place, sky.position, sky.dayNumber, t, false);
     const double sunRa = state.geocentricRightAscension;
     const double sunDec = state.geocentricDeclination;
@@ -204,7 +210,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
                                sunRa * criteriaDegreesPerRadian, t + zoneHours, -1);
         sunAltitude = state.altitude;
     }
-    const MoonPosition moon = moonPosition(sky.dayNumber, t);
+    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
     eclipticToEquatorial(state, place, sky.position, moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
                          moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
     const double moonRa = state.geocentricRightAscension;
@@ -216,11 +222,65 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     return yallop;
 }
 
+OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunset) {
+    const RiseSetContext& sky = evening.sky;
+    const double zoneHours = sky.place.timeZone / 15;
+    OdehSighting odeh;
+    odeh.sunset = sunRiseSet(sky, 2, sunset);
+    if (odeh.sunset.sunStatus != risesAndSets) return odeh;
+    const MoonRiseSet moonset = moonRiseSet(sky);
+    if (moonset.moonStatus != risesAndSets) return odeh;
+    const double lag = sunsetMoonsetLag(evening, odeh.sunset, moonset);
+    odeh.sunsetMoonsetLag = lag;
+    if (!(lag > 0)) return odeh;
+    odeh.applicable = true;
+    const double t = bestTime(odeh.sunset.sunsetUt, lag);
+    odeh.universalTime = t;
+
+    // Topocentric places (the evening's position model), airless altitudes.
+    CoordinateState state;
+    Place place = sky.place;
+    nutationOf(sky.position, state, sky.dayNumber);
+    sunPosition(state, place, sky.position, sky.dayNumber, t, false);
+    const double sunRa = state.rightAscension;
+    const double sunDec = state.declination;
+    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, sunDec * criteriaDegreesPerRadian,
+                           sunRa * criteriaDegreesPerRadian, t + zoneHours, -1);
+    const double sunAltitude = state.altitude;
+    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
+    eclipticToEquatorial(state, place, sky.position, moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
+                         moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
+    const double moonRa = state.rightAscension;
+    const double moonDec = state.declination;
+    const double semiDiameter = topocentricInForce(sky.position) ? state.topocentricSemiDiameter
+                                                                 : arcSin(moonRadiusRatio * std::sin(moon.horizontalParallax));
+    const double arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa);
+    odeh.arcl = arcl * criteriaDegreesPerRadian;
+    odeh.widthMinutes = semiDiameter * criteriaDegreesPerRadian * 60 * (1 - std::cos(arcl));
+    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
+                           moonRa * criteriaDegreesPerRadian, t + zoneHours, -1);
+    odeh.arcv = state.altitude - sunAltitude;
+    return odeh;
+}
+
 CriterionVerdict evaluateCriterion(Criterion criterion, double latitude, const EveningContext& evening,
                                    const SunRiseSet& sunset, const SightingQuantities& sighting) {
     CriterionVerdict verdict;
     verdict.sunset = sunset;
     if (sunset.sunStatus != risesAndSets) return verdict;
+    if (criterion == odehCriterion) {
+        const OdehSighting odeh = odehSighting(evening, sunset);
+        verdict.sunset = odeh.sunset;
+        verdict.sunsetMoonsetLag = odeh.sunsetMoonsetLag;
+        if (!odeh.applicable) return verdict;
+        const OdehVerdict test = testOdeh(odeh.arcv, odeh.widthMinutes);
+        verdict.arcv = odeh.arcv;
+        verdict.arcl = odeh.arcl;
+        verdict.crescentWidthMinutes = odeh.widthMinutes;
+        verdict.visibility = test.visibility;
+        verdict.odehV = test.v;
+        return verdict;
+    }
     if (criterion == yallopCriterion) {
         const YallopSighting yallop = yallopSighting(evening, sunset, sighting);
         verdict.sunset = yallop.sunset;
@@ -228,6 +288,10 @@ CriterionVerdict evaluateCriterion(Criterion criterion, double latitude, const E
         verdict.yallopQ = Real48(noYallopQ);
         if (!yallop.applicable) return verdict;
         const YallopVerdict test = testYallop(yallop.arcv, yallop.arcl, yallop.semiDiameterMinutes);
+        verdict.arcv = yallop.arcv;
+        verdict.arcl = yallop.arcl;
+        verdict.crescentWidthMinutes =
+            yallop.semiDiameterMinutes * (1 - std::cos(yallop.arcl / criteriaDegreesPerRadian));
         verdict.visibility = test.visibility;
         verdict.yallopQ = test.q;
         return verdict;
@@ -316,5 +380,15 @@ YallopVerdict testYallop(double arcv, double arcl, double semiDiameterMinutes) {
 }
 
 bool hasYallopQ(double q) { return q > -99; }
+
+OdehVerdict testOdeh(double arcv, double widthMinutes) {
+    OdehVerdict verdict;
+    verdict.v = arcv - boundary::polynomial(boundary::odehArcv, widthMinutes);
+    const auto& limit = boundary::odehZoneLimits;
+    if (verdict.v >= limit[0]) verdict.visibility = 1;
+    else if (verdict.v >= limit[1]) verdict.visibility = 2;
+    else if (verdict.v >= limit[2]) verdict.visibility = 3;
+    return verdict;
+}
 
 }  // namespace lunovis

@@ -43,6 +43,11 @@ inline constexpr std::array<double, 4> saaoUpper = {7.899206, -0.094418, -0.0052
 // Yallop's ARCV lines: the width term plus the offset of class A, B, C, D.
 inline constexpr std::array<double, 4> yallopWidthTerm = {0, -6.3226, 0.7319, -0.1018};
 inline constexpr std::array<double, 4> yallopClassLines = {13.9971, 11.6971, 10.2371, 9.5171};
+// Odeh's (2006) ARCV curve of the topocentric crescent width, and the V
+// limits of his zones A (naked eye), B (optical aid, possibly naked eye) and
+// C (optical aid only).
+inline constexpr std::array<double, 4> odehArcv = {7.1651, -6.3226, 0.7319, -0.1018};
+inline constexpr std::array<double, 3> odehZoneLimits = {5.65, 2, -0.96};
 
 template <std::size_t N>
 double polynomial(const std::array<double, N>& c, double x) {
@@ -72,12 +77,15 @@ inline constexpr Criterion saaoCriterion = 10;
 inline constexpr Criterion shaukatCriterion = 11;
 inline constexpr Criterion yallopCriterion = 12;
 inline constexpr Criterion schaeferCriterion = 13;  // listed, never visible
+// Odeh 2006, judged at the best time on the topocentric airless ARCV and
+// crescent width: a criterion of the commands, not of the preferences.
+inline constexpr Criterion odehCriterion = 14;
 // RGO 67 judged on the Moon's altitude alone: summary page 2 and the Hijri
 // search judge with it in place of 9.  Never stored in the preferences.
 inline constexpr Criterion rgoAltitudeOnlyCriterion = 90;
 
-// 0 not visible; 1 visible (Yallop A, SAAO visible); 2 improbable (Yallop B,
-// SAAO improbable); 3 Yallop C; 4 Yallop D.
+// 0 not visible; 1 visible (Yallop A, SAAO visible, Odeh A); 2 improbable
+// (Yallop B, SAAO improbable, Odeh B); 3 Yallop C, Odeh C; 4 Yallop D.
 using VisibilityClass = std::uint8_t;
 
 // When Yallop's criterion is applied (Preferences::yallopMoment).
@@ -86,17 +94,17 @@ inline constexpr std::uint8_t yallopAtBestTime = 1;
 inline constexpr std::uint8_t yallopAtSunFiveDown = 5;
 
 // "Babylonian", "Ibn Tariq", ...; Yallop's followed by "/SS", "/BT" or "/-5"
-// for its application time.  Empty above 13.
+// for its application time; "Odeh" for 14.  Empty above.
 std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment);
 // The line of the criterion menu, without the line end.  Empty above 13.
 std::string_view criterionMenuLine(Criterion criterion);
 // The verdict text of a class: Yallop's "A: Easily visible" ... or the
-// others' "Should be visible", "Improbable"; "Not visible" for 0; empty for a
-// class the criterion does not give.
+// others' "Should be visible", "Improbable", Odeh's "A: Visible by naked
+// eye" ...; "Not visible" for 0; empty for a class the criterion does not give.
 std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibility);
 
 // Whether the altitudes a criterion is judged on are refracted (9, 10, 11,
-// 13, 90 and unknown codes), whatever the user's refraction preference.  Its
+// 13, 90 and unknown codes; not Yallop's or Odeh's), whatever the user's refraction preference.  Its
 // positions are topocentric or not by topocentricInForce (coordinates.h).
 bool criterionRefractsAltitudes(Criterion criterion);
 // The sunset a criterion is judged after: 'T' (geometric, the Sun's centre
@@ -153,7 +161,13 @@ struct CriterionVerdict {
     // Yallop's q whenever criterion 12 judged an evening with a sunset:
     // -999 when there is none (ARCV below 0, or no instant to apply it at).
     std::optional<Real48> yallopQ;
-    // sunsetMoonsetLag, hours, when Yallop's criterion at the best time found it.
+    // Odeh's V whenever criterion 14 found a best time.
+    std::optional<double> odehV;
+    // What Yallop's and Odeh's tests were given, where they were applied:
+    // ARCV and ARCL in degrees, the crescent width in minutes of arc.
+    std::optional<double> arcv, arcl, crescentWidthMinutes;
+    // sunsetMoonsetLag, hours, when Yallop's criterion at the best time or
+    // Odeh's found it.
     std::optional<double> sunsetMoonsetLag;
     // The evening's sunset as the evaluation leaves it: criterion 12 (other
     // than at the Sun 5 degrees down) recomputes it with two passes.
@@ -177,6 +191,21 @@ struct YallopSighting {
 };
 YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& sunset,
                               const SightingQuantities& sighting);
+
+// The quantities of Odeh's test at the best time (sunset, refreshed with two
+// passes, + 4/9 of the lag): the topocentric airless ARCV, the topocentric
+// elongation and crescent width.  Not applicable when the Moon does not rise
+// and set on the date or sets before the Sun.
+struct OdehSighting {
+    SunRiseSet sunset;
+    std::optional<double> sunsetMoonsetLag;  // hours
+    bool applicable = false;
+    double universalTime = 0;    // the best time, UT hours
+    double arcv = 0;             // degrees
+    double arcl = 0;             // degrees
+    double widthMinutes = 0;     // minutes of arc
+};
+OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunset);
 
 // Judges the evening by the criterion.  sunset and sighting are the
 // evening's sunset of the kind the criterion requires and the quantities at
@@ -208,6 +237,14 @@ struct YallopVerdict {
     Real48 q = noYallopQ;
 };
 YallopVerdict testYallop(double arcv, double arcl, double semiDiameterMinutes);
+
+// Odeh's V = ARCV - (7.1651 - 6.3226 W + 0.7319 W^2 - 0.1018 W^3) and its
+// zone: 1 (A) V >= 5.65, 2 (B) V >= 2, 3 (C) V >= -0.96, else 0.
+struct OdehVerdict {
+    VisibilityClass visibility = 0;
+    double v = 0;
+};
+OdehVerdict testOdeh(double arcv, double widthMinutes);
 bool hasYallopQ(double q);
 
 }  // namespace lunovis

@@ -2,6 +2,7 @@
 
 #include "astro/appearance.h"
 #include "astro/coordinates.h"
+#include "astro/ephemeris_table.h"
 #include "astro/moon.h"
 #include "astro/sun.h"
 #include "base/text_format.h"
@@ -32,8 +33,8 @@ Horizontal horizontalAt(const RiseSetContext& sky, double declination, double ri
 EveningInstant eveningInstantAt(const EveningContext& evening, double t) {
     const RiseSetContext& sky = evening.sky;
     CoordinateState state;
-    nutation(state, sky.dayNumber);
-    const MoonPosition moon = moonPosition(sky.dayNumber, t);
+    nutationOf(sky.position, state, sky.dayNumber);
+    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
     convertMoon(state, sky, moon, t);
 
     EveningInstant instant;
@@ -72,14 +73,14 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
     SightingQuantities& q = result.quantities;
 
     CoordinateState state;
-    nutation(state, sky.dayNumber);
+    nutationOf(sky.position, state, sky.dayNumber);
     sunPosition(state, sky.place, sky.position, sky.dayNumber, t, false);
     const double sunDeclination = state.declination;
     const double sunRightAscension = state.rightAscension;
     const double sunGeocentricDeclination = state.geocentricDeclination;
     const double sunGeocentricRightAscension = state.geocentricRightAscension;
 
-    const MoonPosition moon = moonPosition(sky.dayNumber, t);
+    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
     q.moonDistance = moon.distanceKm;
     q.moonHorizontalParallax = moon.horizontalParallax;
     convertMoon(state, sky, moon, t);

@@ -1,0 +1,116 @@
+#include "astro/ephemeris_table.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace lunovis {
+
+namespace {
+
+constexpr double turn = 2 * std::numbers::pi;
+constexpr std::size_t points = 8;
+
+// Appends value to an angle's nodes without the jump of a whole turn.
+void appendUnwrapped(std::vector<double>& nodes, double value) {
+    if (!nodes.empty()) value += std::round((nodes.back() - value) / turn) * turn;
+    nodes.push_back(value);
+}
+
+}  // namespace
+
+EphemerisTable::EphemerisTable(double dayNumber) : dayNumber_(dayNumber) {
+    const auto count = static_cast<std::size_t>(lastHour - firstHour) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double hours = firstHour + static_cast<double>(i);
+        const MoonPosition moon = moonPosition(dayNumber, hours);
+        appendUnwrapped(moonLongitude_, moon.eclipticLongitude);
+        moonLatitude_.push_back(moon.eclipticLatitude);
+        moonParallax_.push_back(moon.horizontalParallax);
+        appendUnwrapped(sunMeanAnomaly_, moon.sunMeanAnomaly);
+        appendUnwrapped(moonMeanAnomaly_, moon.moonMeanAnomaly);
+        CoordinateState state;
+        const SunPosition sun = sunPosition(state, Place{}, PositionSettings{}, dayNumber, hours, true);
+        appendUnwrapped(sunLongitude_, sun.trueLongitude);
+        sunRadius_.push_back(sun.radiusVector);
+    }
+    for (std::size_t k = 0; k < nutations_.size(); ++k)
+        lunovis::nutation(nutations_[k], dayNumber + static_cast<double>(k) - 1);
+}
+
+bool EphemerisTable::covers(double d, double hours) const {
+    const double h = (d - dayNumber_) * 24 + hours;
+    return h >= firstHour + 3 && h <= lastHour - 4;
+}
+
+EphemerisTable::Stencil EphemerisTable::stencil(double d, double hours) const {
+    const double h = (d - dayNumber_) * 24 + hours - firstHour;
+    const double base = std::floor(h) - 3;
+    Stencil s;
+    s.first = static_cast<std::size_t>(base);
+    // Lagrange weights of the eight nodes first .. first + 7 at x: the
+    // product of (x - k) over the other nodes k, over that of (j - k).
+    static constexpr std::array<double, points> denominators = {-5040, 720, -240, 144, -144, 240, -720, 5040};
+    const double x = h - base;
+    std::array<double, points> left, right;
+    left[0] = right[points - 1] = 1;
+    for (std::size_t j = 1; j < points; ++j) {
+        left[j] = left[j - 1] * (x - static_cast<double>(j - 1));
+        right[points - 1 - j] = right[points - j] * (x - static_cast<double>(points - j));
+    }
+    for (std::size_t j = 0; j < points; ++j) s.weights[j] = left[j] * right[j] / denominators[j];
+    return s;
+}
+
+double EphemerisTable::at(const std::vector<double>& nodes, const Stencil& s) {
+    // Summed as differences from the fourth node: the small terms keep the
+    // last bits.
+    const double middle = nodes[s.first + 3];
+    double sum = 0;
+    for (std::size_t j = 0; j < points; ++j) sum += s.weights[j] * (nodes[s.first + j] - middle);
+    return middle + sum;
+}
+
+MoonPosition EphemerisTable::moon(double d, double hours) const {
+    const Stencil s = stencil(d, hours);
+    MoonPosition p;
+    p.eclipticLongitude = reduceRadians(at(moonLongitude_, s));
+    p.eclipticLatitude = at(moonLatitude_, s);
+    p.horizontalParallax = at(moonParallax_, s);
+    p.distanceKm = 6378.14 / std::sin(p.horizontalParallax);
+    p.sunMeanAnomaly = at(sunMeanAnomaly_, s);
+    p.moonMeanAnomaly = at(moonMeanAnomaly_, s);
+    return p;
+}
+
+SunPosition EphemerisTable::sun(double d, double hours) const {
+    const Stencil s = stencil(d, hours);
+    return {reduceRadians(at(sunLongitude_, s)), at(sunRadius_, s)};
+}
+
+void EphemerisTable::nutation(CoordinateState& state, double d) const {
+    const double k = d - dayNumber_ + 1;
+    if (k == 0 || k == 1 || k == 2) {
+        const CoordinateState& day = nutations_[static_cast<std::size_t>(k)];
+        state.nutationInLongitude = day.nutationInLongitude;
+        state.nutationInObliquity = day.nutationInObliquity;
+        return;
+    }
+    lunovis::nutation(state, d);
+}
+
+MoonPosition moonPositionOf(const PositionSettings& settings, double d, double hours) {
+    const EphemerisTable* table = settings.ephemeris;
+    return table && table->covers(d, hours) ? table->moon(d, hours) : moonPosition(d, hours);
+}
+
+void nutationOf(const PositionSettings& settings, CoordinateState& state, double d) {
+    if (settings.ephemeris) settings.ephemeris->nutation(state, d);
+    else nutation(state, d);
+}
+
+double sunTrueLongitudeOf(const PositionSettings& settings, CoordinateState& state, double d, double hours) {
+    const EphemerisTable* table = settings.ephemeris;
+    return table && table->covers(d, hours) ? table->sun(d, hours).trueLongitude : sunTrueLongitude(state, d, hours);
+}
+
+}  // namespace lunovis

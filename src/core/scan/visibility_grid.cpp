@@ -1,0 +1,127 @@
+#include "scan/visibility_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "astro/riseset.h"
+#include "scan/scan_engine.h"
+#include "visibility/sighting.h"
+
+namespace lunovis {
+
+namespace {
+
+constexpr double yallopE = -0.293;  // q above: Yallop's E; at or below: F
+constexpr double tolerance = 1e-9;  // degrees: a grid step's rounding
+constexpr double perDegree = 1e9;
+
+// A coordinate of the grid without the rounding of the sum (-90 + 7 x 0.1
+// is not -89.3): the nearest double to the sum in nanodegrees.
+double gridValue(double first, std::size_t index, double step) {
+    return std::round((first + static_cast<double>(index) * step) * perDegree) / perDegree;
+}
+
+std::size_t stepsIn(double span, double step) { return static_cast<std::size_t>(std::floor(span / step + tolerance)) + 1; }
+
+NotVisibleCause causeOf(const MapPlace& p) {
+    if (!p.sunSets) return NotVisibleCause::noSunset;
+    if (p.visibility > 0) return NotVisibleCause::none;
+    if (p.ageHours < 0) return NotVisibleCause::conjunctionAfterSunset;
+    const bool set = p.lagMinutes ? *p.lagMinutes < 0 : p.quantities.moonAltitude < 0;
+    return set ? NotVisibleCause::moonSetsFirst : NotVisibleCause::belowCriterion;
+}
+
+}  // namespace
+
+char zoneLetter(Criterion criterion, const MapPlace& place) {
+    if (!place.sunSets) return 0;
+    const VisibilityClass v = place.visibility;
+    if (v > 0) return criterion == yallopCriterion || criterion == odehCriterion || criterion == saaoCriterion
+                          ? static_cast<char>('A' + v - 1)
+                          : 'A';
+    if (criterion == yallopCriterion) return place.yallopQ && *place.yallopQ > yallopE ? 'E' : 'F';
+    if (criterion == odehCriterion) return 'D';
+    return 'N';
+}
+
+MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, double latitude, double longitude) {
+    MapPlace p;
+    p.latitude = latitude;
+    p.longitude = longitude;
+    EveningContext e = evening;
+    e.sky.place = scanPlace(latitude, longitude);
+    e = criterionEvening(criterion, e);
+    const EveningSighting sighting = computeSightingQuantities(e, true);
+    p.sunSets = sighting.sunset.sunStatus == risesAndSets;
+    if (!p.sunSets) return p;
+    const CriterionVerdict verdict = evaluateCriterion(criterion, latitude, e, sighting.sunset, sighting.quantities);
+    p.visibility = verdict.visibility;
+    p.quantities = sighting.quantities;
+    p.sunsetUt = verdict.sunset.sunsetUt;
+    p.ageHours = moonAgeAt(e, p.sunsetUt) * 24;
+    if (verdict.yallopQ && hasYallopQ(*verdict.yallopQ)) p.yallopQ = double(*verdict.yallopQ);
+    p.odehV = verdict.odehV;
+    p.arcv = verdict.arcv;
+    p.arcl = verdict.arcl;
+    p.crescentWidthMinutes = verdict.crescentWidthMinutes;
+    std::optional<double> lag = verdict.sunsetMoonsetLag;
+    if (criterion == babylonianCriterion || criterion == ibnTariqCriterion || criterion == ilyasBCriterion) {
+        const MoonRiseSet moonset = moonRiseSet(e.sky);
+        if (moonset.moonStatus == risesAndSets) lag = sunsetMoonsetLag(e, sighting.sunset, moonset);
+    }
+    if (lag) {
+        p.lagMinutes = *lag * 60;
+        p.bestTimeUt = bestTime(p.sunsetUt, *lag);
+    }
+    p.cause = causeOf(p);
+    return p;
+}
+
+VisibilityEvening::VisibilityEvening(const Preferences& prefs, Criterion criterion, double dayNumber,
+                                     double deltaTHours, double newMoonDayNumber)
+    : criterion_(criterion), table_(std::make_unique<EphemerisTable>(dayNumber)) {
+    Preferences judged = prefs;
+    judged.criterion = criterion;
+    evening_ = scanEvening(judged, dayNumber, deltaTHours, newMoonDayNumber);
+    evening_.sky.position.ephemeris = table_.get();
+    evening_.sky.sunsetOnly = true;
+}
+
+MapPlace VisibilityEvening::judge(double latitude, double longitude) const {
+    return judgeMapPlace(criterion_, evening_, latitude, longitude);
+}
+
+double MapGrid::latitude(std::size_t row) const { return gridValue(south, row, step); }
+double MapGrid::longitude(std::size_t column) const { return gridValue(west, column, step); }
+
+std::size_t MapGrid::rows() const { return stepsIn(north - south, step); }
+
+std::size_t MapGrid::columns() const {
+    const std::size_t n = stepsIn(east - west, step);
+    // Around the world the last column would be the first again.
+    return std::fabs(gridValue(west, n - 1, step) - (west + 360)) < tolerance ? n - 1 : n;
+}
+
+void judgeGrid(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool, MapRowSink& sink,
+               const std::function<void(std::size_t, std::size_t)>& progress) {
+    const std::size_t rows = grid.rows(), columns = grid.columns();
+    // A few rows for each thread at a time: the threads stay busy, the
+    // memory stays a few rows.
+    const std::size_t batch = std::max<std::size_t>(1, pool.threads() * 2);
+    std::vector<std::vector<MapPlace>> places(batch, std::vector<MapPlace>(columns));
+    std::vector<std::string> texts(batch);
+    for (std::size_t first = 0; first < rows; first += batch) {
+        const std::size_t count = std::min(batch, rows - first);
+        pool.run(count, [&](std::size_t i) {
+            const std::size_t row = first + i;
+            const double latitude = grid.latitude(row);
+            for (std::size_t c = 0; c < columns; ++c) places[i][c] = evening.judge(latitude, grid.longitude(c));
+            texts[i].clear();
+            sink.prepare(row, places[i], texts[i]);
+        });
+        for (std::size_t i = 0; i < count; ++i) sink.take(first + i, places[i], texts[i]);
+        if (progress) progress(first + count, rows);
+    }
+}
+
+}  // namespace lunovis

@@ -1,0 +1,200 @@
+// The visibility engine: its places against the direct computation (every
+// digit of the table alike), the grid's rows and columns, the order of the
+// rows whatever the threads, and the zone letters.
+#include "scan/visibility_grid.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "astro/phases.h"
+#include "astro/timescales.h"
+#include "products/map_table.h"
+#include "scan/scan_engine.h"
+#include "base/calendar.h"
+
+namespace lunovis {
+namespace {
+
+// The evening after the new moon of 2024 March 10 (23:00 UT).
+struct March11 {
+    double day = dateToDayNumber(2024, 3, 11);
+    double deltaTHours = deltaT(2024, 3, 11);
+    double conjunction = lunarPhases(phaseDecimalYear(2024, 3, 11), LunationMode::current, day, 0).newMoon.dayNumber;
+};
+
+Preferences preferences(Criterion criterion, std::uint8_t yallopMoment = yallopAtSunset) {
+    Preferences prefs;
+    prefs.criterion = criterion;
+    prefs.topocentric = 1;
+    prefs.refraction = 1;
+    prefs.temperature = 10;
+    prefs.pressure = 1010;
+    prefs.rgoMinAltitude = 10;
+    prefs.rgoMaxRelAzimuth = 0.2;
+    prefs.yallopMoment = yallopMoment;
+    return prefs;
+}
+
+// Places spread over the globe by two incommensurate steps, poles included.
+std::vector<std::pair<double, double>> spreadPlaces(std::size_t count) {
+    std::vector<std::pair<double, double>> places;
+    for (std::size_t i = 0; i < count; ++i)
+        places.emplace_back(std::fmod(static_cast<double>(i) * 0.6180339887, 1.0) * 180 - 90,
+                            std::fmod(static_cast<double>(i) * 0.7548776662, 1.0) * 360 - 180);
+    return places;
+}
+
+// The table's line of each place from the engine's evening and from the
+// direct computation: the same text, digit for digit.
+void expectTabulatedAsDirect(Criterion criterion, std::uint8_t yallopMoment, std::size_t count) {
+    SCOPED_TRACE(testing::Message() << "criterion " << int(criterion) << " moment " << int(yallopMoment));
+    const March11 m;
+    const Preferences prefs = preferences(criterion, yallopMoment);
+    const VisibilityEvening tabulated(prefs, criterion, m.day, m.deltaTHours, m.conjunction);
+    const EveningContext direct = scanEvening(prefs, m.day, m.deltaTHours, m.conjunction);
+    ASSERT_EQ(direct.sky.position.ephemeris, nullptr);
+    const auto places = spreadPlaces(count);
+    std::vector<std::string> fast(count), slow(count);
+    WorkerPool pool;
+    pool.run(count, [&](std::size_t i) {
+        const MapPlace a = tabulated.judge(places[i].first, places[i].second);
+        const MapPlace b = judgeMapPlace(criterion, direct, places[i].first, places[i].second);
+        appendMapTableLines(criterion, m.day, std::span(&a, 1), fast[i]);
+        appendMapTableLines(criterion, m.day, std::span(&b, 1), slow[i]);
+    });
+    std::size_t seen = 0, different = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        seen += fast[i].find(",A,") != std::string::npos;
+        if (fast[i] != slow[i] && ++different <= 5) ADD_FAILURE() << "tabulated " << fast[i] << "direct    " << slow[i];
+    }
+    EXPECT_EQ(different, 0u);
+    EXPECT_GT(seen, count / 50);  // the evening has sightings
+}
+
+TEST(VisibilityGrid, TabulatedPlacesAreTheDirectOnesDigitForDigit) {
+    expectTabulatedAsDirect(yallopCriterion, yallopAtSunset, 100000);
+    expectTabulatedAsDirect(odehCriterion, yallopAtSunset, 20000);
+    for (const Criterion c : {babylonianCriterion, bruinCriterion, ilyasBCriterion, ilyasCCriterion, saaoCriterion,
+                              shaukatCriterion})
+        expectTabulatedAsDirect(c, yallopAtSunset, 10000);
+    expectTabulatedAsDirect(yallopCriterion, yallopAtBestTime, 10000);
+    expectTabulatedAsDirect(yallopCriterion, yallopAtSunFiveDown, 10000);
+}
+
+TEST(VisibilityGrid, AgreesWithTheScanAtWholeDegrees) {
+    const March11 m;
+    for (const Criterion c : {ilyasBCriterion, yallopCriterion}) {
+        const Preferences prefs = preferences(c);
+        const EveningContext evening = scanEvening(prefs, m.day, m.deltaTHours, m.conjunction);
+        for (const auto& [latitude, longitude] : {std::pair{30, 40}, {-20, -60}, {0, 179}, {55, -120}, {85, 10}}) {
+            const MapPlace p = judgeMapPlace(c, evening, latitude, longitude);
+            const ScanPlaceResult scan = evaluateScanPlace(c, evening, latitude, longitude);
+            EXPECT_EQ(p.visibility, scan.visibility) << latitude << " " << longitude;
+            if (scan.visibility > 0) {
+                EXPECT_EQ(p.ageHours, scan.ageDays * 24);
+            }
+        }
+        // Ilyas B is judged on the lag, which the place carries; no sunset at 85 N in March.
+        EXPECT_EQ(judgeMapPlace(c, evening, -20, -60).lagMinutes.has_value(), c == ilyasBCriterion);
+        EXPECT_FALSE(judgeMapPlace(c, evening, 89, 10).sunSets);
+    }
+}
+
+TEST(VisibilityGrid, RowsAndColumns) {
+    struct Case {
+        MapGrid grid;
+        std::size_t rows, columns;
+    };
+    const Case cases[] = {
+        {{-60, 60, -180, 180, 1}, 121, 360},      // 180 is -180
+        {{-90, 90, -180, 180, 0.1}, 1801, 3600},
+        {{20, 40, -10, 50, 0.25}, 81, 241},       // a region keeps both ends
+        {{0, 0, 0, 0, 1}, 1, 1},
+        {{-90, 90, -180, 180, 7}, 26, 52},        // 360 / 7: no whole turn
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.grid.rows(), c.rows);
+        EXPECT_EQ(c.grid.columns(), c.columns);
+    }
+    const MapGrid fine{-90, 90, -180, 180, 0.1};
+    EXPECT_EQ(fine.latitude(7), -89.3);
+    EXPECT_EQ(fine.longitude(1800), 0);
+}
+
+class Collect : public MapRowSink {
+public:
+    void prepare(std::size_t row, std::span<const MapPlace> places, std::string& text) override {
+        text = std::to_string(row) + ":" + std::to_string(places.size());
+    }
+    void take(std::size_t row, std::span<const MapPlace> places, const std::string& text) override {
+        order.push_back(row);
+        texts.push_back(text);
+        for (const MapPlace& p : places) classes.push_back(p.visibility);
+    }
+    std::vector<std::size_t> order;
+    std::vector<std::string> texts;
+    std::vector<VisibilityClass> classes;
+};
+
+TEST(VisibilityGrid, RowsInOrderAndTheSameOnAnyThreads) {
+    const March11 m;
+    const VisibilityEvening evening(preferences(yallopCriterion), yallopCriterion, m.day, m.deltaTHours,
+                                    m.conjunction);
+    const MapGrid grid{-40, 40, -180, 180, 4};
+    std::vector<Collect> runs(3);
+    std::size_t lastDone = 0;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        WorkerPool pool(std::array{1u, 3u, 16u}[k]);
+        judgeGrid(evening, grid, pool, runs[k], [&](std::size_t done, std::size_t rows) {
+            EXPECT_GT(done, lastDone);
+            EXPECT_EQ(rows, grid.rows());
+            lastDone = done == rows ? 0 : done;
+        });
+    }
+    ASSERT_EQ(runs[0].order.size(), grid.rows());
+    for (std::size_t r = 0; r < grid.rows(); ++r) {
+        EXPECT_EQ(runs[0].order[r], r);
+        EXPECT_EQ(runs[0].texts[r], std::to_string(r) + ":90");
+    }
+    EXPECT_EQ(runs[1].classes, runs[0].classes);
+    EXPECT_EQ(runs[2].classes, runs[0].classes);
+}
+
+TEST(VisibilityGrid, ZoneLettersAndCauses) {
+    MapPlace p;
+    EXPECT_EQ(zoneLetter(yallopCriterion, p), 0);  // no sunset
+    p.sunSets = true;
+    p.visibility = 3;
+    EXPECT_EQ(zoneLetter(yallopCriterion, p), 'C');
+    EXPECT_EQ(zoneLetter(odehCriterion, p), 'C');
+    EXPECT_EQ(zoneLetter(ilyasCCriterion, p), 'A');
+    p.visibility = 0;
+    p.yallopQ = -0.25;
+    EXPECT_EQ(zoneLetter(yallopCriterion, p), 'E');
+    p.yallopQ = -0.293;
+    EXPECT_EQ(zoneLetter(yallopCriterion, p), 'F');
+    p.yallopQ.reset();
+    EXPECT_EQ(zoneLetter(yallopCriterion, p), 'F');
+    EXPECT_EQ(zoneLetter(odehCriterion, p), 'D');
+    EXPECT_EQ(zoneLetter(saaoCriterion, p), 'N');
+
+    // On the evening of the conjunction (2024 March 10, 9:00 UT): eastern
+    // Australia's sunset comes before it, Asia sees the Moon set first, the
+    // Pacific sees the crescent; near the north pole the Sun does not rise.
+    const March11 m;
+    const double day = m.day - 1;
+    const VisibilityEvening evening(preferences(yallopCriterion), yallopCriterion, day, deltaT(2024, 3, 10),
+                                    m.conjunction);
+    EXPECT_EQ(evening.judge(89, 0).cause, NotVisibleCause::noSunset);
+    EXPECT_EQ(evening.judge(-30, 150).cause, NotVisibleCause::conjunctionAfterSunset);
+    EXPECT_EQ(evening.judge(30, 100).cause, NotVisibleCause::moonSetsFirst);
+    const MapPlace pacific = evening.judge(-10, -170);
+    EXPECT_EQ(pacific.cause, NotVisibleCause::none);
+    EXPECT_GT(pacific.visibility, 0);
+}
+
+}  // namespace
+}  // namespace lunovis
