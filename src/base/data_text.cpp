@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -20,17 +19,6 @@ bool skipDigits(std::string_view text, std::size_t& at) {
 }
 
 }  // namespace
-
-bool forEachDataLine(const std::filesystem::path& path, const std::function<void(std::string_view line)>& visitor) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return false;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        visitor(std::string_view(line).substr(0, maxDataLine));
-    }
-    return true;
-}
 
 double decimalValue(std::string_view text) {
     std::size_t at = text.find_first_not_of(' ');

@@ -1,22 +1,11 @@
-// The pieces shared by the readers of the program's text data files: their
-// lines, the decimal numbers in them, and runs of "x<a>y<b>" points.
+// The pieces shared by the parsers of the program's text data files: the
+// decimal numbers in their lines, and runs of "x<a>y<b>" points.
 #pragma once
 
-#include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <string_view>
 
 namespace lunovis {
-
-// A line of a text data file holds at most this many characters; the rest of
-// a longer line is skipped.
-inline constexpr std::size_t maxDataLine = 255;
-
-// Calls the visitor with every line of the file, from the start, without its
-// line end (LF or CR LF) and cut to maxDataLine characters.  False when the
-// file cannot be opened.
-bool forEachDataLine(const std::filesystem::path& path, const std::function<void(std::string_view line)>& visitor);
 
 // The number parser of the data files: leading blanks, an optional sign,
 // digits, an optional fraction (a point and digits) and an optional exponent

@@ -2,6 +2,8 @@
 // dot-matrix and HP PCL printers.
 #pragma once
 
+#include "platform/printer.h"
+
 namespace lunovis {
 
 struct UiContext;
@@ -13,10 +15,11 @@ void printDialog(UiContext& state, bool printNow);
 bool printerReady(UiContext& state);
 
 // The whole graphics screen as Epson bit-image bands of density mode m:
-// orientation 0 portrait, 1 landscape (turned a quarter turn).
-void dumpEpson(UiContext& state, int densityMode, int orientation);
+// orientation 0 portrait, 1 landscape (turned a quarter turn); what became
+// of the job.
+platform::PrintOutcome dumpEpson(UiContext& state, int densityMode, int orientation);
 // The whole graphics screen as PCL raster rows: 0 portrait, 1 landscape.
-void dumpHP(UiContext& state, int orientation);
+platform::PrintOutcome dumpHP(UiContext& state, int orientation);
 // During a dump a waiting key is read after each data byte is assembled;
 // ESC stops the dump before that byte is sent and sets dumpAborted.
 

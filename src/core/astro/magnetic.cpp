@@ -62,29 +62,27 @@ void computeFactors(MagneticModel& model) {
 
 }  // namespace
 
-MagneticModel loadMagneticModel(const std::filesystem::path& path) {
+MagneticModel emptyMagneticModel() {
     MagneticModel model;
     computeFactors(model);
-    bool firstLine = true;
-    const bool opened = forEachDataLine(path, [&](std::string_view line) {
-        if (firstLine) {
-            model.epoch = decimalValue(columnText(line, 5, 10));
-            firstLine = false;
-            return;
-        }
-        if (line == "9999") return;
-        const int n = wholeValue(columnText(line, 1, 3));
-        const int m = wholeValue(columnText(line, 5, 6));
-        if (m < 0 || m > n || n > maxMagneticDegree) return;
-        const double s = model.schmidtFactor[n][m];
-        model.gaussG[n][m] = decimalValue(columnText(line, 9, 16)) * s;
-        model.gaussH[n][m] = decimalValue(columnText(line, 20, 26)) * s;
-        model.secularG[n][m] = decimalValue(columnText(line, 33, 37)) * s;
-        model.secularH[n][m] = decimalValue(columnText(line, 43, 49)) * s;
-        if (n > model.maxDegree) model.maxDegree = n;
-    });
-    model.modelFileMissing = opened ? 'N' : 'Y';
     return model;
+}
+
+void addMagneticModelLine(MagneticModel& model, std::string_view line, bool firstLine) {
+    if (firstLine) {
+        model.epoch = decimalValue(columnText(line, 5, 10));
+        return;
+    }
+    if (line == "9999") return;
+    const int n = wholeValue(columnText(line, 1, 3));
+    const int m = wholeValue(columnText(line, 5, 6));
+    if (m < 0 || m > n || n > maxMagneticDegree) return;
+    const double s = model.schmidtFactor[n][m];
+    model.gaussG[n][m] = decimalValue(columnText(line, 9, 16)) * s;
+    model.gaussH[n][m] = decimalValue(columnText(line, 20, 26)) * s;
+    model.secularG[n][m] = decimalValue(columnText(line, 33, 37)) * s;
+    model.secularH[n][m] = decimalValue(columnText(line, 43, 49)) * s;
+    if (n > model.maxDegree) model.maxDegree = n;
 }
 
 void evaluateMagneticModel(MagneticModel& model, double heightKm, double latitude, double longitude, double decimalYear) {
@@ -174,13 +172,6 @@ void evaluateMagneticModel(MagneticModel& model, double heightKm, double latitud
     double w = x + horizontal;
     if (w == 0.0) w = std::numeric_limits<double>::denorm_min();
     model.declinationDegrees = 2.0 * std::atan(y / w) * radiansToDegrees;
-}
-
-MagneticModel magneticDeclination(const std::filesystem::path& path, double heightKm, double latitude, double longitude,
-                                  double decimalYear) {
-    MagneticModel model = loadMagneticModel(path);
-    evaluateMagneticModel(model, heightKm, latitude, longitude, decimalYear);
-    return model;
 }
 
 bool magneticModelValid(const MagneticModel& model, int workingYear) { return std::abs(workingYear - model.epoch) < 10.0; }

@@ -1,8 +1,9 @@
 // The magnetic declination of a place (the angle from true north to the
 // horizontal component of the Earth's field, east positive) from a
 // spherical harmonic model of the main field: Gauss coefficients in Schmidt
-// semi-normalised form with a linear secular variation, read from
-// magmodel.dat, evaluated on the WGS-84 ellipsoid.
+// semi-normalised form with a linear secular variation, built from the
+// lines of magmodel.dat (read by files/magnetic_file.h), evaluated on the
+// WGS-84 ellipsoid.
 //
 // magmodel.dat, fixed columns counted from 1: the first line holds the
 // epoch (decimal year) in columns 5-10; every further line is a record of
@@ -13,7 +14,8 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
+#include <cstddef>
+#include <string_view>
 
 namespace lunovis {
 
@@ -38,17 +40,16 @@ struct MagneticModel {
     double declinationDegrees = 0.0;  // of the last evaluation, east positive
 };
 
-// The factors, and the model read from the file.
-MagneticModel loadMagneticModel(const std::filesystem::path& path);
+// A model with its factors and no coefficients, the file still missing.
+MagneticModel emptyMagneticModel();
+// Takes one line of magmodel.dat: the first line (firstLine) gives the
+// epoch, every further line a record as described above.
+void addMagneticModelLine(MagneticModel& model, std::string_view line, bool firstLine);
 
 // Sets declinationDegrees and approximateFlag for a height above the
 // ellipsoid in km, a latitude (north positive) and longitude (east positive)
 // in degrees, and a decimal year.
 void evaluateMagneticModel(MagneticModel& model, double heightKm, double latitude, double longitude, double decimalYear);
-
-// The model read afresh from the file and evaluated once.
-MagneticModel magneticDeclination(const std::filesystem::path& path, double heightKm, double latitude, double longitude,
-                                  double decimalYear);
 
 // A model serves a working year that lies less than 10 years from its epoch.
 bool magneticModelValid(const MagneticModel& model, int workingYear);

@@ -4,8 +4,6 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/files.h"
-
 namespace lunovis {
 
 namespace {
@@ -57,16 +55,26 @@ bool keepWithin(float& value, float limit) {
     return false;
 }
 
-}  // namespace
+// The height and the summer flag of a damaged record brought within what
+// the dialog stores: 0..9999 metres, 1 or 0; false when one was outside.
+bool keepHeightAndFlag(TownRecord& town) {
+    const bool fine = town.height >= 0 && town.height <= 9999 && town.observesSummerTime <= 1;
+    town.height = std::clamp<std::int16_t>(town.height, 0, 9999);
+    if (town.observesSummerTime > 1) town.observesSummerTime = 0;
+    return fine;
+}
 
-bool readAtlasRecords(Atlas& atlas, std::span<const std::uint8_t> bytes) {
+// Takes the header and the whole town records the file holds, at most
+// 1000, whatever its count says; Whole when the count and the length agree
+// with them and every value lay within its range.
+AtlasFile readRecords(Atlas& atlas, std::span<const std::uint8_t> bytes) {
     atlas.header = {};
     atlas.townCount = 0;
-    if (bytes.size() < townRecordSize) return false;
+    if (bytes.size() < townRecordSize) return AtlasFile::Damaged;
     std::copy_n(bytes.begin(), townRecordSize, atlas.header.begin());
     const int count = getInt16(atlas.header, countAt);
     const int complete = static_cast<int>(bytes.size() / townRecordSize) - 1;
-    const int loaded = std::clamp(count, 0, std::min(maxTowns, complete));
+    const int loaded = std::min(maxTowns, complete);
     bool inRange = true;
     for (int t = 1; t <= loaded; ++t) {
         TownRecord& town = atlas.towns[static_cast<std::size_t>(t)];
@@ -74,11 +82,16 @@ bool readAtlasRecords(Atlas& atlas, std::span<const std::uint8_t> bytes) {
         const bool latitudeKept = keepWithin(town.latitude, 90);
         const bool longitudeKept = keepWithin(town.longitude, 180);
         const bool zoneKept = keepWithin(town.timeZone, 180);
-        inRange = inRange && latitudeKept && longitudeKept && zoneKept;
+        const bool restKept = keepHeightAndFlag(town);
+        inRange = inRange && latitudeKept && longitudeKept && zoneKept && restKept;
     }
     atlas.townCount = static_cast<std::int16_t>(loaded);
-    return loaded == count && inRange;
+    if (complete > maxTowns) return AtlasFile::Overfull;
+    const bool whole = count == loaded && bytes.size() == static_cast<std::size_t>(loaded + 1) * townRecordSize;
+    return whole && inRange ? AtlasFile::Whole : AtlasFile::Damaged;
 }
+
+}  // namespace
 
 std::vector<std::uint8_t> atlasFileBytes(const Atlas& atlas) {
     TownBytes header = atlas.header;
@@ -109,9 +122,33 @@ TownRecord decodeTown(std::span<const std::uint8_t, townRecordSize> bytes) {
             getInt16(bytes, heightAt)};
 }
 
-bool readAtlas(Atlas& atlas) {
-    const auto contents = platform::readWholeFile(atlasFileName);
-    return readAtlasRecords(atlas, contents ? std::span<const std::uint8_t>(*contents) : std::span<const std::uint8_t>());
+AtlasFile readAtlas(Atlas& atlas) {
+    const platform::FileContents contents = platform::readFile(atlasFileName, atlasReadLimit);
+    atlas.problem = contents.problem;
+    if (contents.status != platform::FileStatus::Read) {
+        atlas.header = {};
+        atlas.townCount = 0;
+        atlas.file = contents.status == platform::FileStatus::Missing ? AtlasFile::Missing : AtlasFile::Unreadable;
+    } else {
+        atlas.file = readRecords(atlas, contents.bytes);
+    }
+    return atlas.file;
+}
+
+platform::WriteResult writeAtlasFile(const Atlas& atlas) {
+    if (!atlasSavable(atlas)) return {platform::WriteError::Unreadable};
+    return platform::replaceFile(atlasFileName, atlasFileBytes(atlas));
+}
+
+bool atlasSavable(const Atlas& atlas) {
+    return atlas.file != AtlasFile::Unreadable && atlas.file != AtlasFile::Overfull;
+}
+
+std::string atlasRefusal(const Atlas& atlas) {
+    const std::string name = atlasFileName;
+    if (atlas.file == AtlasFile::Unreadable) return name + " cannot be read (" + atlas.problem + ")";
+    if (atlas.file == AtlasFile::Overfull) return name + " holds more than " + std::to_string(maxTowns) + " towns";
+    return {};
 }
 
 int compareTownNames(std::string_view a, std::string_view b) {

@@ -1,5 +1,5 @@
 // TOWNS.DAT, the town atlas: its records, the table in memory with its name
-// order, and the file's bytes.
+// order, and reading and writing the file.
 #pragma once
 
 #include <array>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace lunovis {
 
@@ -40,24 +42,42 @@ TownRecord decodeTown(std::span<const std::uint8_t, townRecordSize> bytes);
 // the program is to end with exit status 0.
 enum class AtlasStatus { Ready, Halting };
 
+// What the last read found in TOWNS.DAT.
+enum class AtlasFile {
+    Whole,       // as long as its count says, every value within its range
+    Missing,     // no towns
+    Damaged,     // its whole records, values brought within their ranges; a save writes them all
+    Overfull,    // more than 1000 towns: the first 1000, and the file is never saved over
+    Unreadable,  // no towns, and the file is never saved over
+};
+
 struct Atlas {
     TownBytes header{};                           // record 0 as read; its count word is written from townCount
     std::array<TownRecord, maxTowns + 1> towns;   // slots 1..townCount; slot 0 is not used
     std::int16_t townCount = 0;
     std::array<std::int16_t, maxTowns + 1> sortedIndex{};  // position k (1..1000): slot of the k-th town by name
     AtlasStatus status = AtlasStatus::Ready;
+    AtlasFile file = AtlasFile::Missing;
+    std::string problem;  // why an unreadable file cannot be read, as "permission denied"
 };
 
+// The most that is read of TOWNS.DAT: the header, 1000 towns and one more
+// record, which tells an overfull file.
+inline constexpr std::size_t atlasReadLimit = (maxTowns + 2) * townRecordSize;
+
 // The atlas as TOWNS.DAT holds it, without a message and without creating
-// the file: false when the file is missing, unreadable or damaged (then the
-// complete records it holds, none when it is missing).
-bool readAtlas(Atlas& atlas);
-// Takes the header and the complete town records of a file's bytes, at most
-// its count and at most 1000; false when that is not the whole count or a
-// town's latitude, longitude or zone lay outside its range (brought within
-// it, NaN to 0).
-bool readAtlasRecords(Atlas& atlas, std::span<const std::uint8_t> bytes);
-// The file: the header with the count, then towns 1..townCount.
+// the file.
+AtlasFile readAtlas(Atlas& atlas);
+// Whether a save keeps every town of the file as it was read: not when it
+// could not be read or held more towns than the atlas.
+bool atlasSavable(const Atlas& atlas);
+// Why the atlas is not savable, in a few words ("TOWNS.DAT cannot be read
+// (permission denied)"); empty when it is.
+std::string atlasRefusal(const Atlas& atlas);
+// TOWNS.DAT replaced by the header and towns 1..townCount, unless the
+// atlas is not savable.
+platform::WriteResult writeAtlasFile(const Atlas& atlas);
+// The file's bytes: the header with the count, then towns 1..townCount.
 std::vector<std::uint8_t> atlasFileBytes(const Atlas& atlas);
 
 // 1 when a sorts before b or the two agree over the shorter length, 2 when

@@ -1,7 +1,6 @@
 #include "settings/atlas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -246,21 +245,51 @@ void runPlaceDialog(State& state, const std::optional<PlaceData>& current) {
 AtlasStatus loadAtlas(State& state) {
     Atlas& atlas = state.atlas;
     atlas.status = AtlasStatus::Ready;
-    const auto contents = platform::readWholeFile(atlasFileName);
-    std::error_code ignored;
-    if (!contents && !std::filesystem::exists(atlasFileName, ignored)) return createAtlasFile(state);
-    // A file that is there but cannot be read counts as damaged, so that it
-    // is not replaced by a new one.
-    if (!readAtlasRecords(atlas, contents ? std::span<const std::uint8_t>(*contents) : std::span<const std::uint8_t>()))
-        showPassingWarning(state, 46, 14, std::string(atlasFileName) + " is damaged");
+    platform::removeStaleTemporaries(atlasFileName);
+    switch (readAtlas(atlas)) {
+        case AtlasFile::Missing: return createAtlasFile(state);
+        case AtlasFile::Unreadable:
+            showPassingWarning(state, 46, 12, std::string(atlasFileName) + " cannot be read");
+            break;
+        case AtlasFile::Damaged:
+        case AtlasFile::Overfull:
+            showPassingWarning(state, 46, 14, std::string(atlasFileName) + " is damaged");
+            break;
+        case AtlasFile::Whole: break;
+    }
     return atlas.status;
 }
 
-void saveAtlas(State& state) {
-    if (platform::replaceFile(atlasFileName, atlasFileBytes(state.atlas))) return;
-    showWarningBox(state, 52, 12, "Unable to write data to disk");
+// The refusal of a save, in the box's words.
+std::string refusalText(const Atlas& atlas) {
+    return atlas.file == AtlasFile::Unreadable ? "TOWNS.DAT cannot be read: nothing is saved"
+                                               : "Over 1000 towns in TOWNS.DAT: nothing is saved";
+}
+
+bool atlasWritable(State& state) {
+    if (atlasSavable(state.atlas)) return true;
+    showPassingWarning(state, 52, 3, refusalText(state.atlas));
+    return false;
+}
+
+bool saveAtlas(State& state) {
+    std::string message = "Unable to write data to disk";
+    int column = 12;
+    if (!atlasSavable(state.atlas)) {
+        message = refusalText(state.atlas);
+        column = 3;
+    } else {
+        const platform::WriteResult written = writeAtlasFile(state.atlas);
+        if (written) return true;
+        if (const std::string reason = platform::writeErrorText(written.error, atlasFileName); !reason.empty()) {
+            message = reason;
+            column = 3;
+        }
+    }
+    showWarningBox(state, 52, column, message);
     state.machine.delay(3000);
     state.con.textBackground(Colour::Blue);
+    return false;
 }
 
 void findTown(State& state, std::string_view name) {

@@ -13,15 +13,19 @@ namespace lunovis {
 struct State;
 
 // Fills the atlas from TOWNS.DAT, creating the file with Greenwich when it
-// is missing.  A damaged file (a count outside 0..1000, fewer records than
-// its count, a latitude, longitude or zone outside its range) gives the
-// complete records it holds, up to 1000, with such values brought within
-// their ranges (NaN to 0), and a warning; the file stays as it is until the
-// next save.
+// is missing.  A damaged file (a count that is not the number of records,
+// a length that is not whole records, a latitude, longitude, zone, height
+// or summer flag outside its range) gives the whole records it holds, up to
+// 1000, with such values brought within their ranges (NaN to 0), and a
+// warning; the file stays as it is until the next save.  A file that cannot
+// be read is warned of and gives no towns.
 AtlasStatus loadAtlas(State& state);
+// The atlas may be saved (see atlasSavable); otherwise a warning, and false.
+bool atlasWritable(State& state);
 // Writes the header and towns 1..townCount; a warning when the file cannot
-// be written, which then keeps its previous contents.
-void saveAtlas(State& state);
+// be written, which then keeps its previous contents, or must not be (see
+// atlasSavable).  Whether it was written.
+bool saveAtlas(State& state);
 
 // Copies the coordinates, zone, height and summer flag of the town of that
 // name (compared in upper case) into Site; Site's name stays.

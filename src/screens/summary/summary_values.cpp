@@ -2,6 +2,7 @@
 
 #include "program/state.h"
 #include "astro/coordinates.h"
+#include "files/magnetic_file.h"
 #include "platform/files.h"
 
 namespace lunovis {
