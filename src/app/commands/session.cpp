@@ -66,6 +66,9 @@ constexpr OptionEntry sunsetEntries[] = {
 constexpr OptionEntry outputEntries[] = {
     {"--json", "", "one JSON object a line per result instead of text"},
 };
+constexpr OptionEntry screenModeEntries[] = {
+    {"--svga", "640|800", "the 256-colour mode of that width instead of the 640 x 480 VGA screen"},
+};
 
 constexpr int firstYear = 500, lastYear = 2100;
 constexpr std::size_t nameLength = 15;  // of a town name in the atlas
@@ -192,8 +195,11 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
         std::string message = option + ": " + quotedValue(name) + " is neither in the atlas " + atlasFileName +
                               " nor a place of the gazetteer" + in;
         const auto near = gazetteer->search(name, 3, country.value_or(""));
-        for (std::size_t i = 0; i < near.size(); ++i)
-            message += (i == 0 ? " (did you mean " : ", ") + ("'" + placeText(*near[i]) + "'");
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            message += i == 0 ? " (did you mean '" : ", '";
+            message += placeText(*near[i]);
+            message += '\'';
+        }
         throw UsageError{message + (near.empty() ? "" : "?)") + "; give --lat and --lon for a new place"};
     }
     const GazetteerPlace& chosen = *found.front();
@@ -245,6 +251,11 @@ const OptionGroup criterionOptions{criterionEntries};
 const OptionGroup positionOptions{positionEntries};
 const OptionGroup sunsetOptions{sunsetEntries};
 const OptionGroup outputOptions{outputEntries};
+const OptionGroup screenModeOptions{screenModeEntries};
+
+void applyScreenModeOption(const Arguments& args, State& state) {
+    if (const auto svga = args.choice("--svga", {"640", "800"})) state.firstArgument.assign(1, *svga == 0 ? 's' : 'h');
+}
 
 Session::Session(const CommandContext& context)
     : frontend_({}), machine_(frontend_, platform::Clock::universal()), state_(machine_) {
