@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/commands/command_line.h"
-#include "products/report.h"
+#include "app/commands/report.h"
 #include "summary/summary_values.h"
 
 namespace lunovis::commands {

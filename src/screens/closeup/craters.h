@@ -13,6 +13,9 @@ namespace lunovis {
 
 struct State;
 
+// The crater list, read from the working directory or the data directory.
+inline constexpr const char* craterFileName = "moonface.dat";
+
 // One ring of dots around a point of the lunar surface.  The ring has the
 // angular radius size / scale radians on the Moon; latitude and longitude
 // are relative to the centre of the disc, radians; rotation turns the

@@ -18,6 +18,11 @@ namespace lunovis {
 
 struct State;
 
+// The star files, read from the working directory or the data directory.
+inline constexpr const char* starCatalogueFileName = "STARDATA.DAT";
+inline constexpr const char* constellationFileName = "consteln.dat";
+inline constexpr const char* brightStarFileName = "BRIGHTST.DAT";
+
 // The Moon and the Sun at the working instant as both screens draw them.
 struct SkyInstant {
     MoonSunState appearance;      // the places (the Moon's topocentric when in force), phase and angles
