@@ -9,7 +9,7 @@ const state = {
   criterion: "12",
   time: "evening",
   view: { lon: 0, lat: 0, zoom: 1 },
-  place: null, // {name} or {lat, lon}
+  place: null, // {name, country} of the gazetteer, or {lat, lon}
 };
 
 let coastline = null; // [[ [lon, lat], ... ], ...]
@@ -26,7 +26,7 @@ function readAddress() {
   if (q.get("time") === "morning") state.time = "morning";
   const view = (q.get("view") || "").split(",").map(Number);
   if (view.length === 3 && view.every(Number.isFinite)) state.view = clampView({ lon: view[0], lat: view[1], zoom: view[2] });
-  if (q.get("place")) state.place = { name: q.get("place") };
+  if (q.get("place")) state.place = { name: q.get("place"), country: q.get("country") || "" };
   const at = (q.get("at") || "").split(",").map(Number);
   if (at.length === 2 && at.every(Number.isFinite)) state.place = { lat: at[0], lon: at[1] };
 }
@@ -35,7 +35,10 @@ function writeAddress() {
   const q = new URLSearchParams({ date: state.date, criterion: state.criterion, time: state.time });
   const v = state.view;
   q.set("view", `${v.lon.toFixed(2)},${v.lat.toFixed(2)},${v.zoom.toFixed(2)}`);
-  if (state.place?.name) q.set("place", state.place.name);
+  if (state.place?.name) {
+    q.set("place", state.place.name);
+    if (state.place.country) q.set("country", state.place.country);
+  }
   else if (state.place) q.set("at", `${state.place.lat},${state.place.lon}`);
   history.replaceState(null, "", `?${q}`);
   $("png-link").href = `api/map.png?${mapQuery()}&size=2048x1024`;
@@ -101,8 +104,11 @@ function tracePolygons(p, polygons) {
     }
 }
 
-function graticuleStep(zoom) {
-  return zoom >= 8 ? 5 : zoom >= 3 ? 10 : 30;
+// The finest graticule whose lines are at least 48 CSS pixels apart, so
+// that their labels do not run into each other.
+function graticuleStep(scale) {
+  const ratio = window.devicePixelRatio || 1;
+  return [1, 2, 5, 10, 15, 30, 45, 90].find((step) => step * scale >= 48 * ratio) ?? 90;
 }
 
 function degreesText(value, positive, negative) {
@@ -130,7 +136,7 @@ function draw() {
   }
 
   // The graticule, labelled along the left and the bottom edges.
-  const step = graticuleStep(state.view.zoom);
+  const step = graticuleStep(p.scale);
   context.strokeStyle = "rgba(40, 60, 90, 0.25)";
   context.lineWidth = ratio;
   context.beginPath();
@@ -374,8 +380,10 @@ function reportRows(s) {
 
 function placeQuery() {
   const q = new URLSearchParams({ date: state.date, criterion: state.criterion });
-  if (state.place.name) q.set("name", state.place.name);
-  else {
+  if (state.place.name) {
+    q.set("name", state.place.name);
+    if (/^[A-Za-z]{2}$/.test(state.place.country)) q.set("country", state.place.country);
+  } else {
     q.set("lat", state.place.lat.toFixed(2));
     q.set("lon", state.place.lon.toFixed(2));
   }
@@ -424,8 +432,8 @@ function reportAt(lat, lon) {
   loadReport();
 }
 
-function reportOf(name) {
-  state.place = { name };
+function reportOf(name, country) {
+  state.place = { name, country };
   writeAddress();
   loadReport();
 }
@@ -455,7 +463,7 @@ function showResults() {
     item.setAttribute("aria-selected", String(i === chosen));
     const country = document.createElement("span");
     country.className = "country";
-    country.textContent = town.country ? `, ${town.country}` : "";
+    country.textContent = [town.region, town.country].filter(Boolean).map((t) => `, ${t}`).join("");
     item.append(town.name, country);
     item.addEventListener("mousedown", (event) => {
       event.preventDefault();
@@ -475,7 +483,7 @@ function pick(i) {
   chosen = -1;
   showResults();
   search.value = town.name;
-  reportOf(town.name);
+  reportOf(town.name, town.country);
 }
 
 search.addEventListener("input", () => {

@@ -1,6 +1,8 @@
 #include "platform/render.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <png.h>
 
@@ -42,7 +44,10 @@ Image renderFrame(const Machine& machine) {
 }
 
 std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // libpng's own words go nowhere: the caller says what failed.
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); },
+        [](png_structp, png_const_charp) {});
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -73,10 +78,14 @@ std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
 
 bool writePng(const std::filesystem::path& path, const Image& image) {
     const auto bytes = encodePng(image);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!bytes || !file || std::fwrite(bytes->data(), 1, bytes->size(), file.get()) != bytes->size() ||
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(bytes ? std::fopen(path.c_str(), "wb") : nullptr, std::fclose);
+    if (!file || std::fwrite(bytes->data(), 1, bytes->size(), file.get()) != bytes->size() ||
         std::fclose(file.release()) != 0) {
-        std::fprintf(stderr, "lunovis: cannot write %s\n", path.c_str());
+        if (errno != 0)
+            std::fprintf(stderr, "lunovis: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
+        else
+            std::fprintf(stderr, "lunovis: cannot write %s\n", path.c_str());
         return false;
     }
     return true;

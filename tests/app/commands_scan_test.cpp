@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/commands/commands.h"
@@ -119,6 +120,26 @@ INSTANTIATE_TEST_SUITE_P(MonthsAndCriteria, ScanCommand,
                          testing::Values(Case{2024, 3, 5, 8, "{ENTER}"}, Case{2024, 6, 3, 12, "2"},
                                          Case{2023, 10, 12, 10, "1"}, Case{2024, 9, 1, 9, "{ENTER}"},
                                          Case{2025, 1, 25, 2, "2"}));
+
+// --svga draws the map screen in the 256-colour modes, and the full map's
+// key lies over the coastline as on the screen.
+TEST(ScanCommand, DrawsTheMapScreenInTheSvgaModes) {
+    test::ScratchDirectory dir;
+    for (const auto& [svga, width, height] : {std::tuple{"640", 640, 480}, std::tuple{"800", 800, 600}}) {
+        const Outcome out =
+            run({"scan", "--date", "2024-03-05", "--criterion", "12", "--svga", svga, "--png", "map.png"});
+        ASSERT_EQ(out.status, 0) << out.err;
+        const auto image = test::readPng("map.png");
+        ASSERT_TRUE(image) << svga;
+        EXPECT_EQ(image->width, width);
+        EXPECT_EQ(image->height, height);
+        std::size_t white = 0;
+        for (int y = 30; y <= 50; ++y)
+            for (int x = 1; x <= 450; ++x) white += test::pixel(*image, x, y) == platform::Rgb{0xFF, 0xFF, 0xFF};
+        EXPECT_EQ(white, 0u) << svga;
+    }
+    EXPECT_EQ(run({"scan", "--date", "2024-03-05", "--svga", "1024", "--png", "map.png"}).status, 2);
+}
 
 TEST(ScanCommand, DrawsTheMapScreenInEveryMapType) {
     test::ScratchDirectory dir;

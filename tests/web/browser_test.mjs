@@ -135,8 +135,6 @@ function check(name, fn) {
 
 const workDir = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-web-"));
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-chromium-"));
-// The towns the page's search finds.
-runLunovis(workDir, ["atlas", "--import", path.join(dataDir, "cities.csv")]);
 const port = await freePort();
 const server = await startServer(workDir, port);
 const base = `http://127.0.0.1:${port}`;
@@ -194,9 +192,10 @@ try {
     await page.click("#search");
     await page.type("#search", "Mecca");
     await page.waitForSelector("#search-results li", { visible: true });
+    assert.equal(await page.$eval("#search-results li", (li) => li.textContent), "Mecca, Mecca Region, SA");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => document.getElementById("report").dataset.state === "ready", { timeout: 30000 });
-    const summary = JSON.parse(runLunovis(workDir, ["summary", "--place", "Mecca", "--date", "2024-03-10", "--criterion", "12", "--json"]));
+    const summary = JSON.parse(runLunovis(workDir, ["summary", "--place", "Mecca", "--country", "SA", "--date", "2024-03-10", "--criterion", "12", "--json"]));
     const verdict = await page.$eval("#report-verdict", (p) => p.textContent);
     assert.equal(verdict, summary.atSunset.verdict);
     const rows = Object.fromEntries(await page.$$eval("#report-values dt", (dts) => dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
@@ -219,7 +218,7 @@ try {
 
     const address = page.url();
     assert.match(address, /date=2024-03-11/);
-    assert.match(address, /place=mecca/i);
+    assert.match(address, /place=Mecca&country=SA/);
     const again = await browser.newPage();
     await again.setViewport({ width: 1280, height: 900 });
     await again.goto(address);

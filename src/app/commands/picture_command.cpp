@@ -14,7 +14,6 @@ namespace {
 
 constexpr OptionEntry pictureEntries[] = {
     {"--png", "FILE", "the PNG image to write (required)"},
-    {"--svga", "640|800", "the 256-colour mode of that width instead of the 640 x 480 VGA screen"},
 };
 constexpr OptionEntry starEntries[] = {
     {"--magnitude", "N", "stars brighter than magnitude N are drawn (1 to 7; default 5)"},
@@ -49,7 +48,7 @@ std::int16_t onOff(bool on) { return on ? 1 : -1; }
 std::string openPicture(const Arguments& args, const CommandContext& context, State& state) {
     const auto png = args.text("--png");
     if (!png) throw UsageError{"--png FILE is required"};
-    if (const auto svga = args.choice("--svga", {"640", "800"})) state.firstArgument.assign(1, *svga == 0 ? 's' : 'h');
+    applyScreenModeOption(args, state);
     applyComputingOptions(args, state.prefs);
     applyPlaceOptions(args, state, context.err);
     applyMomentOptions(args, state);
@@ -129,7 +128,7 @@ const Command starChartCommand{
     "Draws the star chart of main-menu entry 2 (declination against right\n"
     "ascension from -50 to +50 degrees, with the Moon, the Sun and its yearly\n"
     "path) for the place and moment and writes the screen as a PNG image.",
-    {pictureOptions, starOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
+    {pictureOptions, screenModeOptions, starOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
     runStarChart,
 };
 
@@ -141,7 +140,7 @@ const Command skyCommand{
     "towards a compass point, or the whole visible hemisphere) for the place\n"
     "and moment and writes the screen as a PNG image.  As the screen does, the\n"
     "horizon view faces the Moon unless --facing says otherwise.",
-    {pictureOptions, starOptions, skyOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
+    {pictureOptions, screenModeOptions, starOptions, skyOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
     runSky,
 };
 
@@ -152,7 +151,7 @@ const Command closeUpCommand{
     "Draws the Moon close-up of main-menu entry 4 (the disc with the zenith at\n"
     "the top, its lit part and the panel of librations and angles) for the\n"
     "place and moment and writes the screen as a PNG image.",
-    {pictureOptions, closeUpOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
+    {pictureOptions, screenModeOptions, closeUpOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
     runCloseUp,
 };
 

@@ -125,10 +125,11 @@ void drawScanImage(State& state, const std::string& png) {
     openScanMap(state);
     if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
     drawScanPanel(state, 1, false);
-    drawScanPanel(state, 2, true);
     replotScanFile(state);
     drawScanPanel(state, 3, false);
     drawMapOverSightings(state, state.prefs.mapType == fullFlatMap);
+    // The legend and the full map's key over the coastline, as the screen has them.
+    drawScanPanel(state, 2, true);
     drawScanKeyBar(state, state.prefs.mapType);
     writeImage(state, png);
 }
@@ -143,6 +144,7 @@ int runScan(const Arguments& args, const CommandContext& context) {
     if (const auto map = args.choice("--map", {"flat", "split", "sphere"})) prefs.mapType = static_cast<std::int16_t>(*map);
     const auto startDayOption = args.integer("--start-day", 1, 2);
     const auto png = args.text("--png");
+    applyScreenModeOption(args, state);
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);
 
@@ -415,9 +417,11 @@ const Command scanCommand{
     "preferences evening after evening until the crescent is seen somewhere,\n"
     "writes every visible place to scan.dat in the working directory as the\n"
     "screen does, and prints the most easterly and the youngest sightings with\n"
-    "their readouts.  --png draws the map screen of the scan.  The places are\n"
+    "their readouts.  --png draws the map screen of the scan (--svga in a\n"
+    "256-colour mode).  The places are\n"
     "judged on all threads; the result is the same for any number of them.",
-    {scanOptions, threadOptions, dateOptions, criterionOptions, positionOptions, outputOptions, dataOptions},
+    {scanOptions, screenModeOptions, threadOptions, dateOptions, criterionOptions, positionOptions, outputOptions,
+     dataOptions},
     runScan,
 };
 

@@ -23,8 +23,7 @@
 #include "scan/visibility_grid.h"
 #include "scan/world_map.h"
 #include "scan/worldmap_file.h"
-#include "settings/atlas.h"
-#include "shell/format.h"
+#include "files/gazetteer.h"
 #include <unistd.h>
 
 namespace lunovis::commands {
@@ -186,24 +185,15 @@ private:
     WorkerPool pool_;
 };
 
-// The towns of the atlas whose names contain the text, in name order.
-std::string atlasPlacesJson(const std::string& text, int limit) {
-    Atlas atlas;
-    readAtlas(atlas);
-    sortAtlas(atlas);
-    const std::string wanted = upperCase(text);
-    std::string json = "[";
-    int found = 0;
-    for (int k = 1; k <= atlas.townCount && found < limit; ++k) {
-        const TownRecord& town = atlas.towns[static_cast<std::size_t>(atlas.sortedIndex[static_cast<std::size_t>(k)])];
-        if (town.name.find(wanted) == std::string::npos) continue;
-        char numbers[128];
-        std::snprintf(numbers, sizeof numbers, R"(,"latitude":%.4f,"longitude":%.4f,"timeZone":%.2f})", town.latitude,
-                      town.longitude, town.timeZone / 15);
-        json += std::string(found++ ? "," : "") + R"({"name":)" + jsonString(town.name) + R"(,"country":)" +
-                jsonString(town.country) + numbers;
-    }
-    return json + "]";
+// A place of the gazetteer in the JSON of the commands' place records.
+std::string gazetteerPlaceJson(const GazetteerPlace& p) {
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, R"(,"latitude":%.6f,"longitude":%.6f,"heightMetres":%s)", p.latitude, p.longitude,
+                  p.elevation ? std::to_string(*p.elevation).c_str() : "null");
+    return R"({"name":)" + web::jsonText(p.name) + R"(,"asciiName":)" + web::jsonText(p.asciiName) + R"(,"country":)" +
+           web::jsonText(p.country) + R"(,"region":)" + web::jsonText(p.region) + numbers +
+           (p.elevation ? "" : R"(,"heightMetresStatus":"unknown")") + R"(,"zone":)" + web::jsonText(p.zone) +
+           R"(,"population":)" + std::to_string(p.population) + "}";
 }
 
 int runServe(const Arguments& args, const CommandContext& context) {
@@ -234,7 +224,19 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory) {
     backend.geoJson = [engine](const web::ZoneMapQuery& q) { return engine->geoJson(q); };
     backend.png = [engine](const web::ZoneMapQuery& q, int width, int height) { return engine->png(q, width, height); };
     backend.coastline = [coast] { return *coast; };
-    backend.places = atlasPlacesJson;
+    const auto gazetteer = std::make_shared<const Gazetteer>(
+        Gazetteer::read(platform::resolveDataFile(dataDirectory, gazetteerFileName)).value_or(Gazetteer("")));
+    backend.places = [gazetteer](const std::string& text, int limit) {
+        std::string json = "[";
+        for (const GazetteerPlace* place : gazetteer->search(text, static_cast<std::size_t>(limit)))
+            json += (json.size() > 1 ? "," : "") + gazetteerPlaceJson(*place);
+        return json + "]";
+    };
+    backend.nearestZone = [gazetteer](double latitude, double longitude) -> std::optional<std::string> {
+        const auto nearest = gazetteer->nearest(latitude, longitude);
+        if (!nearest) return std::nullopt;
+        return nearest->place->zone;
+    };
     return backend;
 }
 

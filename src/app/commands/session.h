@@ -47,10 +47,15 @@ extern const OptionGroup positionOptions;
 extern const OptionGroup sunsetOptions;
 // --json.
 extern const OptionGroup outputOptions;
+// --svga, of the commands that draw a graphics screen.
+extern const OptionGroup screenModeOptions;
 
 // The criterion, the position settings and the kind of sunset of the
 // options (those the command takes), over the preferences.
 void applyComputingOptions(const Arguments& args, Preferences& prefs);
+// The 256-colour mode of --svga for the graphics screen, as the program's
+// first argument s or h chooses it.
+void applyScreenModeOption(const Arguments& args, State& state);
 // The place and its zone (State::commandPlace): a town of the atlas by name,
 // else the gazetteer's most populous place of that name (of --country),
 // with a note on err when it has namesakes; or a new place at the

@@ -82,7 +82,7 @@ public:
         if (screen_ && hertz > 0) beep();
     }
     void noSound() override {}
-    void finish(const Machine& machine) override;
+    bool finish(const Machine& machine) override;
 
 private:
     void present(const Machine& machine);
@@ -307,10 +307,11 @@ void TerminalFrontend::pause(const Machine& machine, int milliseconds) {
     }
 }
 
-void TerminalFrontend::finish(const Machine& machine) {
-    if (!screen_) return;
+bool TerminalFrontend::finish(const Machine& machine) {
+    if (!screen_) return true;
     present(machine);
     restore();
+    return true;
 }
 
 }  // namespace

@@ -334,59 +334,62 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
     try {
         const Checked checked = checkQuery(query, parameters);
         const std::string key = cacheKey(path, checked);
-        if (const auto cached = cache_.find(key)) return {cached->status, cached->contentType, cached->body};
-
-        ApiResponse response;
-        // A command of the program with the parameters as its options.
-        const auto command = [&](std::vector<std::string> words, bool lines) {
-            const CommandResult result = backend_.commands(words);
-            if (result.status == 0) {
-                response.body = jsonOfLines(result.out, lines);
-                return;
+        return *cache_.findOrCompute(key, [&] {
+            ApiResponse response;
+            // A command of the program with the parameters as its options.
+            const auto command = [&](std::vector<std::string> words, bool lines) {
+                const CommandResult result = backend_.commands(words);
+                if (result.status == 0) {
+                    response.body = jsonOfLines(result.out, lines);
+                    return;
+                }
+                const std::string message = firstLine(result.err);
+                if (result.status == 2) {
+                    // The message names the command's option: it is told by the parameter's name.
+                    const std::string parameter = parameterOfMessage(result.err, parameters);
+                    const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const Parameter& q) { return q.name == parameter; });
+                    const bool named = p != parameters.end() && message.starts_with(p->option);
+                    throw BadParameter{named ? parameter + message.substr(p->option.size()) : message, parameter};
+                }
+                response = {500, "application/json", errorJson(message)};
+            };
+            if (path == "/api/map") {
+                response.contentType = "application/geo+json";
+                response.body = backend_.geoJson(mapQueryOf(checked));
+            } else if (path == "/api/map.png") {
+                int width = 1024, height = 512;
+                if (const std::string size = get(checked, "size"); !size.empty())
+                    std::sscanf(size.c_str(), "%dx%d", &width, &height);
+                response.contentType = "image/png";
+                response.body = backend_.png(mapQueryOf(checked), width, height);
+            } else if (path == "/api/place" || path == "/api/hijri") {
+                if (!checked.contains("name") && !(checked.contains("lat") && checked.contains("lon")))
+                    throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};
+                std::vector<std::string> words{path == "/api/place" ? "summary" : "hijri", "--json"};
+                for (std::string& word : optionWords(checked, parameters)) words.push_back(std::move(word));
+                // Coordinates without a zone: the zone of the nearest town.
+                if (!checked.contains("name") && !checked.contains("zone"))
+                    if (const auto zone = backend_.nearestZone(std::stod(get(checked, "lat")), std::stod(get(checked, "lon"))))
+                        words.push_back("--zone=" + *zone);
+                command(std::move(words), false);
+            } else if (path == "/api/places") {
+                if (!checked.contains("q")) throw BadParameter{"q: needed", "q"};
+                response.body = backend_.places(get(checked, "q"), std::stoi(get(checked, "limit", "10")));
+            } else if (path == "/api/eclipses") {
+                if (!checked.contains("year")) throw BadParameter{"year: needed", "year"};
+                command({"eclipses", get(checked, "year"), "--json"}, true);
+            } else if (path == "/api/criteria") {
+                response.body = "[";
+                for (int c = firstCriterion; c <= lastCriterion; ++c)
+                    response.body += std::string(c ? "," : "") + "{\"id\":" + std::to_string(c) + ",\"name\":" +
+                                     jsonText(criterionShortName(static_cast<Criterion>(c), yallopAtSunset)) + "}";
+                response.body += "]";
+            } else {
+                response.contentType = "application/geo+json";
+                response.body = backend_.coastline();
             }
-            const std::string message = firstLine(result.err);
-            if (result.status == 2) {
-                // The message names the command's option: it is told by the parameter's name.
-                const std::string parameter = parameterOfMessage(result.err, parameters);
-                const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const Parameter& q) { return q.name == parameter; });
-                const bool named = p != parameters.end() && message.starts_with(p->option);
-                throw BadParameter{named ? parameter + message.substr(p->option.size()) : message, parameter};
-            }
-            response = {500, "application/json", errorJson(message)};
-        };
-        if (path == "/api/map") {
-            response.contentType = "application/geo+json";
-            response.body = backend_.geoJson(mapQueryOf(checked));
-        } else if (path == "/api/map.png") {
-            int width = 1024, height = 512;
-            if (const std::string size = get(checked, "size"); !size.empty())
-                std::sscanf(size.c_str(), "%dx%d", &width, &height);
-            response.contentType = "image/png";
-            response.body = backend_.png(mapQueryOf(checked), width, height);
-        } else if (path == "/api/place" || path == "/api/hijri") {
-            if (!checked.contains("name") && !(checked.contains("lat") && checked.contains("lon")))
-                throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};
-            std::vector<std::string> words{path == "/api/place" ? "summary" : "hijri", "--json"};
-            for (std::string& word : optionWords(checked, parameters)) words.push_back(std::move(word));
-            command(std::move(words), false);
-        } else if (path == "/api/places") {
-            if (!checked.contains("q")) throw BadParameter{"q: needed", "q"};
-            response.body = backend_.places(get(checked, "q"), std::stoi(get(checked, "limit", "10")));
-        } else if (path == "/api/eclipses") {
-            if (!checked.contains("year")) throw BadParameter{"year: needed", "year"};
-            command({"eclipses", get(checked, "year"), "--json"}, true);
-        } else if (path == "/api/criteria") {
-            response.body = "[";
-            for (int c = firstCriterion; c <= lastCriterion; ++c)
-                response.body += std::string(c ? "," : "") + "{\"id\":" + std::to_string(c) + ",\"name\":" +
-                                 jsonText(criterionShortName(static_cast<Criterion>(c), yallopAtSunset)) + "}";
-            response.body += "]";
-        } else {
-            response.contentType = "application/geo+json";
-            response.body = backend_.coastline();
-        }
-        if (response.status == 200) cache_.store(key, {response.status, response.contentType, response.body});
-        return response;
+            return response;
+        });
     } catch (const BadParameter& bad) {
         return {400, "application/json", errorJson(bad.message, bad.parameter)};
     }

@@ -50,8 +50,11 @@ struct Backend {
     std::function<std::string(const ZoneMapQuery&, int width, int height)> png;
     // The coastline as a GeoJSON MultiLineString feature.
     std::function<std::string()> coastline;
-    // The places of the gazetteer whose names match the text, as a JSON array.
+    // The places of the gazetteer whose names begin with the text, as a JSON
+    // array.
     std::function<std::string(const std::string& text, int limit)> places;
+    // The IANA zone of the gazetteer's place nearest a position, if any.
+    std::function<std::optional<std::string>(double latitude, double longitude)> nearestZone;
 };
 
 // Bounds that keep one request from taking the machine.
@@ -60,12 +63,6 @@ inline constexpr double coarsestResolution = 10;   // degrees
 inline constexpr int smallestImageWidth = 320, largestImageWidth = 4096;
 inline constexpr int smallestImageHeight = 160, largestImageHeight = 2048;
 inline constexpr std::size_t defaultCacheBytes = 64u << 20;
-
-struct ApiResponse {
-    int status = 200;
-    std::string contentType = "application/json";
-    std::string body;
-};
 
 class Api {
 public:

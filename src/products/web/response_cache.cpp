@@ -2,7 +2,7 @@
 
 namespace lunovis::web {
 
-std::shared_ptr<const CachedAnswer> ResponseCache::find(const std::string& key) {
+std::shared_ptr<const ApiResponse> ResponseCache::find(const std::string& key) {
     const std::lock_guard lock(mutex_);
     const auto found = index_.find(key);
     if (found == index_.end()) return nullptr;
@@ -10,8 +10,40 @@ std::shared_ptr<const CachedAnswer> ResponseCache::find(const std::string& key) 
     return found->second->second;
 }
 
-void ResponseCache::store(const std::string& key, CachedAnswer answer) {
-    Entry entry{key, std::make_shared<const CachedAnswer>(std::move(answer))};
+std::shared_ptr<const ApiResponse> ResponseCache::findOrCompute(const std::string& key,
+                                                              const std::function<ApiResponse()>& compute) {
+    std::promise<std::shared_ptr<const ApiResponse>> promise;
+    {
+        std::unique_lock lock(mutex_);
+        if (const auto found = index_.find(key); found != index_.end()) {
+            order_.splice(order_.begin(), order_, found->second);
+            return found->second->second;
+        }
+        if (const auto pending = computing_.find(key); pending != computing_.end()) {
+            const auto answer = pending->second;
+            lock.unlock();
+            return answer.get();
+        }
+        computing_.emplace(key, promise.get_future().share());
+    }
+    std::shared_ptr<const ApiResponse> answer;
+    try {
+        answer = std::make_shared<const ApiResponse>(compute());
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+        const std::lock_guard lock(mutex_);
+        computing_.erase(key);
+        throw;
+    }
+    if (answer->status == 200) store(key, *answer);
+    promise.set_value(answer);
+    const std::lock_guard lock(mutex_);
+    computing_.erase(key);
+    return answer;
+}
+
+void ResponseCache::store(const std::string& key, ApiResponse answer) {
+    Entry entry{key, std::make_shared<const ApiResponse>(std::move(answer))};
     const std::size_t size = sizeOf(entry);
     if (size > capacity_) return;
     const std::lock_guard lock(mutex_);

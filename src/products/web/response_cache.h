@@ -1,8 +1,11 @@
 // Answers kept by the text of their request, the least recently used
-// dropped first once the bodies together pass a size.
+// dropped first once the bodies together pass a size; a request asked again
+// while its answer is being computed waits for that answer.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -11,9 +14,11 @@
 
 namespace lunovis::web {
 
-struct CachedAnswer {
+// The answer to a request.
+struct ApiResponse {
     int status = 200;
-    std::string contentType, body;
+    std::string contentType = "application/json";
+    std::string body;
 };
 
 class ResponseCache {
@@ -21,19 +26,24 @@ public:
     explicit ResponseCache(std::size_t capacityBytes) : capacity_(capacityBytes) {}
 
     // The answer kept for key, if any; it becomes the most recently used.
-    std::shared_ptr<const CachedAnswer> find(const std::string& key);
+    std::shared_ptr<const ApiResponse> find(const std::string& key);
+    // The answer kept for key, else the one being computed for it, else
+    // compute's, kept when its status is 200.  compute may throw: the
+    // exception reaches every caller waiting for it.
+    std::shared_ptr<const ApiResponse> findOrCompute(const std::string& key, const std::function<ApiResponse()>& compute);
     // Keeps the answer unless it alone is larger than the capacity.
-    void store(const std::string& key, CachedAnswer answer);
+    void store(const std::string& key, ApiResponse answer);
     std::size_t bytes() const;
 
 private:
-    using Entry = std::pair<std::string, std::shared_ptr<const CachedAnswer>>;
+    using Entry = std::pair<std::string, std::shared_ptr<const ApiResponse>>;
     static std::size_t sizeOf(const Entry& entry) { return entry.first.size() + entry.second->body.size(); }
 
     mutable std::mutex mutex_;
     std::size_t capacity_, bytes_ = 0;
     std::list<Entry> order_;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::unordered_map<std::string, std::shared_future<std::shared_ptr<const ApiResponse>>> computing_;
 };
 
 }  // namespace lunovis::web

@@ -3,7 +3,10 @@
 // parameters as their options, and identical requests answered once.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "products/web/api.h"
@@ -34,6 +37,7 @@ Backend recordingBackend(Recorder& r) {
     };
     b.coastline = [] { return std::string("{}"); };
     b.places = [](const std::string& text, int limit) { return "[\"" + text + "\"," + std::to_string(limit) + "]"; };
+    b.nearestZone = [](double, double) { return std::optional<std::string>("Asia/Riyadh"); };
     return b;
 }
 
@@ -125,6 +129,13 @@ TEST(WebApi, ThePlaceIsTheSummaryCommandWithTheParametersAsOptions) {
     EXPECT_EQ(recorder.commands[0],
               (std::vector<std::string>{"summary", "--json", "--place=Mecca", "--date=2024-03-10", "--criterion=12"}));
 
+    // Coordinates without a zone take the nearest town's.
+    api.handle("/api/place", {{"lat", "21.4"}, {"lon", "39.8"}});
+    EXPECT_EQ(recorder.commands.back(),
+              (std::vector<std::string>{"summary", "--json", "--lat=21.4", "--lon=39.8", "--zone=Asia/Riyadh"}));
+    api.handle("/api/place", {{"lat", "21.4"}, {"lon", "39.8"}, {"zone", "Etc/GMT-3"}});
+    EXPECT_EQ(recorder.commands.back().back(), "--zone=Etc/GMT-3");
+
     // A value the command refuses: 400, told by the parameter's name.
     recorder.result = {2, "", "lunovis hijri: --date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\n"};
     const ApiResponse bad = api.handle("/api/hijri", {{"lat", "1"}, {"lon", "2"}, {"date", "2024-02-30"}});
@@ -163,6 +174,25 @@ TEST(WebApi, IdenticalRequestsAreComputedOnce) {
     EXPECT_EQ(recorder.commands.size(), 2u);
 }
 
+TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {
+    std::atomic<int> computed = 0;
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    backend.geoJson = [&](const ZoneMapQuery&) {
+        ++computed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return std::string("{}");
+    };
+    Api api(std::move(backend));
+    std::vector<std::thread> clients;
+    std::atomic<int> answered = 0;
+    for (int i = 0; i < 8; ++i)
+        clients.emplace_back([&] { answered += api.handle("/api/map", {{"date", "2024-03-10"}}).body == "{}"; });
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(computed, 1);
+    EXPECT_EQ(answered, 8);
+}
+
 TEST(WebApi, ErrorTextIsValidJsonWhateverTheInput) {
     EXPECT_EQ(errorJson("a \"b\" \\ c\n"), "{\"error\":\"a \\\"b\\\" \\\\ c\\u000a\"}");
     EXPECT_EQ(errorJson("\xff\xfe"), "{\"error\":\"bad request\"}");
@@ -175,19 +205,19 @@ TEST(WebApi, ErrorTextIsValidJsonWhateverTheInput) {
 
 TEST(ResponseCache, DropsTheLeastRecentlyUsedBeyondItsSize) {
     ResponseCache cache(30);
-    cache.store("a", {200, "t", std::string(9, 'a')});  // 10 bytes with its key
-    cache.store("b", {200, "t", std::string(9, 'b')});
-    cache.store("c", {200, "t", std::string(9, 'c')});
+    cache.store("a", ApiResponse{200, "t", std::string(9, 'a')});  // 10 bytes with its key
+    cache.store("b", ApiResponse{200, "t", std::string(9, 'b')});
+    cache.store("c", ApiResponse{200, "t", std::string(9, 'c')});
     EXPECT_EQ(cache.bytes(), 30u);
     ASSERT_TRUE(cache.find("a"));  // now the most recent
-    cache.store("d", {200, "t", std::string(9, 'd')});
+    cache.store("d", ApiResponse{200, "t", std::string(9, 'd')});
     EXPECT_FALSE(cache.find("b"));
     EXPECT_TRUE(cache.find("a"));
     EXPECT_TRUE(cache.find("c"));
     EXPECT_TRUE(cache.find("d"));
-    cache.store("e", {200, "t", std::string(40, 'e')});  // larger than the whole cache
+    cache.store("e", ApiResponse{200, "t", std::string(40, 'e')});  // larger than the whole cache
     EXPECT_FALSE(cache.find("e"));
-    cache.store("a", {200, "t", std::string(19, 'A')});  // replaced, 20 bytes
+    cache.store("a", ApiResponse{200, "t", std::string(19, 'A')});  // replaced, 20 bytes
     EXPECT_EQ(cache.find("a")->body, std::string(19, 'A'));
     EXPECT_LE(cache.bytes(), 30u);
 }

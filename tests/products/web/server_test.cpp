@@ -127,8 +127,9 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
                                     "--criterion", "12", "--json"}));
     const auto hijri = get("/api/hijri?lat=21.45&lon=39.82&date=2024-03-12&time=12:00");
     ASSERT_TRUE(hijri);
+    // Coordinates alone: the zone of the nearest town, Mecca's.
     EXPECT_EQ(hijri->body, command({"hijri", "--lat", "21.45", "--lon", "39.82", "--date", "2024-03-12", "--time", "12:00",
-                                    "--json"}));
+                                    "--zone", "Asia/Riyadh", "--json"}));
     const auto refused = get("/api/place?name=Lost%20City%20of%20Atlantis");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
@@ -156,7 +157,14 @@ TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
     EXPECT_EQ(be32(16), 640);
     EXPECT_EQ(be32(20), 320);
 
-    EXPECT_NE(get("/api/places?q=mec")->body.find("\"name\":\"MECCA\""), std::string::npos);
+    // The gazetteer, found as a user types: accents and case aside, the most
+    // populous first.
+    const auto mecca = get("/api/places?q=mecc&limit=3");
+    ASSERT_TRUE(mecca);
+    EXPECT_TRUE(mecca->body.starts_with("[{\"name\":\"Mecca\",\"asciiName\":\"Mecca\",\"country\":\"SA\"")) << mecca->body;
+    EXPECT_NE(mecca->body.find("\"zone\":\"Asia/Riyadh\""), std::string::npos);
+    EXPECT_NE(get("/api/places?q=zurich")->body.find("\"name\":\"Z\xC3\xBCrich\""), std::string::npos);
+    EXPECT_EQ(get("/api/places?q=qqqxz")->body, "[]");
     const auto eclipses = get("/api/eclipses?year=2024");
     ASSERT_TRUE(eclipses);
     EXPECT_TRUE(eclipses->body.starts_with("[{"));
