@@ -2,9 +2,9 @@
 // of moonface.dat, and the names of the large ones.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -17,14 +17,14 @@ struct State;
 struct CraterLabel {
     std::string name;  // at most 20 characters
     std::int16_t x = 0, y = 0;
+    double size = 0;  // the crater's diameter, km
 };
 
-// The labels stored by the current crater drawing.  Only the first 21
-// craters that want a label get one; the names of further ones are dropped.
+// The labels of the current crater drawing: every crater that wants one
+// while the rings are drawn; then, once drawCraterLabels has run, those it
+// wrote, the largest crater first.
 struct CraterLabels {
-    static constexpr std::size_t capacity = 21;
-    std::array<CraterLabel, capacity> entries{};
-    std::int16_t count = 0;
+    std::vector<CraterLabel> entries;
 };
 
 // One ring of dots around a point of the lunar surface.  The ring has the
@@ -48,8 +48,10 @@ struct SurfaceRing {
 // vanishing cosine or radius ends the ring there, without a label.
 void drawSurfaceRing(platform::Graphics& g, CraterLabels& labels, const SurfaceRing& ring);
 
-// Writes the stored labels in the current colour.
-void drawCraterLabels(platform::Graphics& g, const CraterLabels& labels);
+// Writes the stored labels in the current colour, the largest crater's
+// first, leaving out a label whose text would overlap one already written;
+// keeps those written.
+void drawCraterLabels(platform::Graphics& g, CraterLabels& labels);
 
 // Reads moonface.dat and draws a black ring for every crater below 3000 km,
 // at its place less the librations b (latitude) and l (longitude, radians),
