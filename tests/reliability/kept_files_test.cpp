@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/atlas_screens.h"
+#include "scan/scan_file.h"
 #include "settings/preferences.h"
 #include "support/atlas_file.h"
 #include "support/rig.h"
@@ -130,6 +131,41 @@ TEST(KeptFiles, AReadOnlyFolderIsNamedAsTheReason) {
         chmod(".", 0755);
     };
     EXPECT_TRUE(test::runUnprivileged(readOnlyFolder));
+}
+
+// The program's own files in odd shapes: the start and the readers go on at
+// once with what they can take, and the shapes stay as they were.
+TEST(KeptFiles, OddFilesAreReadNoFurtherThanTheirFormatsHold) {
+    test::ScratchDirectory dir;
+    ASSERT_EQ(mkfifo(preferencesFileName, 0600), 0);  // nobody writes it
+    test::Rig fifo;
+    loadPreferences(fifo.state);
+    EXPECT_TRUE(anyWaitShows(fifo, "DEFAULTS.LV cannot be read"));
+    EXPECT_EQ(fifo.state.prefs.criterion, factoryPreferences().criterion);
+    std::filesystem::remove(preferencesFileName);
+
+    // A sparse giant: its first record is all there is to read.
+    const PreferencesRecord record = encodePreferences(factoryPreferences(), 2026);
+    ASSERT_TRUE(platform::replaceFile(preferencesFileName, record));
+    std::filesystem::resize_file(preferencesFileName, std::uintmax_t{6} << 30);
+    test::Rig giant;
+    loadPreferences(giant.state);
+    EXPECT_TRUE(giant.frontend.waits.empty());
+    EXPECT_EQ(std::filesystem::file_size(preferencesFileName), std::uintmax_t{6} << 30);
+
+    std::filesystem::create_symlink("/dev/zero", scanFileName);
+    EXPECT_FALSE(readScanFile(scanFileName));
+    EXPECT_FALSE(writeScanFile(scanFileName, {}));
+    EXPECT_TRUE(std::filesystem::is_symlink(scanFileName));
+
+    // An atlas beyond the most it can hold is never saved over.
+    ASSERT_TRUE(test::writeAtlasFile(manyTowns(3)));
+    std::filesystem::resize_file(atlasFileName, std::uintmax_t{1} << 32);
+    Atlas atlas;
+    EXPECT_EQ(readAtlas(atlas), AtlasFile::Overfull);
+    EXPECT_EQ(atlas.townCount, maxTowns);
+    EXPECT_FALSE(writeAtlasFile(atlas));
+    EXPECT_EQ(std::filesystem::file_size(atlasFileName), std::uintmax_t{1} << 32);
 }
 
 // Saves killed at random moments, each followed by a start: the file is the

@@ -250,8 +250,18 @@ TEST(Preferences, OutOfRangeValuesTakeTheirFactoryValues) {
                       expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
         }
         Preferences prefs;
-        decodePreferences(std::span<const std::uint8_t, preferencesRecordSize>(record.data(), preferencesRecordSize), prefs);
+        // A value outside its range is damage, which the start reports.
+        EXPECT_EQ(decodePreferences(std::span<const std::uint8_t, preferencesRecordSize>(record.data(), preferencesRecordSize), prefs),
+                  c.kept);
         EXPECT_EQ(asBytes(encodePreferences(prefs, 1999)), expected);
+        test::ScratchDirectory dir;
+        writeFile(record);
+        WatchedRig rig;
+        loadPreferences(rig.state);
+        ASSERT_EQ(rig.frontend.waits.size(), c.kept ? 0u : 1u);
+        if (!c.kept) expectWarningBox(rig.frontend.waits[0], 13, "DEFAULTS.LV is damaged");
+        EXPECT_EQ(asBytes(encodePreferences(rig.state.prefs, 1999)), expected);
+        EXPECT_EQ(fileBytes(), record);
     }
 
     // A day of the month that no longer fits once its "Day" field is replaced.
