@@ -246,23 +246,23 @@ double phaseDecimalYear(int year, int month, int day) {
     return year + (dateToDayNumber(year, month, day) - dateToDayNumber(year, 1, 0)) / 365;
 }
 
-LunationPhases lunarPhases(double decimalYear, LunationMode mode, double dayNumber, double sunsetUt) {
+LunationPhases lunarPhases(double decimalYear, LunationMode mode, double dayNumber, double hoursUt) {
     double k = lunationIndex(decimalYear);
     PhaseArguments newMoon = phaseArguments(k, Phase::newMoon);
     if (mode == LunationMode::current) {
         // The index from the decimal year leans late (lunation 0 is January 6,
         // the year counts from January 0), so step to the new moon nearest to
-        // the evening, whichever side of it that lies.
-        const double evening = dayNumber + sunsetUt / 24;
+        // the instant, whichever side of it that lies.
+        const double instant = dayNumber + hoursUt / 24;
         for (;;) {
             const PhaseArguments next = phaseArguments(k + 1, Phase::newMoon);
-            if (next.dayNumber - evening >= evening - newMoon.dayNumber) break;
+            if (next.dayNumber - instant >= instant - newMoon.dayNumber) break;
             k += 1;
             newMoon = next;
         }
         for (;;) {
             const PhaseArguments previous = phaseArguments(k - 1, Phase::newMoon);
-            if (evening - previous.dayNumber >= newMoon.dayNumber - evening) break;
+            if (instant - previous.dayNumber >= newMoon.dayNumber - instant) break;
             k -= 1;
             newMoon = previous;
         }

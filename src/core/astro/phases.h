@@ -32,8 +32,8 @@ struct LunationPhases {
 };
 
 enum class LunationMode : std::uint8_t {
-    // The lunation whose new moon is nearest to the evening of the working
-    // date, before or after it.
+    // The lunation whose new moon is nearest to an instant of the working
+    // date (its evening, or the moment shown), before or after it.
     current = 0,
     // The lunation whose index is nearest to the decimal year.
     nearest = 1,
@@ -44,9 +44,9 @@ enum class LunationMode : std::uint8_t {
 double phaseDecimalYear(int year, int month, int day);
 
 // The phases of the lunation for a decimal year.  In current mode the
-// evening is the day number of 0h of the working date plus its sunset UT in
-// hours; nearest mode does not read them.
-LunationPhases lunarPhases(double decimalYear, LunationMode mode, double dayNumber = 0, double sunsetUt = 0);
+// instant is the day number of 0h of the working date plus hours UT (of its
+// sunset, or of the moment); nearest mode does not read them.
+LunationPhases lunarPhases(double decimalYear, LunationMode mode, double dayNumber = 0, double hoursUt = 0);
 
 // The index of the perigee nearest to the date (a whole number).
 Real48 apsisIndex(int year, int month, int day);

@@ -68,11 +68,9 @@ CloseUpInstant computeInstant(State& state) {
     result.azimuth = c.azimuth;
     a = moonAppearance(a, moon, c, place, position, t);
 
-    // The current lunation is counted from the evening of the working date.
-    const RiseSetContext evening{t.dayNumber,     place, position, state.prefs.timeMode, state.prefs.summerTimeActive,
-                                 state.prefs.sunriseKind};
+    // The age counts from the new moon nearest to the moment shown.
     const LunationPhases phases = lunarPhases(phaseDecimalYear(w.year, w.month, w.day), LunationMode::current,
-                                              t.dayNumber, sunRiseSet(evening, 2).sunsetUt);
+                                              t.dayNumber, t.universalTime);
     a.moonAge = moonAgeDays(t.universalTime, t, phases.newMoon.dayNumber);
 
     eclipticToEquatorial(c, place, position, moon.eclipticLongitude, moon.eclipticLatitude, t.dayNumber,

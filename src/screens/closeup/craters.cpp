@@ -1,8 +1,11 @@
 #include "closeup/craters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "program/state.h"
 #include "astro/coordinates.h"
@@ -58,16 +61,27 @@ void drawSurfaceRing(platform::Graphics& g, CraterLabels& labels, const SurfaceR
     if (!ring.labelWanted || ring.size <= labelSize) return;
     const auto centre =
         projected(ring, std::cos(ring.latitude) * std::sin(ring.longitude), std::sin(ring.latitude));
-    if (!centre || labels.count >= static_cast<std::int16_t>(CraterLabels::capacity)) return;
-    labels.entries[static_cast<std::size_t>(labels.count)] = {
-        ring.name.substr(0, 20), static_cast<std::int16_t>(centre->x), static_cast<std::int16_t>(centre->y)};
-    ++labels.count;
+    if (!centre) return;
+    labels.entries.push_back({ring.name.substr(0, 20), static_cast<std::int16_t>(centre->x),
+                              static_cast<std::int16_t>(centre->y), ring.size});
 }
 
-void drawCraterLabels(platform::Graphics& g, const CraterLabels& labels) {
-    for (std::int16_t i = 0; i < labels.count; ++i) {
-        const CraterLabel& label = labels.entries[static_cast<std::size_t>(i)];
+void drawCraterLabels(platform::Graphics& g, CraterLabels& labels) {
+    struct Box {
+        int left, top, right, bottom;
+        bool meets(const Box& o) const { return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom; }
+    };
+    std::vector<CraterLabel> candidates = std::move(labels.entries);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const CraterLabel& a, const CraterLabel& b) { return a.size > b.size; });
+    labels.entries.clear();
+    std::vector<Box> written;
+    for (CraterLabel& label : candidates) {
+        const Box box{label.x, label.y, label.x + g.textWidth(label.name) - 1, label.y + g.textHeight(label.name) - 1};
+        if (std::any_of(written.begin(), written.end(), [&](const Box& other) { return box.meets(other); })) continue;
         g.outTextXY(label.x, label.y, label.name);
+        written.push_back(box);
+        labels.entries.push_back(std::move(label));
     }
 }
 
@@ -75,7 +89,7 @@ void drawCraters(State& state, int cx, int cy, int radius, double librationLatit
                  double rotation) {
     auto& g = state.machine.graphics;
     g.setColor(Colour::Black);
-    state.craterLabels.count = 0;
+    state.craterLabels.entries.clear();
     const bool names = state.closeUp.showCraterNames == 1;
     const bool found =
         forEachCrater(platform::resolveDataFile(state.dataDirectory, craterFileName), [&](const CraterEntry& crater) {

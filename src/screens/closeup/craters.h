@@ -2,9 +2,9 @@
 // of moonface.dat, and the names of the large ones.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "program/screen_records.h"
@@ -37,8 +37,10 @@ struct SurfaceRing {
 // vanishing cosine or radius ends the ring there, without a label.
 void drawSurfaceRing(platform::Graphics& g, CraterLabels& labels, const SurfaceRing& ring);
 
-// Writes the stored labels in the current colour.
-void drawCraterLabels(platform::Graphics& g, const CraterLabels& labels);
+// Writes the stored labels in the current colour, the largest crater's
+// first, leaving out a label whose text would overlap one already written;
+// keeps those written.
+void drawCraterLabels(platform::Graphics& g, CraterLabels& labels);
 
 // Reads moonface.dat and draws a black ring for every crater below 3000 km,
 // at its place less the librations b (latitude) and l (longitude, radians),

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "astro/appearance.h"
 #include "astro/magnetic.h"
@@ -41,14 +42,14 @@ struct MoonDiscState {
 struct CraterLabel {
     std::string name;  // at most 20 characters
     std::int16_t x = 0, y = 0;
+    double size = 0;  // the crater's diameter, km
 };
 
-// The labels stored by the current crater drawing.  Only the first 21
-// craters that want a label get one; the names of further ones are dropped.
+// The labels of the current crater drawing: every crater that wants one
+// while the rings are drawn; then, once drawCraterLabels has run, those it
+// wrote, the largest crater first.
 struct CraterLabels {
-    static constexpr std::size_t capacity = 21;
-    std::array<CraterLabel, capacity> entries{};
-    std::int16_t count = 0;
+    std::vector<CraterLabel> entries;
 };
 
 // The switches of the sky charts, +1 on and -1 off; they keep their values

@@ -38,11 +38,11 @@ SummaryValues computeSummary(const State& state) {
     v.magneticModelValid = magneticModelValid(v.magnetic, w.year);
 
     // The current lunation is the one whose new moon lies nearest to the
-    // evening, so the sunset comes first.
+    // moment shown, so that the Moon's age stays within half a lunation.
     EveningContext evening = eveningContextOf(site, prefs, t, w.year, 0);
     const RiseSetContext& sky = evening.sky;
     v.sunRiseSet = sunRiseSet(sky, 2);
-    v.phases = lunarPhases(decimalYear, LunationMode::current, t.dayNumber, v.sunRiseSet.sunsetUt);
+    v.phases = lunarPhases(decimalYear, LunationMode::current, t.dayNumber, t.universalTime);
     evening.newMoonDayNumber = v.phases.newMoon.dayNumber;
     v.perigeeJde = perigeeJde(w.year, w.month, w.day);
     v.apogeeJde = apogeeJde(w.year, w.month, w.day);
