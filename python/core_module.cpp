@@ -20,15 +20,14 @@
 #include "astro/appearance.h"
 #include "astro/phases.h"
 #include "astro/sun.h"
+#include "base/calendar.h"
 #include "eclipse/eclipses.h"
 #include "hijri/hijri.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
 #include "scan/visibility_grid.h"
-#include "scan/visibility_grid.h"
 #include "scan/worldmap_file.h"
 #include "settings/preferences.h"
-#include "base/calendar.h"
 #include "visibility/sighting.h"
 
 namespace py = pybind11;
