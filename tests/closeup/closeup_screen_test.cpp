@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "support/data_files.h"
 #include "support/graphics_rig.h"
 #include "support/png_file.h"

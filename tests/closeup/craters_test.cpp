@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "base/calendar.h"
 #include "support/data_files.h"
 #include "support/graphics_rig.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "sky/local_sky.h"
 #include "sky/sky_rig.h"
 #include "support/graphics_rig.h"

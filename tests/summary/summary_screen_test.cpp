@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "astro/coordinates.h"
 #include "astro/moon.h"
 #include "astro/phases.h"
 #include "astro/riseset.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
-#include "shell/mainmenu.h"
+#include "base/calendar.h"
+#include "ui/format.h"
+#include "app/mainmenu.h"
 #include "summary/summary_rig.h"
 #include "support/reference_fixture.h"
 #include "visibility/sighting.h"
