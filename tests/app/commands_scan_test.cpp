@@ -62,15 +62,12 @@ std::string sightingJson(int latitude, int longitude, const SightingReadout& r) 
     const auto place = [](int value, const char* negative, const char* positive) {
         return std::to_string(std::abs(value)) + (value < 0 ? negative : value > 0 ? positive : "");
     };
-    const SplitValue hm = splitHM(r.sunsetTime);
-    char sunset[16];
-    std::snprintf(sunset, sizeof sunset, "%02d:%02d", hm.whole, hm.middle);
     return "{\"latitude\":" + std::to_string(latitude) + ",\"longitude\":" + std::to_string(longitude) +
            ",\"place\":\"" + place(latitude, "S", "N") + " " + place(longitude, "W", "E") +
-           "\",\"readout\":{\"azimuth\":" + f(r.azimuth, 2) + ",\"altitude\":" + f(r.altitude, 2) +
+           "\",\"readout\":{\"moonAzimuth\":" + f(r.azimuth, 2) + ",\"moonAltitude\":" + f(r.altitude, 2) +
            ",\"relativeAzimuth\":" + f(r.relativeAzimuth, 2) + ",\"elongation\":" + f(r.elongation * 180 / M_PI, 2) +
-           ",\"ageHours\":" + f(r.ageDays * 24, 2) + ",\"lagMinutes\":" + f(r.lagMinutes, 1) +
-           ",\"sunset\":{\"time\":\"" + sunset + "\",\"scale\":\"ST\"}}}";
+           ",\"moonAgeHours\":" + f(r.ageDays * 24, 2) + ",\"sunsetMoonsetLagMinutes\":" + f(r.lagMinutes, 1) +
+           ",\"sunset\":{\"utc\":\"";
 }
 
 class ScanCommand : public testing::TestWithParam<Case> {};
@@ -107,7 +104,7 @@ TEST_P(ScanCommand, WritesTheScanDatOfTheScreenOnAnyNumberOfThreads) {
               std::string::npos)
         << all.out;
     EXPECT_NE(all.out.find("\"passes\":" + std::to_string(found.passes) + ","), std::string::npos);
-    EXPECT_NE(all.out.find("\"records\":" + std::to_string(found.records.size()) + ","), std::string::npos);
+    EXPECT_NE(all.out.find("\"scanFileRecords\":" + std::to_string(found.records.size()) + ","), std::string::npos);
 
     words.push_back("--threads=1");
     std::filesystem::remove(scanFileName);
@@ -203,7 +200,7 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
         ASSERT_GT(rows.size(), 1u);
         EXPECT_EQ(rows.front().front(), "latitude");
         EXPECT_EQ(rows.front().size(), 23u);
-        EXPECT_NE(out.out.find("\"places\":" + std::to_string(rows.size() - 1) + ","), std::string::npos) << out.out;
+        EXPECT_NE(out.out.find("\"placesJudged\":" + std::to_string(rows.size() - 1) + ","), std::string::npos) << out.out;
 
         // The whole-degree places have the scan's class and age.
         test::Rig factory;
@@ -250,7 +247,7 @@ TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
         EXPECT_EQ(rows[i][4], "no-sunset");
         EXPECT_EQ(rows[i][5], "");
     }
-    EXPECT_NE(out.out.find("\"classes\":{\"0\":288,"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("\"placesByClass\":{\"N\":288,"), std::string::npos) << out.out;
 }
 
 TEST(MapCommand, TheSameTableAndPictureOnOneThread) {

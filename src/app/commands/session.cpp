@@ -276,6 +276,15 @@ Session::Session(const CommandContext& context)
     setWorkingMoment(state_.working, machine_.now());
 }
 
+void requireCatalogues(const State& state, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        std::error_code failed;
+        if (!std::filesystem::is_regular_file(platform::resolveDataFile(state.dataDirectory, name), failed))
+            throw RunError{std::string(name) + " is in neither the working directory nor the data directory " +
+                           state.dataDirectory.string()};
+    }
+}
+
 void applyComputingOptions(const Arguments& args, Preferences& prefs) {
     if (const auto criterion = args.integer("--criterion", 0, yallopCriterion))
         prefs.criterion = static_cast<Criterion>(*criterion);
@@ -358,8 +367,8 @@ int listPlaces(const Arguments& args, const CommandContext& context) {
             f.text("country", "Country", town.country);
             f.numberAs("latitude", "Latitude", town.latitude, 4, hmText(town.latitude, 'N', 'S'));
             f.numberAs("longitude", "Longitude", town.longitude, 4, hmText(town.longitude, 'E', 'W'));
-            f.number("timeZone", "Time zone (h)", town.timeZone / 15, 2);
-            f.number("height", "Height", town.height, 0, "m");
+            f.number("timeZoneHours", "Time zone (h)", town.timeZone / 15, 2);
+            f.number("heightMetres", "Height", town.height, 0, "m");
             report.print(f);
             ++listed;
         }
@@ -391,15 +400,11 @@ void gazetteerFields(Fields& f, const GazetteerPlace& place) {
     f.numberAs("latitude", "Latitude", place.latitude, 4, hmText(place.latitude, 'N', 'S'));
     f.numberAs("longitude", "Longitude", place.longitude, 4, hmText(place.longitude, 'E', 'W'));
     if (place.elevation)
-        f.number("elevation", "Elevation", *place.elevation, 0, "m");
+        f.number("elevationMetres", "Elevation", *place.elevation, 0, "m");
     else
-        f.none("elevation", "Elevation", "unknown");
+        f.none("elevationMetres", "Elevation", "unknown", "unknown");
     f.text("zone", "Zone", place.zone);
     f.number("population", "Population", static_cast<double>(place.population), 0);
-}
-
-int clockOffsetSeconds(const State& state) {
-    return static_cast<int>(std::lround((state.site.timeZone / 15 + state.prefs.summerTimeActive) * 3600));
 }
 
 void applyMomentOptions(const Arguments& args, State& state) {
