@@ -81,6 +81,12 @@ TEST(CommandZones, TheZoneDecidesTheOffsetAndTheSummerTimeOfTheDate) {
     // London at 25 m.
     const Outcome london = command({"summary", "--json", "--place", "London", "--date", "2024-03-27", "--time", "21:00"});
     EXPECT_NE(field(london.out, "sunset").find("18:27:"), std::string::npos) << field(london.out, "sunset");
+    // The day summer time begins at 01:00 UT: the times of the day are those
+    // of the clock at the moment given (the Moon rises at 01:59 BST, 00:59
+    // UT), each instant in JSON with the offset in force then.
+    const Outcome change = command({"summary", "--json", "--place", "London", "--date", "2024-03-31", "--time", "21:00"});
+    EXPECT_EQ(field(change.out, "moonrise"), R"({"utc":"2024-03-31T00:59:25Z","local":"2024-03-31T00:59:25+00:00"})");
+    EXPECT_EQ(field(change.out, "sunset"), R"({"utc":"2024-03-31T18:33:54Z","local":"2024-03-31T19:33:54+01:00"})");
 }
 
 TEST(CommandZones, AnAtlasTownTakesTheZoneOfTheGazetteersPlaceItIs) {
