@@ -180,10 +180,9 @@ std::optional<TimeZone> townZone(const Gazetteer& gazetteer, const State& state)
 }
 
 // The place of a name: a town of the atlas with its zone (townZone); the
-// default city BIRMINGHAM of the factory
-// preferences with their values when the atlas lacks it; else the most
-// populous place of that name in the gazetteer (in the country when one is
-// given).  The note that says which one when it has namesakes, else "".
+// default city BIRMINGHAM of the factory preferences with their values when
+// the atlas lacks it; else the most populous place of that name in the
+// gazetteer (in the country when one is given).  The note that says which one when it has namesakes, else "".
 std::string findPlace(const std::string& name, bool given, const std::optional<std::string>& country, State& state) {
     Site& site = state.site;
     CommandPlace& place = state.commandPlace;
@@ -226,7 +225,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     place.gazetteerPlace = chosen;
     place.namesakes = found.size();
     if (found.size() == 1) return "";
-    return option + " '" + name + "': " + placeText(chosen) + " (" + std::to_string(chosen.population) +
+    return option + " " + quotedValue(name) + ": " + placeText(chosen) + " (" + std::to_string(chosen.population) +
            " inhabitants), the most populous of " + std::to_string(found.size()) + " places of that name" + in +
            "; --country CODE chooses, --list shows them";
 }
