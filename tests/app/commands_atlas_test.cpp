@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/place_entry.h"
-#include "shell/format.h"
+#include "ui/format.h"
 #include "support/rig.h"
 
 namespace lunovis {
@@ -97,7 +97,7 @@ TEST(AtlasImport, TheStarterAtlasInAnEmptyDirectory) {
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "{\"name\":\"AD DAWHAH\",\"country\":\"QATAR\",\"latitude\":25.2500,\"longitude\":51.6000,"
-                    "\"timeZone\":3.00,\"height\":0,\"observesSummerTime\":false}");
+                    "\"timeZoneHours\":3.00,\"heightMetres\":0,\"observesSummerTime\":false}");
 }
 
 TEST(AtlasImport, NeverMoreThanAThousandTowns) {

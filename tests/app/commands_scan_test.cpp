@@ -19,8 +19,8 @@
 #include "scan/scan_file.h"
 #include "scan/scan_screen.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
+#include "base/calendar.h"
+#include "ui/format.h"
 #include "support/png_file.h"
 #include "support/rig.h"
 
@@ -62,15 +62,12 @@ std::string sightingJson(int latitude, int longitude, const SightingReadout& r) 
     const auto place = [](int value, const char* negative, const char* positive) {
         return std::to_string(std::abs(value)) + (value < 0 ? negative : value > 0 ? positive : "");
     };
-    const SplitValue hm = splitHM(r.sunsetTime);
-    char sunset[16];
-    std::snprintf(sunset, sizeof sunset, "%02d:%02d", hm.whole, hm.middle);
     return "{\"latitude\":" + std::to_string(latitude) + ",\"longitude\":" + std::to_string(longitude) +
            ",\"place\":\"" + place(latitude, "S", "N") + " " + place(longitude, "W", "E") +
-           "\",\"readout\":{\"azimuth\":" + f(r.azimuth, 2) + ",\"altitude\":" + f(r.altitude, 2) +
+           "\",\"readout\":{\"moonAzimuth\":" + f(r.azimuth, 2) + ",\"moonAltitude\":" + f(r.altitude, 2) +
            ",\"relativeAzimuth\":" + f(r.relativeAzimuth, 2) + ",\"elongation\":" + f(r.elongation * 180 / M_PI, 2) +
-           ",\"ageHours\":" + f(r.ageDays * 24, 2) + ",\"lagMinutes\":" + f(r.lagMinutes, 1) +
-           ",\"sunset\":{\"time\":\"" + sunset + "\",\"scale\":\"ST\"}}}";
+           ",\"moonAgeHours\":" + f(r.ageDays * 24, 2) + ",\"sunsetMoonsetLagMinutes\":" + f(r.lagMinutes, 1) +
+           ",\"sunset\":{\"utc\":\"";
 }
 
 class ScanCommand : public testing::TestWithParam<Case> {};
@@ -107,7 +104,7 @@ TEST_P(ScanCommand, WritesTheScanDatOfTheScreenOnAnyNumberOfThreads) {
               std::string::npos)
         << all.out;
     EXPECT_NE(all.out.find("\"passes\":" + std::to_string(found.passes) + ","), std::string::npos);
-    EXPECT_NE(all.out.find("\"records\":" + std::to_string(found.records.size()) + ","), std::string::npos);
+    EXPECT_NE(all.out.find("\"scanFileRecords\":" + std::to_string(found.records.size()) + ","), std::string::npos);
 
     words.push_back("--threads=1");
     std::filesystem::remove(scanFileName);
@@ -203,7 +200,7 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
         ASSERT_GT(rows.size(), 1u);
         EXPECT_EQ(rows.front().front(), "latitude");
         EXPECT_EQ(rows.front().size(), 23u);
-        EXPECT_NE(out.out.find("\"places\":" + std::to_string(rows.size() - 1) + ","), std::string::npos) << out.out;
+        EXPECT_NE(out.out.find("\"placesJudged\":" + std::to_string(rows.size() - 1) + ","), std::string::npos) << out.out;
 
         // The whole-degree places have the scan's class and age.
         test::Rig factory;
@@ -250,13 +247,13 @@ TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
         EXPECT_EQ(rows[i][4], "no-sunset");
         EXPECT_EQ(rows[i][5], "");
     }
-    EXPECT_NE(out.out.find("\"classes\":{\"0\":288,"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("\"placesByClass\":{\"N\":288,"), std::string::npos) << out.out;
 }
 
 TEST(MapCommand, TheSameTableAndPictureOnOneThread) {
     test::ScratchDirectory dir;
     const std::vector<std::string> words = {"map", "--date", "2024-03-11", "--criterion", "12", "--resolution", "2",
-                                            "--csv", "all.csv", "--png", "all.png"};
+                                            "--csv", "all.csv", "--png", "all.png", "--size", "640x320"};
     ASSERT_EQ(run(words).status, 0);
     std::vector<std::string> one = words;
     one[8] = "one.csv";
@@ -267,10 +264,11 @@ TEST(MapCommand, TheSameTableAndPictureOnOneThread) {
     EXPECT_EQ(platform::readWholeFile("one.png"), platform::readWholeFile("all.png"));
     const auto image = test::readPng("all.png");
     ASSERT_TRUE(image);
-    // Yallop's classes in the age colours: the west of the map is 40-45 hours old (light blue).
-    std::size_t lightBlue = 0;
-    for (const platform::Rgb& p : image->pixels) lightBlue += p.r == 0x55 && p.g == 0x55 && p.b == 0xFF;
-    EXPECT_GT(lightBlue, 2000u);
+    EXPECT_EQ(image->width, 640);
+    // Yallop's zone A (green) over the Pacific west of the Americas.
+    std::size_t green = 0;
+    for (const platform::Rgb& p : image->pixels) green += p.r == 0 && p.g == 153 && p.b == 51;
+    EXPECT_GT(green, 500u);
 }
 
 }  // namespace

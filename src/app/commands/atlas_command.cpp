@@ -8,7 +8,7 @@
 #include "app/commands/session.h"
 #include "files/place_names.h"
 #include "platform/files.h"
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 
@@ -65,8 +65,8 @@ void listAtlas(State& state, bool json, std::ostream& out) {
         f.text("country", "Country", t.country);
         f.numberAs("latitude", "Latitude", t.latitude, 4, hmText(t.latitude, 'N', 'S'));
         f.numberAs("longitude", "Longitude", t.longitude, 4, hmText(t.longitude, 'E', 'W'));
-        f.number("timeZone", "Time zone (h)", t.timeZone / 15, 2);
-        f.number("height", "Height", t.height, 0, "m");
+        f.number("timeZoneHours", "Time zone (h)", t.timeZone / 15, 2);
+        f.number("heightMetres", "Height", t.height, 0, "m");
         f.flag("observesSummerTime", "Summer time kept", t.observesSummerTime == 1);
         report.print(f);
     }

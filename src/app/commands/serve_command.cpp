@@ -92,10 +92,9 @@ public:
             });
         }
         dateField(grid.header, "evening", "Evening", day);
-        dynamicalInstantField(grid.header, "conjunction", "New Moon", conjunction);
-        grid.header.numberAs("criterion", "Criterion", state.prefs.criterion, 0,
-                             criterionShortName(state.prefs.criterion, state.prefs.yallopMoment));
-        grid.header.number("resolution", "Resolution", q.resolution, 2);
+        dynamicalInstantField(grid.header, "conjunction", "New Moon", nullptr, conjunction);
+        criterionField(grid.header, state.prefs);
+        grid.header.number("resolutionDegrees", "Resolution", q.resolution, 2);
         return grid;
     }
 
@@ -130,9 +129,7 @@ public:
             if (polygons.empty()) continue;
             json += firstFeature ? "" : ",";
             firstFeature = false;
-            json += R"({"type":"Feature","properties":{"class":)" + std::to_string(c) + R"(,"letter":")" +
-                    (q.criterion == yallopCriterion ? std::string(1, static_cast<char>('A' + c - 1)) : "") +
-                    R"(","text":)" + web::jsonText(visibilityClassText(static_cast<Criterion>(q.criterion), c)) +
+            json += R"({"type":"Feature","properties":{"class":)" + std::to_string(c) + R"(,"letter":")" + classLetter(c) + R"(","text":)" + web::jsonText(visibilityClassText(static_cast<Criterion>(q.criterion), c)) +
                     R"(,"colour":")" + classColours[c] + R"("},"geometry":{"type":"MultiPolygon","coordinates":[)" +
                     polygons + "]}}";
         }

@@ -15,8 +15,8 @@
 #include "settings/atlas.h"
 #include "settings/datetime_entry.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
+#include "base/calendar.h"
+#include "ui/format.h"
 #include "visibility/criteria.h"
 
 namespace lunovis::commands {
@@ -195,8 +195,11 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
         std::string message = option + ": " + quotedValue(name) + " is neither in the atlas " + atlasFileName +
                               " nor a place of the gazetteer" + in;
         const auto near = gazetteer->search(name, 3, country.value_or(""));
-        for (std::size_t i = 0; i < near.size(); ++i)
-            message += (i == 0 ? " (did you mean " : ", ") + ("'" + placeText(*near[i]) + "'");
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            message += i == 0 ? " (did you mean '" : ", '";
+            message += placeText(*near[i]);
+            message += '\'';
+        }
         throw UsageError{message + (near.empty() ? "" : "?)") + "; give --lat and --lon for a new place"};
     }
     const GazetteerPlace& chosen = *found.front();
@@ -259,6 +262,15 @@ Session::Session(const CommandContext& context)
     state_.dataDirectory = context.dataDirectory;
     readPreferences(state_, context.err);
     setWorkingMoment(state_.working, machine_.now());
+}
+
+void requireCatalogues(const State& state, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        std::error_code failed;
+        if (!std::filesystem::is_regular_file(platform::resolveDataFile(state.dataDirectory, name), failed))
+            throw RunError{std::string(name) + " is in neither the working directory nor the data directory " +
+                           state.dataDirectory.string()};
+    }
 }
 
 void applyComputingOptions(const Arguments& args, Preferences& prefs) {
@@ -343,8 +355,8 @@ int listPlaces(const Arguments& args, const CommandContext& context) {
             f.text("country", "Country", town.country);
             f.numberAs("latitude", "Latitude", town.latitude, 4, hmText(town.latitude, 'N', 'S'));
             f.numberAs("longitude", "Longitude", town.longitude, 4, hmText(town.longitude, 'E', 'W'));
-            f.number("timeZone", "Time zone (h)", town.timeZone / 15, 2);
-            f.number("height", "Height", town.height, 0, "m");
+            f.number("timeZoneHours", "Time zone (h)", town.timeZone / 15, 2);
+            f.number("heightMetres", "Height", town.height, 0, "m");
             report.print(f);
             ++listed;
         }
@@ -376,15 +388,11 @@ void gazetteerFields(Fields& f, const GazetteerPlace& place) {
     f.numberAs("latitude", "Latitude", place.latitude, 4, hmText(place.latitude, 'N', 'S'));
     f.numberAs("longitude", "Longitude", place.longitude, 4, hmText(place.longitude, 'E', 'W'));
     if (place.elevation)
-        f.number("elevation", "Elevation", *place.elevation, 0, "m");
+        f.number("elevationMetres", "Elevation", *place.elevation, 0, "m");
     else
-        f.none("elevation", "Elevation", "unknown");
+        f.none("elevationMetres", "Elevation", "unknown", "unknown");
     f.text("zone", "Zone", place.zone);
     f.number("population", "Population", static_cast<double>(place.population), 0);
-}
-
-int clockOffsetSeconds(const State& state) {
-    return static_cast<int>(std::lround((state.site.timeZone / 15 + state.prefs.summerTimeActive) * 3600));
 }
 
 void applyMomentOptions(const Arguments& args, State& state) {

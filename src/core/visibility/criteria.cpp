@@ -1,0 +1,396 @@
+#include "visibility/criteria.h"
+
+#include <array>
+#include <cmath>
+
+#include "astro/appearance.h"
+#include "astro/coordinates.h"
+#include "astro/ephemeris_table.h"
+#include "astro/moon.h"
+#include "astro/sun.h"
+
+namespace lunovis {
+namespace {
+
+// The criteria are written with this factor, a shade off 180 / pi.
+constexpr double criteriaDegreesPerRadian = 57.2957795130823;
+constexpr double radiansPerDegreeShaukat = 0.0174532925199433;
+constexpr double bestTimeFraction = 0.444444444444444;  // 4/9 of the sunset-moonset lag
+constexpr double moonRadiusRatio = 0.272481;
+constexpr double yallopSunsetAltitude = -0.8333;        // the Sun's centre at apparent sunset
+constexpr double yallopSunFiveDownAltitude = -5.0;
+
+struct CriterionTexts {
+    std::string_view shortName;
+    std::string_view menuLine;
+};
+
+// Written exactly so, the missing closing parentheses and the blank after
+// "NYI" included.
+constexpr std::array<CriterionTexts, 14> criterionTexts = {{
+    {"Babylonian", " 0 (Babylonian........Age>24h,Lag>48m)"},
+    {"Ibn Tariq", " 1 (Ibn Tariq.........[Alt, Lag]"},
+    {"Fotheringham", " 2 (Fotheringham......[Alt, Rel Azi])"},
+    {"Maunder", " 3 (Maunder...........[Alt, Rel Azi])"},
+    {"Indian/Schoch", " 4 (Indian/Schoch.....[Alt, Rel Azi])"},
+    {"Bruin", " 5 (Bruin.............[Alt, Crescent width]"},
+    {"Ilyas_A", " 6 (Ilyas_A...........[Alt, Elong])"},
+    {"Ilyas_B", " 7 (Ilyas_B...........[Lag, Lat])"},
+    {"Ilyas_C", " 8 (Ilyas_C...........[Alt, Rel Azi])"},
+    {"RGO 67", " 9 (RGO 67............[Alt, (Rel Azi)])"},
+    {"SAAO", " 10 (SAAO.............[Alt, Rel Azi])"},
+    {"Shaukat", " 11 (Shaukat..........[Alt, Crescent width])"},
+    {"Yallop", " 12 (Yallop...........[Alt, Crescent width])"},
+    {"Schaefer", " 13 (Schaefer 1988....NYI "},
+}};
+
+VisibilityClass visibleIf(bool visible) { return visible ? 1 : 0; }
+
+// c[0] + c[1] x + c[2] x^2 + ..., summed in that order.
+
+// The moonset lag in minutes, when the Moon rises and sets on the date.
+std::optional<double> moonsetLagMinutes(const EveningContext& evening, const SunRiseSet& sunset) {
+    const MoonRiseSet moon = moonRiseSet(evening.sky);
+    if (moon.moonStatus != risesAndSets) return std::nullopt;
+    return sunsetMoonsetLag(evening, sunset, moon) * 60;
+}
+
+// Every criterion but Yallop's, judged at the evening's sunset.
+VisibilityClass sunsetCriterionClass(Criterion criterion, double latitude, const EveningContext& evening,
+                                     const SunRiseSet& sunset, const SightingQuantities& q) {
+    const double h = q.moonAltitude;
+    const double daz = q.relativeAzimuth;
+    const double arcl = q.elongation * criteriaDegreesPerRadian;
+    const double lowerLimb = h - q.eveningSemiDiameter * criteriaDegreesPerRadian;
+    switch (criterion) {
+    case babylonianCriterion: {
+        if (!(moonAgeAt(evening, sunset.sunsetUt) > 1.0)) return 0;
+        const std::optional<double> lag = moonsetLagMinutes(evening, sunset);
+        return visibleIf(lag && *lag > 48);
+    }
+    case ibnTariqCriterion: {
+        const std::optional<double> lag = moonsetLagMinutes(evening, sunset);
+        return lag ? testIbnTariq(*lag, h) : 0;
+    }
+    case fotheringhamCriterion: return testFotheringham(h, daz);
+    case maunderCriterion: return testMaunder(h, daz);
+    case indianSchochCriterion: return testIndianSchoch(h, daz);
+    case bruinCriterion: {
+        const double semiDiameter =
+            arcSin(moonRadiusRatio * std::sin(q.moonHorizontalParallax)) * criteriaDegreesPerRadian * 60;
+        return testBruin(h, arcl, semiDiameter);
+    }
+    case ilyasACriterion: return arcl > 10.5 ? testIlyasA(h, arcl) : 0;
+    case ilyasBCriterion: {
+        const std::optional<double> lag = moonsetLagMinutes(evening, sunset);
+        return lag ? testIlyasB(latitude, *lag) : 0;
+    }
+    case ilyasCCriterion: return testIlyasC(h, daz);
+    case rgoCriterion: return visibleIf(daz < evening.rgoMaxRelAzimuth && h > evening.rgoMinAltitude);
+    case rgoAltitudeOnlyCriterion: return visibleIf(h > evening.rgoMinAltitude);
+    case saaoCriterion: return testSaao(lowerLimb, daz);
+    case shaukatCriterion: return testShaukat(lowerLimb, arcl, q.moonDistance);
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment) {
+    if (criterion == odehCriterion) return "Odeh";
+    if (criterion >= criterionTexts.size()) return {};
+    std::string name(criterionTexts[criterion].shortName);
+    if (criterion == yallopCriterion) {
+        if (yallopMoment == yallopAtSunset) name += "/SS";
+        if (yallopMoment == yallopAtBestTime) name += "/BT";
+        if (yallopMoment == yallopAtSunFiveDown) name += "/-5";
+    }
+    return name;
+}
+
+std::string_view criterionMenuLine(Criterion criterion) {
+    if (criterion >= criterionTexts.size()) return {};
+    return criterionTexts[criterion].menuLine;
+}
+
+std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibility) {
+    static constexpr std::array<std::string_view, 5> yallopTexts = {
+        "Not visible", "A: Easily visible", "B: Visible if conditions perfect",
+        "C: May need optical aid to find moon", "D: Visible with optical aid only"};
+    static constexpr std::array<std::string_view, 4> odehTexts = {
+        "Not visible", "A: Visible by naked eye", "B: Visible by optical aid, could be seen by naked eye",
+        "C: Visible by optical aid only"};
+    static constexpr std::array<std::string_view, 3> otherTexts = {"Not visible", "Should be visible", "Improbable"};
+    if (criterion == yallopCriterion) return visibility < yallopTexts.size() ? yallopTexts[visibility] : "";
+    if (criterion == odehCriterion) return visibility < odehTexts.size() ? odehTexts[visibility] : "";
+    return visibility < otherTexts.size() ? otherTexts[visibility] : "";
+}
+
+bool criterionRefractsAltitudes(Criterion criterion) {
+    return criterion >= rgoCriterion && criterion != yallopCriterion && criterion != odehCriterion;
+}
+
+char criterionSunsetKind(Criterion criterion) {
+    return criterion >= ibnTariqCriterion && criterion <= ilyasCCriterion && criterion != ilyasBCriterion ? 'T'
+                                                                                                          : 'A';
+}
+
+double azimuthDifference(double moonAzimuth, double sunAzimuth) { return std::fabs(sunAzimuth - moonAzimuth); }
+
+EveningContext eveningContextOf(const Site& site, const Preferences& prefs, const InstantTimes& times,
+                                int workingYear, double newMoonDayNumber) {
+    EveningContext evening;
+    evening.sky.dayNumber = times.dayNumber;
+    evening.sky.place = placeOf(site);
+    evening.sky.position = positionSettingsOf(prefs, workingYear);
+    evening.sky.timeMode = prefs.timeMode;
+    evening.sky.summerTimeActive = prefs.summerTimeActive;
+    evening.sky.sunriseKind = prefs.sunriseKind;
+    evening.deltaTHours = times.deltaTHours;
+    evening.newMoonDayNumber = newMoonDayNumber;
+    evening.rgoMinAltitude = prefs.rgoMinAltitude;
+    evening.rgoMaxRelAzimuth = prefs.rgoMaxRelAzimuth;
+    evening.yallopMoment = prefs.yallopMoment;
+    return evening;
+}
+
+double moonAgeAt(const EveningContext& evening, double t) {
+    InstantTimes times;
+    times.dayNumber = evening.sky.dayNumber;
+    times.deltaTHours = evening.deltaTHours;
+    return moonAgeDays(t, times, evening.newMoonDayNumber);
+}
+
+double sunsetMoonsetLag(const EveningContext& evening, const SunRiseSet& sunset, const MoonRiseSet& moonset) {
+    const double sunsetTime = evening.sky.timeMode == 1 ? sunset.sunsetUt
+                                                        : sunset.sunsetZoneTime + evening.sky.summerTimeActive;
+    return moonset.moonsetTime - sunsetTime;
+}
+
+double bestTime(double sunset, double lag) { return sunset + bestTimeFraction * lag; }
+
+YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& sunset,
+                              const SightingQuantities& sighting) {
+    const RiseSetContext& sky = evening.sky;
+    const double zoneHours = sky.place.timeZone / 15;
+    YallopSighting yallop;
+    yallop.sunset = sunset;
+    yallop.semiDiameterMinutes = sighting.eveningSemiDiameter * criteriaDegreesPerRadian * 60;
+
+    double t = 0;  // UT hours
+    double sunAltitude = yallopSunsetAltitude;
+    if (evening.yallopMoment == yallopAtSunFiveDown) {
+        const SunDepression fiveDown = sunDepressionTime(sky, 1);
+        if (fiveDown.status != risesAndSets) return yallop;
+        t = fiveDown.zoneTime - zoneHours;
+        sunAltitude = yallopSunFiveDownAltitude;
+    } else {
+        yallop.sunset = sunRiseSet(sky, 2, sunset);
+        if (yallop.sunset.sunStatus != risesAndSets) return yallop;
+        t = yallop.sunset.sunsetUt;
+        if (evening.yallopMoment == yallopAtBestTime) {
+            const MoonRiseSet moonset = moonRiseSet(sky);
+            if (moonset.moonStatus != risesAndSets) return yallop;
+            const double lag = sunsetMoonsetLag(evening, yallop.sunset, moonset);
+            yallop.sunsetMoonsetLag = lag;
+            t = bestTime(t, lag);
+        }
+    }
+    yallop.applicable = true;
+    yallop.universalTime = t;
+
+    CoordinateState state;
+    Place place = sky.place;
+    nutationOf(sky.position, state, sky.dayNumber);
+    sunPosition(state, place, sky.position, sky.dayNumber, t, false);
+    const double sunRa = state.geocentricRightAscension;
+    const double sunDec = state.geocentricDeclination;
+    if (evening.yallopMoment == yallopAtBestTime) {
+        equatorialToHorizontal(state, place, sky.position, sky.dayNumber, sunDec * criteriaDegreesPerRadian,
+                               sunRa * criteriaDegreesPerRadian, t + zoneHours, -1);
+        sunAltitude = state.altitude;
+    }
+    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
+    eclipticToEquatorial(state, place, sky.position, moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
+                         moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
+    const double moonRa = state.geocentricRightAscension;
+    const double moonDec = state.geocentricDeclination;
+    yallop.arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa) * criteriaDegreesPerRadian;
+    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
+                           moonRa * criteriaDegreesPerRadian, t + zoneHours, -1);
+    yallop.arcv = state.altitude - sunAltitude;
+    return yallop;
+}
+
+OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunset) {
+    const RiseSetContext& sky = evening.sky;
+    const double zoneHours = sky.place.timeZone / 15;
+    OdehSighting odeh;
+    odeh.sunset = sunRiseSet(sky, 2, sunset);
+    if (odeh.sunset.sunStatus != risesAndSets) return odeh;
+    const MoonRiseSet moonset = moonRiseSet(sky);
+    if (moonset.moonStatus != risesAndSets) return odeh;
+    const double lag = sunsetMoonsetLag(evening, odeh.sunset, moonset);
+    odeh.sunsetMoonsetLag = lag;
+    if (!(lag > 0)) return odeh;
+    odeh.applicable = true;
+    const double t = bestTime(odeh.sunset.sunsetUt, lag);
+    odeh.universalTime = t;
+
+    // Topocentric places (the evening's position model), airless altitudes.
+    CoordinateState state;
+    Place place = sky.place;
+    nutationOf(sky.position, state, sky.dayNumber);
+    sunPosition(state, place, sky.position, sky.dayNumber, t, false);
+    const double sunRa = state.rightAscension;
+    const double sunDec = state.declination;
+    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, sunDec * criteriaDegreesPerRadian,
+                           sunRa * criteriaDegreesPerRadian, t + zoneHours, -1);
+    const double sunAltitude = state.altitude;
+    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
+    eclipticToEquatorial(state, place, sky.position, moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
+                         moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
+    const double moonRa = state.rightAscension;
+    const double moonDec = state.declination;
+    const double semiDiameter = topocentricInForce(sky.position) ? state.topocentricSemiDiameter
+                                                                 : arcSin(moonRadiusRatio * std::sin(moon.horizontalParallax));
+    const double arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa);
+    odeh.arcl = arcl * criteriaDegreesPerRadian;
+    odeh.widthMinutes = semiDiameter * criteriaDegreesPerRadian * 60 * (1 - std::cos(arcl));
+    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
+                           moonRa * criteriaDegreesPerRadian, t + zoneHours, -1);
+    odeh.arcv = state.altitude - sunAltitude;
+    return odeh;
+}
+
+CriterionVerdict evaluateCriterion(Criterion criterion, double latitude, const EveningContext& evening,
+                                   const SunRiseSet& sunset, const SightingQuantities& sighting) {
+    CriterionVerdict verdict;
+    verdict.sunset = sunset;
+    if (sunset.sunStatus != risesAndSets) return verdict;
+    if (criterion == odehCriterion) {
+        const OdehSighting odeh = odehSighting(evening, sunset);
+        verdict.sunset = odeh.sunset;
+        verdict.sunsetMoonsetLag = odeh.sunsetMoonsetLag;
+        if (!odeh.applicable) return verdict;
+        const OdehVerdict test = testOdeh(odeh.arcv, odeh.widthMinutes);
+        verdict.arcv = odeh.arcv;
+        verdict.arcl = odeh.arcl;
+        verdict.crescentWidthMinutes = odeh.widthMinutes;
+        verdict.appliedUt = odeh.universalTime;
+        verdict.visibility = test.visibility;
+        verdict.odehV = test.v;
+        return verdict;
+    }
+    if (criterion == yallopCriterion) {
+        const YallopSighting yallop = yallopSighting(evening, sunset, sighting);
+        verdict.sunset = yallop.sunset;
+        verdict.sunsetMoonsetLag = yallop.sunsetMoonsetLag;
+        verdict.yallopQ = Real48(noYallopQ);
+        if (!yallop.applicable) return verdict;
+        const YallopVerdict test = testYallop(yallop.arcv, yallop.arcl, yallop.semiDiameterMinutes);
+        verdict.arcv = yallop.arcv;
+        verdict.arcl = yallop.arcl;
+        verdict.crescentWidthMinutes =
+            yallop.semiDiameterMinutes * (1 - std::cos(yallop.arcl / criteriaDegreesPerRadian));
+        verdict.appliedUt = yallop.universalTime;
+        verdict.visibility = test.visibility;
+        verdict.yallopQ = test.q;
+        return verdict;
+    }
+    verdict.visibility = sunsetCriterionClass(criterion, latitude, evening, sunset, sighting);
+    return verdict;
+}
+
+VisibilityClass testIbnTariq(double lagMinutes, double altitude) {
+    return visibleIf(lagMinutes >= 40 && altitude >= 11.25 && altitude > 33.75 - 0.46875 * lagMinutes);
+}
+
+VisibilityClass testFotheringham(double altitude, double relativeAzimuth) {
+    if (altitude < 7) return 0;
+    if (relativeAzimuth > 23 && altitude >= 7.7) return 1;
+    return visibleIf(altitude > boundary::polynomial(boundary::fotheringham, relativeAzimuth));
+}
+
+VisibilityClass testMaunder(double altitude, double relativeAzimuth) {
+    if (altitude < 3) return 0;
+    if (relativeAzimuth > 20 && altitude >= 6) return 1;
+    return visibleIf(altitude > boundary::polynomial(boundary::maunder, relativeAzimuth));
+}
+
+VisibilityClass testIndianSchoch(double altitude, double relativeAzimuth) {
+    if (relativeAzimuth > 20 && altitude >= 6.2) return 1;
+    if (altitude < 3) return 0;
+    return visibleIf(altitude > boundary::polynomial(boundary::indianSchoch, relativeAzimuth));
+}
+
+VisibilityClass testBruin(double altitude, double elongation, double semiDiameterMinutes) {
+    if (altitude < 4.1) return 0;
+    const double width = semiDiameterMinutes * (1 - std::cos(elongation / criteriaDegreesPerRadian));
+    if (width < 0.25) return 0;
+    return visibleIf(altitude > boundary::polynomial(boundary::bruin, width));
+}
+
+VisibilityClass testIlyasA(double altitude, double elongation) {
+    if (altitude < 4) return 0;
+    return visibleIf(altitude > boundary::polynomial(boundary::ilyasA, elongation));
+}
+
+VisibilityClass testIlyasB(double latitude, double lagMinutes) {
+    return visibleIf(lagMinutes > boundary::polynomial(boundary::ilyasB, std::fabs(latitude)));
+}
+
+VisibilityClass testIlyasC(double altitude, double relativeAzimuth) {
+    if (altitude < 4) return 0;
+    if (relativeAzimuth > 50) return 1;
+    return visibleIf(altitude > boundary::polynomial(boundary::ilyasC, relativeAzimuth));
+}
+
+VisibilityClass testSaao(double lowerLimbAltitude, double relativeAzimuth) {
+    const double lower = boundary::polynomial(boundary::saaoLower, relativeAzimuth);
+    const double upper = boundary::polynomial(boundary::saaoUpper, relativeAzimuth);
+    const double h = lowerLimbAltitude;
+    VisibilityClass result = 0;
+    if (h > upper) result = 1;
+    if (h > lower && h < upper) result = 2;
+    if (relativeAzimuth > 25) {
+        if (h > 2.5) result = 1;
+        if (h > 1.0 && h < 2.5) result = 2;
+    }
+    return result;
+}
+
+VisibilityClass testShaukat(double lowerLimbAltitude, double elongation, double moonDistanceKm) {
+    const double s = arcSin(8115.8 / moonDistanceKm);
+    const double width = 15.76 * (1 - std::cos(elongation * radiansPerDegreeShaukat - s));
+    if (lowerLimbAltitude <= 3.4) return 0;
+    return visibleIf(lowerLimbAltitude / 12.7 + width / 1.2 > 1);
+}
+
+YallopVerdict testYallop(double arcv, double arcl, double semiDiameterMinutes) {
+    YallopVerdict verdict;
+    if (arcv < 0) return verdict;
+    const double width = semiDiameterMinutes * (1 - std::cos(arcl / criteriaDegreesPerRadian));
+    const double p = boundary::polynomial(boundary::yallopWidthTerm, width);
+    verdict.q = (arcv - (p + 11.8371)) / 10;
+    const auto& line = boundary::yallopClassLines;
+    if (arcv > p + line[0]) verdict.visibility = 1;
+    else if (arcv > p + line[1]) verdict.visibility = 2;
+    else if (arcv > p + line[2]) verdict.visibility = 3;
+    else if (arcv >= p + line[3]) verdict.visibility = 4;
+    return verdict;
+}
+
+bool hasYallopQ(double q) { return q > -99; }
+
+OdehVerdict testOdeh(double arcv, double widthMinutes) {
+    OdehVerdict verdict;
+    verdict.v = arcv - boundary::polynomial(boundary::odehArcv, widthMinutes);
+    const auto& limit = boundary::odehZoneLimits;
+    if (verdict.v >= limit[0]) verdict.visibility = 1;
+    else if (verdict.v >= limit[1]) verdict.visibility = 2;
+    else if (verdict.v >= limit[2]) verdict.visibility = 3;
+    return verdict;
+}
+
+}  // namespace lunovis
