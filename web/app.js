@@ -22,7 +22,7 @@ let reportRequest = 0;
 function readAddress() {
   const q = new URLSearchParams(location.search);
   if (/^\d{4}-\d{2}-\d{2}$/.test(q.get("date") || "")) state.date = q.get("date");
-  if (/^\d{1,2}$/.test(q.get("criterion") || "")) state.criterion = q.get("criterion");
+  if (/^(\d{1,2}|odeh)$/.test(q.get("criterion") || "")) state.criterion = q.get("criterion");
   if (q.get("time") === "morning") state.time = "morning";
   const view = (q.get("view") || "").split(",").map(Number);
   if (view.length === 3 && view.every(Number.isFinite)) state.view = clampView({ lon: view[0], lat: view[1], zoom: view[2] });
@@ -222,7 +222,7 @@ function showLegend(map) {
 function conjunctionText(map) {
   const c = map.map?.conjunction;
   if (!c) return "";
-  return `New moon (conjunction): ${c.time.replace("T", " ")} ${c.scale}. Criterion: ${map.map.criterion ?? ""} ${criterionName(String(map.map.criterion))}.`;
+  return `New moon (conjunction): ${c.time.replace("T", " ")} ${c.scale}. Criterion: ${criterionName(state.criterion)}.`;
 }
 
 async function loadMap() {
@@ -566,9 +566,9 @@ async function start() {
   try {
     criteria = await getJson("api/criteria");
   } catch {
-    criteria = [{ id: 12, name: "Yallop" }];
+    criteria = [{ id: "12", name: "Yallop" }];
   }
-  for (const c of criteria) $("criterion").append(new Option(`${c.id} ${c.name}`, String(c.id)));
+  for (const c of criteria) $("criterion").append(new Option(/^\d/.test(c.id) ? `${c.id} ${c.name}` : c.name, c.id));
   $("criterion").value = state.criterion;
   draw();
   const coast = getJson("api/coastline").then((feature) => {

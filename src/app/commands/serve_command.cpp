@@ -19,6 +19,7 @@
 #include "products/web/server.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
+#include "scan/visibility_grid.h"
 #include "scan/scan_screen.h"
 #include "scan/visibility_grid.h"
 #include "scan/world_map.h"
@@ -69,11 +70,9 @@ public:
         Session session({dataDirectory_, silent, silent});
         State& state = session.state();
         try {
-            const Arguments args({{"--date", q.date}, {"--criterion", std::to_string(q.criterion)}}, {});
-            applyComputingOptions(args, state.prefs);
-            applyMomentOptions(args, state);
+            applyMomentOptions(Arguments({{"--date", q.date}}, {}), state);
         } catch (const UsageError& e) {
-            throw web::RequestError{e.message.substr(2), e.message.starts_with("--date") ? "date" : "criterion"};
+            throw web::RequestError{e.message.substr(2), "date"};
         }
         ZoneGrid grid;
         grid.query = q;
@@ -81,20 +80,19 @@ public:
         grid.rows = static_cast<int>(std::floor((q.north - q.south) / q.resolution + 1e-9));
         const double day = state.times.dayNumber;
         const double conjunction = workingConjunction(state);
-        const EveningContext evening = scanEvening(state.prefs, day, state.times.deltaTHours, conjunction);
+        const VisibilityEvening evening(state.prefs, q.criterion, day, state.times.deltaTHours, conjunction);
         grid.cells.resize(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows));
         {
             const std::lock_guard lock(poolMutex_);
             pool_.run(grid.cells.size(), [&](std::size_t i) {
                 const double latitude = q.south + (static_cast<double>(i / static_cast<std::size_t>(grid.columns)) + 0.5) * q.resolution;
                 const double longitude = q.west + (static_cast<double>(i % static_cast<std::size_t>(grid.columns)) + 0.5) * q.resolution;
-                grid.cells[i] = judgeMapPlace(state.prefs.criterion, evening, latitude, longitude).visibility;
+                grid.cells[i] = evening.judge(latitude, longitude).visibility;
             });
         }
         dateField(grid.header, "evening", "Evening", day);
         dynamicalInstantField(grid.header, "conjunction", "New Moon", conjunction);
-        grid.header.numberAs("criterion", "Criterion", state.prefs.criterion, 0,
-                             criterionShortName(state.prefs.criterion, state.prefs.yallopMoment));
+        grid.header.numberAs("criterion", "Criterion", q.criterion, 0, criterionShortName(q.criterion, state.prefs.yallopMoment));
         grid.header.number("resolution", "Resolution", q.resolution, 2);
         return grid;
     }
@@ -131,8 +129,8 @@ public:
             json += firstFeature ? "" : ",";
             firstFeature = false;
             json += R"({"type":"Feature","properties":{"class":)" + std::to_string(c) + R"(,"letter":")" +
-                    (q.criterion == yallopCriterion ? std::string(1, static_cast<char>('A' + c - 1)) : "") +
-                    R"(","text":)" + web::jsonText(visibilityClassText(static_cast<Criterion>(q.criterion), c)) +
+                    (q.criterion == yallopCriterion || q.criterion == odehCriterion ? std::string(1, static_cast<char>('A' + c - 1)) : "") +
+                    R"(","text":)" + web::jsonText(visibilityClassText(q.criterion, c)) +
                     R"(,"colour":")" + classColours[c] + R"("},"geometry":{"type":"MultiPolygon","coordinates":[)" +
                     polygons + "]}}";
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "products/web/response_cache.h"
+#include "visibility/criteria.h"
 
 namespace lunovis::web {
 
@@ -36,7 +37,7 @@ using CommandRunner = std::function<CommandResult(const std::vector<std::string>
 // One evening's visibility zones over a grid, as the map engine gives them.
 struct ZoneMapQuery {
     std::string date;      // YYYY-MM-DD
-    int criterion = 12;    // 0-12
+    Criterion criterion = yallopCriterion;  // 0-12, or Odeh's 14
     bool morning = false;  // the old crescent before sunrise
     double resolution = 1;  // degrees
     double west = -180, south = -90, east = 180, north = 90;  // degrees
