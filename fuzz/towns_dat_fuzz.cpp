@@ -61,9 +61,15 @@ LUNOVIS_FUZZ_TARGET(towns_dat) {
         drawSummaryScreen(state, 2);
     }
 
-    // Written back and read again, the atlas is the same.
-    saveAtlas(state);
+    // Written back and read again, the atlas is the same; one of more towns
+    // than the atlas holds is never written.
+    const bool saved = saveAtlas(state);
     const std::vector<std::uint8_t> written = atlasFile();
+    if (!atlasSavable(atlas)) {
+        fuzz::check(!saved && written == std::vector<std::uint8_t>(input.begin(), input.end()),
+                    "an atlas of more than 1000 towns is left as it is");
+        return;
+    }
     fuzz::check(written.size() == (static_cast<std::size_t>(count) + 1) * townRecordSize, "atlas file size");
     fuzz::Program again;
     loadAtlas(again.state);

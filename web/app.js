@@ -222,7 +222,8 @@ function showLegend(map) {
 function conjunctionText(map) {
   const c = map.map?.conjunction;
   if (!c) return "";
-  return `New moon (conjunction): ${c.time.replace("T", " ")} ${c.scale}. Criterion: ${criterionName(state.criterion)}.`;
+  const criterion = map.map.criterion;
+  return `New moon (conjunction): ${c.utc.replace("T", " ").replace("Z", " UT")}. Criterion: ${criterion?.name ?? ""}.`;
 }
 
 async function loadMap() {
@@ -332,24 +333,20 @@ new ResizeObserver(draw).observe(canvas);
 
 // ---- the report of a place ------------------------------------------------------
 
-// "PT1H16M20S" as "1 h 16 min".
-function durationText(iso) {
-  const m = /^(-?)PT(\d+)H(\d+)M(\d+)S$/.exec(iso || "");
-  return m ? `${m[1]}${m[2]} h ${m[3]} min` : "—";
+// Minutes as "1 h 16 min".
+function minutesText(minutes) {
+  if (typeof minutes !== "number") return "—";
+  const whole = Math.round(Math.abs(minutes));
+  return `${minutes < 0 ? "-" : ""}${Math.floor(whole / 60)} h ${whole % 60} min`;
 }
 
+// An instant as the place's clock shows it, with its offset from UT.
 function timeText(t) {
-  return t?.time ? `${t.time.replace("T", " ")} ${t.scale}` : "—";
+  return t?.local ? t.local.replace("T", " ") : "—";
 }
 
 function degrees(value, decimals = 1) {
   return typeof value === "number" ? `${value.toFixed(decimals)}°` : "—";
-}
-
-// The criterion's own quantity (Yallop's q), shown inside the criterion's label.
-function criterionQuantity(label) {
-  const m = /q(-?\d+(?:\.\d+)?)/.exec(label || "");
-  return m ? m[1] : null;
 }
 
 function compass(azimuth) {
@@ -360,21 +357,21 @@ function compass(azimuth) {
 function reportRows(s) {
   const sunset = s.atSunset || {};
   const h = s.hijri || {};
-  const q = criterionQuantity(sunset.criterion);
+  const q = sunset.yallopQ ?? null;
   const rows = [
-    ["Criterion", sunset.criterion ?? "—"],
+    ["Criterion", sunset.criterion ? `${sunset.criterion.id} ${sunset.criterion.name}` : "—"],
     ["Sunset", timeText(s.sunset)],
     ["Best time", timeText(s.sunFiveDown?.bestTime)],
     ["Moon at sunset", typeof sunset.moonAltitude === "number"
       ? `altitude ${degrees(sunset.moonAltitude)}, azimuth ${degrees(sunset.moonAzimuth)} (${compass(sunset.moonAzimuth)})` : "—"],
-    ["Moon's age", typeof sunset.moonAge === "number" ? `${sunset.moonAge.toFixed(1)} h` : "—"],
-    ["Lag (moonset − sunset)", durationText(s.sunsetMoonsetLag)],
+    ["Moon's age", typeof sunset.moonAgeHours === "number" ? `${sunset.moonAgeHours.toFixed(1)} h` : "—"],
+    ["Lag (moonset − sunset)", minutesText(s.sunsetMoonsetLagMinutes)],
     ["Elongation", degrees(sunset.elongation)],
-    ["Moonset", timeText(s.moonset?.time)],
-    ["New moon", timeText(s.newMoon?.time)],
+    ["Moonset", timeText(s.moonset)],
+    ["New moon", timeText(s.newMoon)],
     ["Hijri date", h.month ? `${h.dayOfMonth} ${h.month} ${h.year} AH${h.dateApproximate ? " (approximate)" : ""}` : "—"],
   ];
-  if (q !== null) rows.splice(1, 0, ["q", q]);
+  if (q !== null) rows.splice(1, 0, ["q", q.toFixed(3)]);
   return rows;
 }
 
@@ -526,10 +523,6 @@ search.addEventListener("blur", () => setTimeout(() => {
 // ---- the date, criterion and crescent ------------------------------------------------
 
 let criteria = [];
-function criterionName(id) {
-  return criteria.find((c) => String(c.id) === id)?.name ?? "";
-}
-
 function stepDate(days) {
   const d = new Date(`${state.date}T12:00:00Z`);
   d.setUTCDate(d.getUTCDate() + days);

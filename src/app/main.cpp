@@ -58,7 +58,8 @@ int runInteractive(const lunovis::Options& options) {
     } catch (const platform::EndOfInput&) {
         status = 0;  // the key script has run out
     }
-    frontend->finish(machine);
+    // Output files that could not be written make the run a failed one.
+    if (!frontend->finish(machine) && status == 0) status = 1;
     return status;
 }
 

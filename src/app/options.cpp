@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "shell/format.h"
+
 namespace lunovis {
 
 namespace {
@@ -37,7 +39,7 @@ Options readOptions(const commands::Arguments& args) {
     if (const auto clock = args.text("--clock")) {
         options.clock = platform::parseClock(*clock);
         if (!options.clock)
-            throw commands::UsageError{"--clock wants a moment as YYYY-MM-DDTHH:MM:SS, not '" + *clock + "'"};
+            throw commands::UsageError{"--clock wants a moment as YYYY-MM-DDTHH:MM:SS, not " + quotedValue(*clock)};
     }
     options.screen = args.text("--screen");
     options.trace = args.text("--trace");

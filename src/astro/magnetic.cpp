@@ -66,7 +66,7 @@ MagneticModel loadMagneticModel(const std::filesystem::path& path) {
     MagneticModel model;
     computeFactors(model);
     bool firstLine = true;
-    const bool opened = forEachDataLine(path, [&](std::string_view line) {
+    const bool opened = forEachDataLine(path, magneticModelReadLimit, [&](std::string_view line) {
         if (firstLine) {
             model.epoch = decimalValue(columnText(line, 5, 10));
             firstLine = false;

@@ -38,7 +38,11 @@ struct MagneticModel {
     double declinationDegrees = 0.0;  // of the last evaluation, east positive
 };
 
-// The factors, and the model read from the file.
+// The most of the model file that is read: 64 KiB, room for every
+// coefficient line up to maxMagneticDegree many times over.
+inline constexpr std::size_t magneticModelReadLimit = std::size_t{64} << 10;
+// The factors, and the model read from the file.  A file that cannot be
+// read as a regular file (a directory, say) is a missing one.
 MagneticModel loadMagneticModel(const std::filesystem::path& path);
 
 // Sets declinationDegrees and approximateFlag for a height above the

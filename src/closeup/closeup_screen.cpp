@@ -90,31 +90,43 @@ void drawRightAligned(platform::Graphics& g, int y, std::string_view text) {
     g.outTextXY(g.getMaxX() - g.textWidth(text) - 5, y, text);
 }
 
-void drawPanel(State& state, const CloseUpInstant& instant) {
-    auto& g = state.machine.graphics;
+CloseUpPanel panelOf(const CloseUpInstant& instant) {
     const MoonSunState& a = instant.appearance;
     const LunarPhysicalEphemeris& e = instant.physical;
+    return {a.moonAge,
+            a.illuminatedFraction,
+            degrees(librationLatitude(e)),
+            degrees(librationLongitude(e)),
+            degrees(e.sunOpticalLatitude + e.sunPhysicalLatitude),
+            reduceDegrees(degrees(e.sunOpticalLongitude + e.sunPhysicalLongitude)),
+            e.sunColongitude,
+            degrees(e.axisPositionAngle),
+            degrees(a.parallacticAngle),
+            degrees(a.brightLimbAngle),
+            instant.altitude,
+            instant.azimuth};
+}
+
+void drawPanel(State& state, const CloseUpPanel& p) {
+    auto& g = state.machine.graphics;
     const int maxX = g.getMaxX(), maxY = g.getMaxY();
 
     g.setColor(Colour::LightRed);
     g.outTextXY(1, 1, "Moon Age: ");
-    formatDHM(state, a.moonAge, "dhm", g.textWidth("Moon Age: "), 1);
-    g.outTextXY(200, 1, "Phase: " + fixed(a.illuminatedFraction, 4));
+    formatDHM(state, p.moonAgeDays, "dhm", g.textWidth("Moon Age: "), 1);
+    g.outTextXY(200, 1, "Phase: " + fixed(p.illuminatedFraction, 4));
 
     g.setColor(Colour::Yellow);
-    g.outTextXY(1, 12, "Libration lat: " + fixed(degrees(librationLatitude(e)), 3) + " /long: " +
-                           fixed(degrees(librationLongitude(e)), 3));
-    g.outTextXY(1, 24, "Selen Sun lat: " + fixed(degrees(e.sunOpticalLatitude + e.sunPhysicalLatitude), 3) +
-                           " /long: " +
-                           fixed(reduceDegrees(degrees(e.sunOpticalLongitude + e.sunPhysicalLongitude)), 3) +
-                           " /colong: " + fixed(e.sunColongitude, 3));
-    g.outTextXY(1, 36, "Position angle of axis: " + fixed(degrees(e.axisPositionAngle), 3));
-    g.outTextXY(1, 48, "Parallactic angle: " + fixed(degrees(a.parallacticAngle), 3));
-    g.outTextXY(1, 60, "Bright limb angle: " + fixed(degrees(a.brightLimbAngle), 3));
+    g.outTextXY(1, 12, "Libration lat: " + fixed(p.librationLatitude, 3) + " /long: " + fixed(p.librationLongitude, 3));
+    g.outTextXY(1, 24, "Selen Sun lat: " + fixed(p.sunSelenographicLatitude, 3) + " /long: " +
+                           fixed(p.sunSelenographicLongitude, 3) + " /colong: " + fixed(p.sunColongitude, 3));
+    g.outTextXY(1, 36, "Position angle of axis: " + fixed(p.axisPositionAngle, 3));
+    g.outTextXY(1, 48, "Parallactic angle: " + fixed(p.parallacticAngle, 3));
+    g.outTextXY(1, 60, "Bright limb angle: " + fixed(p.brightLimbAngle, 3));
 
     g.setColor(Colour::White);
-    g.outTextXY(1, 72, "Moon Alt: " + fixed(instant.altitude, 3));
-    g.outTextXY(1, 84, "Moon Azi: " + fixed(instant.azimuth, 3));
+    g.outTextXY(1, 72, "Moon Alt: " + fixed(p.moonAltitude, 3));
+    g.outTextXY(1, 84, "Moon Azi: " + fixed(p.moonAzimuth, 3));
 
     g.setColor(Colour::LightRed);
     if (state.moonDisc.showCrescentArc == 1)
@@ -140,12 +152,12 @@ void drawPanel(State& state, const CloseUpInstant& instant) {
 
 }  // namespace
 
-void drawCloseUp(State& state) {
+CloseUpPanel drawCloseUp(State& state, bool withKeyBar) {
     auto& g = state.machine.graphics;
     const int maxX = g.getMaxX(), maxY = g.getMaxY();
     g.setViewPort(0, 0, maxX, maxY, true);
     g.clearViewPort();
-    g.outTextXY(5, maxY - 8, "Calculation in progress, please wait...");
+    if (withKeyBar) g.outTextXY(5, maxY - 8, "Calculation in progress, please wait...");
     const CloseUpInstant instant = computeInstant(state);
     const MoonSunState& a = instant.appearance;
     const double q = a.parallacticAngle;
@@ -172,8 +184,10 @@ void drawCloseUp(State& state) {
         g.setColor(Colour::LightGreen);
         g.circle(cx, cy, 2);
     }
-    drawPanel(state, instant);
-    drawCloseUpKeyBar(state);
+    const CloseUpPanel panel = panelOf(instant);
+    drawPanel(state, panel);
+    if (withKeyBar) drawCloseUpKeyBar(state);
+    return panel;
 }
 
 namespace {

@@ -78,7 +78,7 @@ void drawCraters(State& state, int cx, int cy, int radius, double librationLatit
     state.craterLabels.count = 0;
     const bool names = state.closeUp.showCraterNames == 1;
     const bool found =
-        forEachCrater(platform::resolveDataFile(state.dataDirectory, "moonface.dat"), [&](const CraterEntry& crater) {
+        forEachCrater(platform::resolveDataFile(state.dataDirectory, craterFileName), [&](const CraterEntry& crater) {
             if (crater.diameter >= largestCrater) return;
             drawSurfaceRing(g, state.craterLabels,
                             {cx, cy, radius, crater.latitude * radiansPerDegree - librationLatitude,

@@ -12,6 +12,9 @@ namespace lunovis {
 
 struct State;
 
+// The crater list, read from the working directory or the data directory.
+inline constexpr const char* craterFileName = "moonface.dat";
+
 // A crater name and the top-left corner of its text on the screen (the
 // projected centre of the crater).
 struct CraterLabel {

@@ -10,7 +10,7 @@
 namespace lunovis {
 
 bool forEachCrater(const std::filesystem::path& path, const std::function<void(const CraterEntry&)>& visitor) {
-    return forEachDataLine(path, [&](std::string_view line) {
+    return forEachDataLine(path, moonfaceReadLimit, [&](std::string_view line) {
         CraterEntry crater;
         crater.name = squeezeBlanks(columnText(line, 4, 27));
         crater.latitude = decimalValue(columnText(line, 32, 36));

@@ -21,6 +21,9 @@ struct CraterEntry {
 // capitals count); the diameter in 56-61, taken without its sign.  A number
 // field that is not one complete number (decimalValue) reads as 0.  False
 // when the file cannot be opened.
+// The most of the file that is read: 1 MiB, some twenty times the list
+// the program comes with.
+inline constexpr std::size_t moonfaceReadLimit = std::size_t{1} << 20;
 bool forEachCrater(const std::filesystem::path& path, const std::function<void(const CraterEntry&)>& visitor);
 
 }  // namespace lunovis

@@ -9,7 +9,6 @@ namespace lunovis {
 namespace {
 
 constexpr double radiansPerDegree = 0.017453292519943295;  // pi / 180
-constexpr double jdOfDayNumberZero = 2415020;
 
 // Beyond this |gamma| the shadow axis misses the Earth.
 constexpr double centralLimit = 0.9972;
@@ -30,7 +29,7 @@ std::optional<Eclipse> greatestEclipse(const PhaseArguments& p, Syzygy syzygy) {
     const bool solar = syzygy == Syzygy::newMoon;
     Eclipse eclipse;
     eclipse.greatestEclipse =
-        (p.meanJde - jdOfDayNumberZero) + (solar ? -0.4075 : -0.4065) * std::sin(mm) +
+        (p.meanJde - julianDayOfDayNumberZero) + (solar ? -0.4075 : -0.4065) * std::sin(mm) +
         (solar ? 0.1721 : 0.1727) * e * std::sin(m) + 0.0161 * std::sin(2 * mm) - 0.0097 * std::sin(2 * f1) +
         0.0073 * e * std::sin(mm - m) - 0.0050 * e * std::sin(mm + m) - 0.0023 * std::sin(mm - 2 * f1) +
         0.0021 * e * std::sin(2 * m) + 0.0012 * std::sin(mm + 2 * f1) + 0.0006 * e * std::sin(2 * mm + m) -

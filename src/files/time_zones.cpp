@@ -122,9 +122,18 @@ bool TimeZone::keepsSummerTime(int year) const {
 
 std::string isoOffset(int offsetSeconds) {
     const int magnitude = std::abs(offsetSeconds);
-    const auto two = [](int value) { return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10); };
-    std::string text = (offsetSeconds < 0 ? "-" : "+") + two(magnitude / 3600) + ":" + two(magnitude / 60 % 60);
-    if (magnitude % 60 != 0) text += ":" + two(magnitude % 60);
+    std::string text(1, offsetSeconds < 0 ? '-' : '+');
+    const auto two = [&](int value) {
+        text += static_cast<char>('0' + value / 10);
+        text += static_cast<char>('0' + value % 10);
+    };
+    two(magnitude / 3600);
+    text += ':';
+    two(magnitude / 60 % 60);
+    if (magnitude % 60 != 0) {
+        text += ':';
+        two(magnitude % 60);
+    }
     return text;
 }
 

@@ -14,7 +14,6 @@ namespace {
 constexpr double meanLunation = 29.5305895;  // days
 constexpr double backOffStep = 20;           // days earlier per pass that finds J before the month
 constexpr int eveningsTested = 4;            // the conjunction date and the three after it
-constexpr double jdOfDayNumberZero = 2415020;
 constexpr double jdBeforeFirstHijriDay = 1948437.5;  // 0h of 622 July 14 (Julian)
 constexpr double firstAstronomicalLunation = 16085;  // the Islamic lunation of 1923 January 17
 
@@ -87,7 +86,7 @@ HijriMonth hijriMonthName(double lunation) {
     return {monthNames[static_cast<std::size_t>(index)], floorInt((k - 1) / 12.0) + 1};
 }
 
-double hijriDayNumber(double dayNumber) { return dayNumber + jdOfDayNumberZero - jdBeforeFirstHijriDay; }
+double hijriDayNumber(double dayNumber) { return dayNumber + julianDayOfDayNumberZero - jdBeforeFirstHijriDay; }
 
 double astronomicalLunation(double islamicLunation) { return islamicLunation - firstAstronomicalLunation; }
 

@@ -23,8 +23,9 @@ public:
     // Starts a tone of the given frequency; noSound stops it.
     virtual void sound(int hertz) = 0;
     virtual void noSound() = 0;
-    // The run is over: last output, restore the device.
-    virtual void finish(const Machine& machine) = 0;
+    // The run is over: last output, restore the device.  False when an
+    // output file asked for could not be written (said on standard error).
+    virtual bool finish(const Machine& machine) = 0;
 };
 
 }  // namespace lunovis::platform

@@ -1,12 +1,11 @@
 // The parallel printer port: a raw byte channel and its status byte.  The
 // port leads to a device or file that the bytes are appended to, or, for a
 // target written "|command", to a command that each print job is piped into.
+// A job never holds the program up for long, and says when it failed.
 #pragma once
 
-#include <signal.h>
-
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +22,13 @@ inline constexpr std::uint8_t NotBusy = 0x80;
 inline constexpr std::uint8_t Ready = NotBusy | Selected;  // 90h
 }  // namespace printerStatus
 
+// What became of a print job.
+enum class PrintOutcome {
+    Taken,   // every byte reached the device or file, or the command read them and ended well
+    Busy,    // the command has not ended within the bound; it is left to finish on its own
+    Failed,  // nothing attached, a write failed, or the command failed or did not read the bytes
+};
+
 class Printer {
 public:
     // An empty target is a port with nothing attached.
@@ -33,23 +39,30 @@ public:
     // nothing is attached.
     std::uint8_t status() const;
 
-    // One print job: the bytes sent reach the device, file or command as they
-    // come (a file is appended to, a command is started for the job); the job
-    // ends, and a command's input is closed, when the object goes.  Failures
-    // (an unwritable file, a command that stops reading) drop the bytes.
+    // How long a job may take to hand its bytes over before the program goes
+    // on without waiting for it: the screen is frozen no longer than this.
+    static constexpr int handOverMilliseconds = 1500;
+
+    // One print job: the bytes sent are gathered, and handed over when the
+    // job finishes (a file is appended to, a command is started for the job
+    // and its input closed after the last byte).
     class Job {
     public:
-        explicit Job(const Printer& printer);
-        ~Job();
+        explicit Job(const Printer& printer) : target_(printer.target_), ready_(printer.status() == printerStatus::Ready) {}
+        ~Job() { finish(); }
         Job(const Job&) = delete;
         Job& operator=(const Job&) = delete;
 
-        void send(std::string_view bytes);
+        void send(std::string_view bytes) { bytes_ += bytes; }
+        // Hands the bytes over within handOverMilliseconds; the outcome of
+        // the first call (later ones send nothing).
+        PrintOutcome finish();
 
     private:
-        std::FILE* out_ = nullptr;
-        bool pipe_ = false;
-        struct sigaction previousPipeAction_ {};
+        std::string target_;
+        bool ready_;
+        std::string bytes_;
+        std::optional<PrintOutcome> outcome_;
     };
 
 private:

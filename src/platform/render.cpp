@@ -1,6 +1,8 @@
 #include "platform/render.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <png.h>
 
@@ -42,13 +44,20 @@ Image renderFrame(const Machine& machine) {
 }
 
 bool writePng(const std::filesystem::path& path, const Image& image) {
+    errno = 0;
     auto fail = [&path] {
-        std::fprintf(stderr, "lunovis: cannot write %s\n", path.c_str());
+        if (errno != 0)
+            std::fprintf(stderr, "lunovis: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
+        else
+            std::fprintf(stderr, "lunovis: cannot write %s\n", path.c_str());
         return false;
     };
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file) return fail();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // libpng's own words go nowhere: the failure is said once, below.
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); },
+        [](png_structp, png_const_charp) {});
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);

@@ -264,6 +264,25 @@ void drawCriterionChart(State& state, int left, int top, int width, int height, 
     }
 }
 
+SplitPanelLayout splitPanelLayout(int maxY) {
+    constexpr int tallScreen = 479, shortScreen = 299;
+    if (maxY >= tallScreen) return {};
+    SplitPanelLayout layout;
+    layout.titleY = 48;
+    if (maxY <= shortScreen) {
+        layout.chart = false;
+        return layout;
+    }
+    // From the chart's top to the notes: the frame, its range labels and a
+    // low axis title; the notes take 80 lines and end above the "Scan
+    // terminated" line, 90 lines above the bottom.
+    constexpr int belowFrame = 28, notesHeight = 80, aboveTerminated = 2;
+    layout.chartTop = 68;
+    layout.chartHeight = maxY - 90 - aboveTerminated - notesHeight - belowFrame - layout.chartTop;
+    layout.notesY = layout.chartTop + layout.chartHeight + belowFrame;
+    return layout;
+}
+
 void drawCriterionLegend(State& state, Criterion criterion, Real48 chartAltitude, Real48 maxRelAzimuth) {
     if (criterion > lastCharted) return;
     auto& g = state.machine.graphics;
@@ -290,10 +309,12 @@ void drawCriterionLegend(State& state, Criterion criterion, Real48 chartAltitude
         }
         return;
     }
-    const int q = maxX - 160, r = 240;
-    g.outTextXY(q + texts.titleDx, 90, title);
+    const SplitPanelLayout layout = splitPanelLayout(g.getMaxY());
+    const int q = maxX - 160, r = layout.notesY;
+    g.outTextXY(q + texts.titleDx, layout.titleY, title);
     g.setColor(Colour::Yellow);
-    g.outTextXY(q + texts.subjectDx, 100, subject);
+    g.outTextXY(q + texts.subjectDx, layout.titleY + 10, subject);
+    if (!layout.chart) return;
     for (const Note& note : splitNotes(criterion, state.prefs.yallopMoment))
         keyLine(state, q + note.dx, r + note.dy, note.text, note.symbol);
 }

@@ -11,6 +11,20 @@ namespace lunovis {
 
 struct State;
 
+// Where the split-screen panel puts the criterion's title and subject, its
+// chart and the notes below it, for a screen of maxY + 1 lines: as always on
+// screens of 480 lines and more; on shorter ones the chart shrinks so that
+// the notes end above the "Scan terminated" line and the age legend; on a
+// screen of 200 lines, with no room for a chart, only the title and subject
+// are shown.
+struct SplitPanelLayout {
+    int titleY = 90;  // the subject line 10 below
+    bool chart = true;  // and the notes
+    int chartTop = 120, chartHeight = 90;
+    int notesY = 240;  // the notes' offsets count from here
+};
+SplitPanelLayout splitPanelLayout(int maxY);
+
 // The chart in the frame from (left, top) to (left + width, top + height):
 // axes with their ranges, ticks and titles, and the boundary lines and
 // curves, which may run outside the frame.  Nothing for criterion 0 and for

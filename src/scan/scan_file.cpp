@@ -47,16 +47,17 @@ bool writeScanFile(const std::filesystem::path& path, std::span<const ScanRecord
         const ScanRecordBytes encoded = encodeScanRecord(record);
         bytes.insert(bytes.end(), encoded.begin(), encoded.end());
     }
-    return platform::replaceFile(path, bytes);
+    return static_cast<bool>(platform::replaceFile(path, bytes));
 }
 
 std::optional<std::vector<ScanRecord>> readScanFile(const std::filesystem::path& path) {
-    const std::optional<std::vector<std::uint8_t>> bytes = platform::readWholeFile(path);
-    if (!bytes) return std::nullopt;
+    const platform::FileContents contents = platform::readFile(path, maxScanRecords * scanRecordSize);
+    if (contents.status != platform::FileStatus::Read) return std::nullopt;
+    const std::vector<std::uint8_t>& bytes = contents.bytes;
     std::vector<ScanRecord> records;
-    for (std::size_t at = 0; at + scanRecordSize <= bytes->size(); at += scanRecordSize)
+    for (std::size_t at = 0; at + scanRecordSize <= bytes.size(); at += scanRecordSize)
         records.push_back(
-            decodeScanRecord(std::span<const std::uint8_t, scanRecordSize>(bytes->data() + at, scanRecordSize)));
+            decodeScanRecord(std::span<const std::uint8_t, scanRecordSize>(bytes.data() + at, scanRecordSize)));
     return records;
 }
 

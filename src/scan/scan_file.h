@@ -16,6 +16,9 @@ namespace lunovis {
 
 inline constexpr const char* scanFileName = "scan.dat";
 inline constexpr std::size_t scanRecordSize = 12;
+// A scan sees each whole degree of latitude and longitude at most once:
+// the most records a file can hold that a scan wrote.
+inline constexpr std::size_t maxScanRecords = 181 * 361;
 
 struct ScanRecord {
     std::int16_t latitude = 0;    // whole degrees, north positive
@@ -35,8 +38,9 @@ ScanRecord decodeScanRecord(std::span<const std::uint8_t, scanRecordSize> bytes)
 // Replaces the file with the records (a temporary file renamed over it, so
 // that a failed write leaves the old contents).  False when it fails.
 bool writeScanFile(const std::filesystem::path& path, std::span<const ScanRecord> records);
-// Every whole record of the file; bytes after the last whole record are
-// ignored.  Nothing when the file cannot be read.
+// Every whole record of the file, up to maxScanRecords; bytes after the
+// last whole record and records beyond those are ignored.  Nothing when the
+// file cannot be read (it is not a regular file, say).
 std::optional<std::vector<ScanRecord>> readScanFile(const std::filesystem::path& path);
 
 }  // namespace lunovis

@@ -96,7 +96,10 @@ void drawHeader(State& state) {
     blackBox(g, 4, 3, g.textWidth(caption) + 2, 15);
     g.setColor(Colour::White);
     g.outTextXY(5, 5, caption);
-    drawCriterionChart(state, maxX - 175, 120, 145, 90, state.prefs.criterion, state.prefs.rgoChartAltitude);
+    const SplitPanelLayout layout = splitPanelLayout(g.getMaxY());
+    if (layout.chart)
+        drawCriterionChart(state, maxX - 175, layout.chartTop, 145, layout.chartHeight, state.prefs.criterion,
+                           state.prefs.rgoChartAltitude);
 }
 
 void drawEveningLine(State& state) {
@@ -279,7 +282,11 @@ void runGlobalScan(State& state) {
     state.machine.noSound();
 
     drawScanPanel(state, 3, false);
-    drawMapOverSightings(state, state.prefs.mapType == fullFlatMap);
+    const bool full = state.prefs.mapType == fullFlatMap;
+    drawMapOverSightings(state, full);
+    // The full map's key, drawn on the first pass, goes over the coastline
+    // again so that no line crosses it (as after every key of the map).
+    if (full) drawScanPanel(state, 2, true);
     runMapScreen(state);
     g.closeGraph();
 }

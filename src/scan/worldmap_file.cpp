@@ -8,7 +8,7 @@ namespace lunovis {
 
 bool forEachWorldMapPoint(const std::filesystem::path& path, const std::function<void(const WorldMapPoint&)>& visitor) {
     bool polylineStarted = false;  // a point has been read since the last "*" line
-    return forEachDataLine(path, [&](std::string_view line) {
+    return forEachDataLine(path, worldMapReadLimit, [&](std::string_view line) {
         if (line.empty()) return;
         if (line.front() == '*') {
             polylineStarted = false;

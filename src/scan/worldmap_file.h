@@ -19,6 +19,9 @@ struct WorldMapPoint {
 // that continue it; other lines are ignored.  A malformed number is taken as
 // the number parser's value for it (decimalValue).  False when the file
 // cannot be opened.
+// The most of the file that is read: 16 MiB, some twenty times the
+// coastline the program comes with.
+inline constexpr std::size_t worldMapReadLimit = std::size_t{16} << 20;
 bool forEachWorldMapPoint(const std::filesystem::path& path, const std::function<void(const WorldMapPoint&)>& visitor);
 
 }  // namespace lunovis

@@ -98,17 +98,26 @@ bool keepWithin(float& value, float limit) {
     return false;
 }
 
-// Takes the header and the complete town records the file holds, at most
-// its count and at most 1000; false when that is not the whole count or a
-// town's latitude, longitude or zone lay outside its range.
-bool readRecords(Atlas& atlas, std::span<const std::uint8_t> bytes) {
+// The height and the summer flag of a damaged record brought within what
+// the dialog stores: 0..9999 metres, 1 or 0; false when one was outside.
+bool keepHeightAndFlag(TownRecord& town) {
+    const bool fine = town.height >= 0 && town.height <= 9999 && town.observesSummerTime <= 1;
+    town.height = std::clamp<std::int16_t>(town.height, 0, 9999);
+    if (town.observesSummerTime > 1) town.observesSummerTime = 0;
+    return fine;
+}
+
+// Takes the header and the whole town records the file holds, at most
+// 1000, whatever its count says; Whole when the count and the length agree
+// with them and every value lay within its range.
+AtlasFile readRecords(Atlas& atlas, std::span<const std::uint8_t> bytes) {
     atlas.header = {};
     atlas.townCount = 0;
-    if (bytes.size() < townRecordSize) return false;
+    if (bytes.size() < townRecordSize) return AtlasFile::Damaged;
     std::copy_n(bytes.begin(), townRecordSize, atlas.header.begin());
     const int count = getInt16(atlas.header, countAt);
     const int complete = static_cast<int>(bytes.size() / townRecordSize) - 1;
-    const int loaded = std::clamp(count, 0, std::min(maxTowns, complete));
+    const int loaded = std::min(maxTowns, complete);
     bool inRange = true;
     for (int t = 1; t <= loaded; ++t) {
         TownRecord& town = atlas.towns[static_cast<std::size_t>(t)];
@@ -116,10 +125,13 @@ bool readRecords(Atlas& atlas, std::span<const std::uint8_t> bytes) {
         const bool latitudeKept = keepWithin(town.latitude, 90);
         const bool longitudeKept = keepWithin(town.longitude, 180);
         const bool zoneKept = keepWithin(town.timeZone, 180);
-        inRange = inRange && latitudeKept && longitudeKept && zoneKept;
+        const bool restKept = keepHeightAndFlag(town);
+        inRange = inRange && latitudeKept && longitudeKept && zoneKept && restKept;
     }
     atlas.townCount = static_cast<std::int16_t>(loaded);
-    return loaded == count && inRange;
+    if (complete > maxTowns) return AtlasFile::Overfull;
+    const bool whole = count == loaded && bytes.size() == static_cast<std::size_t>(loaded + 1) * townRecordSize;
+    return whole && inRange ? AtlasFile::Whole : AtlasFile::Damaged;
 }
 
 // The file: the header with the count, then the towns.
@@ -347,26 +359,80 @@ TownRecord decodeTown(std::span<const std::uint8_t, townRecordSize> bytes) {
 AtlasStatus loadAtlas(State& state) {
     Atlas& atlas = state.atlas;
     atlas.status = AtlasStatus::Ready;
-    const auto contents = platform::readWholeFile(atlasFileName);
-    std::error_code ignored;
-    if (!contents && !std::filesystem::exists(atlasFileName, ignored)) return createAtlasFile(state);
-    // A file that is there but cannot be read counts as damaged, so that it
-    // is not replaced by a new one.
-    if (!readRecords(atlas, contents ? std::span<const std::uint8_t>(*contents) : std::span<const std::uint8_t>()))
-        showPassingWarning(state, 46, 14, std::string(atlasFileName) + " is damaged");
+    platform::removeStaleTemporaries(atlasFileName);
+    switch (readAtlas(atlas)) {
+        case AtlasFile::Missing: return createAtlasFile(state);
+        case AtlasFile::Unreadable:
+            showPassingWarning(state, 46, 12, std::string(atlasFileName) + " cannot be read");
+            break;
+        case AtlasFile::Damaged:
+        case AtlasFile::Overfull:
+            showPassingWarning(state, 46, 14, std::string(atlasFileName) + " is damaged");
+            break;
+        case AtlasFile::Whole: break;
+    }
     return atlas.status;
 }
 
-bool readAtlas(Atlas& atlas) {
-    const auto contents = platform::readWholeFile(atlasFileName);
-    return readRecords(atlas, contents ? std::span<const std::uint8_t>(*contents) : std::span<const std::uint8_t>());
+AtlasFile readAtlas(Atlas& atlas) {
+    const platform::FileContents contents = platform::readFile(atlasFileName, atlasReadLimit);
+    atlas.problem = contents.problem;
+    if (contents.status != platform::FileStatus::Read) {
+        atlas.header = {};
+        atlas.townCount = 0;
+        atlas.file = contents.status == platform::FileStatus::Missing ? AtlasFile::Missing : AtlasFile::Unreadable;
+    } else {
+        atlas.file = readRecords(atlas, contents.bytes);
+    }
+    return atlas.file;
 }
 
-void saveAtlas(State& state) {
-    if (platform::replaceFile(atlasFileName, atlasFileBytes(state.atlas))) return;
-    showWarningBox(state, 52, 12, "Unable to write data to disk");
+platform::WriteResult writeAtlasFile(const Atlas& atlas) {
+    if (!atlasSavable(atlas)) return {platform::WriteError::Unreadable};
+    return platform::replaceFile(atlasFileName, atlasFileBytes(atlas));
+}
+
+bool atlasSavable(const Atlas& atlas) {
+    return atlas.file != AtlasFile::Unreadable && atlas.file != AtlasFile::Overfull;
+}
+
+std::string atlasRefusal(const Atlas& atlas) {
+    const std::string name = atlasFileName;
+    if (atlas.file == AtlasFile::Unreadable) return name + " cannot be read (" + atlas.problem + ")";
+    if (atlas.file == AtlasFile::Overfull) return name + " holds more than " + std::to_string(maxTowns) + " towns";
+    return {};
+}
+
+// The refusal of a save, in the box's words.
+std::string refusalText(const Atlas& atlas) {
+    return atlas.file == AtlasFile::Unreadable ? "TOWNS.DAT cannot be read: nothing is saved"
+                                               : "Over 1000 towns in TOWNS.DAT: nothing is saved";
+}
+
+bool atlasWritable(State& state) {
+    if (atlasSavable(state.atlas)) return true;
+    showPassingWarning(state, 52, 3, refusalText(state.atlas));
+    return false;
+}
+
+bool saveAtlas(State& state) {
+    std::string message = "Unable to write data to disk";
+    int column = 12;
+    if (!atlasSavable(state.atlas)) {
+        message = refusalText(state.atlas);
+        column = 3;
+    } else {
+        const platform::WriteResult written = writeAtlasFile(state.atlas);
+        if (written) return true;
+        if (const std::string reason = platform::writeErrorText(written.error, atlasFileName); !reason.empty()) {
+            message = reason;
+            column = 3;
+        }
+    }
+    showWarningBox(state, 52, column, message);
     state.machine.delay(3000);
     state.con.textBackground(Colour::Blue);
+    return false;
 }
 
 int compareTownNames(std::string_view a, std::string_view b) {

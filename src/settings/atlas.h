@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace lunovis {
 
 struct State;
@@ -42,28 +44,55 @@ TownRecord decodeTown(std::span<const std::uint8_t, townRecordSize> bytes);
 // the program is to end with exit status 0.
 enum class AtlasStatus { Ready, Halting };
 
+// What the last read found in TOWNS.DAT.
+enum class AtlasFile {
+    Whole,       // as long as its count says, every value within its range
+    Missing,     // no towns
+    Damaged,     // its whole records, values brought within their ranges; a save writes them all
+    Overfull,    // more than 1000 towns: the first 1000, and the file is never saved over
+    Unreadable,  // no towns, and the file is never saved over
+};
+
 struct Atlas {
     TownBytes header{};                           // record 0 as read; its count word is written from townCount
     std::array<TownRecord, maxTowns + 1> towns;   // slots 1..townCount; slot 0 is not used
     std::int16_t townCount = 0;
     std::array<std::int16_t, maxTowns + 1> sortedIndex{};  // position k (1..1000): slot of the k-th town by name
     AtlasStatus status = AtlasStatus::Ready;
+    AtlasFile file = AtlasFile::Missing;
+    std::string problem;  // why an unreadable file cannot be read, as "permission denied"
 };
 
+// The most that is read of TOWNS.DAT: the header, 1000 towns and one more
+// record, which tells an overfull file.
+inline constexpr std::size_t atlasReadLimit = (maxTowns + 2) * townRecordSize;
+
 // Fills the atlas from TOWNS.DAT, creating the file with Greenwich when it
-// is missing.  A damaged file (a count outside 0..1000, fewer records than
-// its count, a latitude, longitude or zone outside its range) gives the
-// complete records it holds, up to 1000, with such values brought within
-// their ranges (NaN to 0), and a warning; the file stays as it is until the
-// next save.
+// is missing.  A damaged file (a count that is not the number of records,
+// a length that is not whole records, a latitude, longitude, zone, height
+// or summer flag outside its range) gives the whole records it holds, up to
+// 1000, with such values brought within their ranges (NaN to 0), and a
+// warning; the file stays as it is until the next save.  A file that cannot
+// be read is warned of and gives no towns.
 AtlasStatus loadAtlas(State& state);
 // The atlas as TOWNS.DAT holds it, without a message and without creating
-// the file: false when the file is missing, unreadable or damaged (then the
-// complete records it holds, none when it is missing).
-bool readAtlas(Atlas& atlas);
+// the file.
+AtlasFile readAtlas(Atlas& atlas);
+// Whether a save keeps every town of the file as it was read: not when it
+// could not be read or held more towns than the atlas.
+bool atlasSavable(const Atlas& atlas);
+// Why the atlas is not savable, in a few words ("TOWNS.DAT cannot be read
+// (permission denied)"); empty when it is.
+std::string atlasRefusal(const Atlas& atlas);
+// TOWNS.DAT replaced by the header and towns 1..townCount, unless the
+// atlas is not savable.
+platform::WriteResult writeAtlasFile(const Atlas& atlas);
+// The atlas may be saved (see atlasSavable); otherwise a warning, and false.
+bool atlasWritable(State& state);
 // Writes the header and towns 1..townCount; a warning when the file cannot
-// be written, which then keeps its previous contents.
-void saveAtlas(State& state);
+// be written, which then keeps its previous contents, or must not be (see
+// atlasSavable).  Whether it was written.
+bool saveAtlas(State& state);
 
 // 1 when a sorts before b or the two agree over the shorter length, 2 when
 // a sorts after b; characters compare as unsigned bytes.

@@ -294,6 +294,8 @@ void atlasScreen(State& state, int mode) {
         const int choice = runAtlasMenu(state);
         if (choice == atlasExitEntry) return;
         if (loadAtlas(state) == AtlasStatus::Halting) return;
+        // A file whose towns could not all be taken is never edited, so never lost.
+        if (choice != atlasViewEntry && !atlasWritable(state)) continue;
         switch (choice) {
         case atlasAddEntry: addTown(state); break;
         case atlasDeleteEntry: deleteTown(state); break;

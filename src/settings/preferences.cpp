@@ -60,18 +60,29 @@ std::int16_t getInt16(RecordView record, std::size_t at) {
 
 double getReal48(RecordView record, std::size_t at) { return decodeReal48(record.subspan(at).first<6>()); }
 
-// The stored value when it lies in lo..hi, otherwise the factory value.
-template <typename T>
-T within(T value, double lo, double hi, T factory) {
-    return value >= lo && value <= hi ? value : factory;
-}
+// Stored values brought within their ranges: the value when it lies in
+// lo..hi (or is fine), otherwise the factory value; remembers whether any
+// was outside.
+struct RangeCheck {
+    bool allWithin = true;
+    template <typename T>
+    T operator()(T value, double lo, double hi, T factory) {
+        return pick(value >= lo && value <= hi, value, factory);
+    }
+    template <typename T>
+    T pick(bool fine, T value, T factory) {
+        allWithin = allWithin && fine;
+        return fine ? value : factory;
+    }
+};
 
 bool isRuleWeekday(const std::string& text) {
     return std::find(ruleWeekdays.begin(), ruleWeekdays.end(), text) != ruleWeekdays.end();
 }
 
 // An ordinal fits its weekday field: the day of the month for "Day", else 0-4.
-std::uint8_t checkedOrdinal(std::uint8_t ordinal, const std::string& weekday, std::uint8_t factory) {
+std::uint8_t checkedOrdinal(RangeCheck& within, std::uint8_t ordinal, const std::string& weekday,
+                            std::uint8_t factory) {
     return weekday == fixedDay ? within(ordinal, 1, 31, factory) : within(ordinal, 0, 4, factory);
 }
 
@@ -128,6 +139,13 @@ void showWarningBox(State& state, int messageColumn, std::string_view message) {
     state.con.write(message);
 }
 
+// The warning of a write that failed: its reason when there is one in
+// words, else "Unable to write to disk".
+void showWriteFailure(State& state, platform::WriteError error) {
+    const std::string reason = platform::writeErrorText(error, preferencesFileName);
+    showWarningBox(state, reason.empty() ? 12 : 3, reason.empty() ? "Unable to write to disk" : reason);
+}
+
 }  // namespace
 
 PreferencesRecord encodePreferences(const Preferences& prefs, std::int16_t year) {
@@ -161,26 +179,31 @@ PreferencesRecord encodePreferences(const Preferences& prefs, std::int16_t year)
     return record;
 }
 
-void decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> record, Preferences& prefs) {
+bool decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> record, Preferences& prefs) {
     const Preferences factory = factoryPreferences();
+    RangeCheck within;
 
     prefs.defaultCity = getText(record, cityAt, cityWidth);
     prefs.summerStartMonth = within(record[startMonthAt], 1, 12, factory.summerStartMonth);
     prefs.summerEndMonth = within(record[endMonthAt], 1, 12, factory.summerEndMonth);
     const std::string startWeekday = getText(record, startWeekdayAt, weekdayWidth);
     const std::string endWeekday = getText(record, endWeekdayAt, weekdayWidth);
-    prefs.summerStartWeekday = isRuleWeekday(startWeekday) ? startWeekday : factory.summerStartWeekday;
-    prefs.summerEndWeekday = isRuleWeekday(endWeekday) ? endWeekday : factory.summerEndWeekday;
-    prefs.summerStartOrdinal = checkedOrdinal(record[startOrdinalAt], prefs.summerStartWeekday, factory.summerStartOrdinal);
-    prefs.summerEndOrdinal = checkedOrdinal(record[endOrdinalAt], prefs.summerEndWeekday, factory.summerEndOrdinal);
+    prefs.summerStartWeekday = within.pick(isRuleWeekday(startWeekday), startWeekday, factory.summerStartWeekday);
+    prefs.summerEndWeekday = within.pick(isRuleWeekday(endWeekday), endWeekday, factory.summerEndWeekday);
+    prefs.summerStartOrdinal =
+        checkedOrdinal(within, record[startOrdinalAt], prefs.summerStartWeekday, factory.summerStartOrdinal);
+    prefs.summerEndOrdinal =
+        checkedOrdinal(within, record[endOrdinalAt], prefs.summerEndWeekday, factory.summerEndOrdinal);
     prefs.timeMode = within(record[timeModeAt], 0, 1, factory.timeMode);
     const auto monitor = static_cast<char>(record[monitorTypeAt]);
-    prefs.monitorType = monitor == 'C' || monitor == 'B' ? monitor : factory.monitorType;
-    prefs.rgoChartAltitude = getReal48(record, chartAltitudeAt);
-    prefs.rgoMinAltitude = within<double>(getReal48(record, minAltitudeAt), 1, 25, factory.rgoMinAltitude);
+    prefs.monitorType = within.pick(monitor == 'C' || monitor == 'B', monitor, factory.monitorType);
+    // No screen sets the chart altitude; an altitude is what the chart can mark.
+    prefs.rgoChartAltitude = within(getReal48(record, chartAltitudeAt), 0, 90, static_cast<double>(factory.rgoChartAltitude));
+    prefs.rgoMinAltitude = within(getReal48(record, minAltitudeAt), 1, 25, static_cast<double>(factory.rgoMinAltitude));
     prefs.reserved = getInt16(record, reservedAt);
     // The lower limit as a Real48 holds it, so that a stored 0.001 passes.
-    prefs.rgoMaxRelAzimuth = within<double>(getReal48(record, maxRelAzimuthAt), roundToReal48(0.001), 30, factory.rgoMaxRelAzimuth);
+    prefs.rgoMaxRelAzimuth =
+        within(getReal48(record, maxRelAzimuthAt), roundToReal48(0.001), 30, static_cast<double>(factory.rgoMaxRelAzimuth));
     prefs.criterion = within(record[criterionAt], 0, 12, factory.criterion);
     prefs.scanLongitudeStep = within(record[longitudeStepAt], 1, 5, factory.scanLongitudeStep);
     prefs.scanLatitudeStep = within(record[latitudeStepAt], 1, 5, factory.scanLatitudeStep);
@@ -188,12 +211,13 @@ void decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> reco
     prefs.scanLatitudeMax = within(getInt16(record, latitudeMaxAt), 30, 90, factory.scanLatitudeMax);
     prefs.topocentric = within(record[topocentricAt], 0, 1, factory.topocentric);
     prefs.refraction = within(record[refractionAt], 0, 1, factory.refraction);
-    prefs.mapType = within<std::int16_t>(record[mapTypeAt], 0, 2, factory.mapType);
+    prefs.mapType = within(static_cast<std::int16_t>(record[mapTypeAt]), 0, 2, factory.mapType);
     prefs.sunriseKind = static_cast<char>(record[sunriseKindAt]);
     prefs.temperature = within(getInt16(record, temperatureAt), 0, 50, factory.temperature);
     prefs.pressure = within(getInt16(record, pressureAt), 500, 2000, factory.pressure);
     const std::uint8_t moment = record[yallopMomentAt];
-    prefs.yallopMoment = moment == 0 || moment == 1 || moment == 5 ? moment : factory.yallopMoment;
+    prefs.yallopMoment = within.pick(moment == 0 || moment == 1 || moment == 5, moment, factory.yallopMoment);
+    return within.allWithin;
 }
 
 // The year a new preferences file records as its year of writing.  It is
@@ -237,37 +261,41 @@ void loadPreferences(State& state) {
     applyAdvancedDefaults(state);
     con.writeln(preferencesFileName);
 
-    const auto contents = platform::readWholeFile(preferencesFileName);
-    if (!contents) {
+    platform::removeStaleTemporaries(preferencesFileName);
+    const platform::FileContents contents = platform::readFile(preferencesFileName, preferencesRecordSize);
+    if (contents.status == platform::FileStatus::Missing) {
         con.clrScr();
         con.writeln(std::string("The file called ") + preferencesFileName + " is not present in the same directory...");
         state.machine.delay(2000);
         con.writeln("Creating a new file...");
         const PreferencesRecord record = encodePreferences(state.prefs, factoryFileYear);
-        if (platform::replaceFile(preferencesFileName, record)) {
+        if (const platform::WriteResult written = platform::replaceFile(preferencesFileName, record)) {
             con.writeln(std::string("New ") + preferencesFileName + " has been created");
         } else {
             con.clrScr();
-            showWarningBox(state, 12, "Unable to write to disk");
+            showWriteFailure(state, written.error);
             con.textBackground(Colour::Blue);
         }
         state.machine.delay(3000);
         con.clrScr();
         return;
     }
-    if (contents->size() < preferencesRecordSize) {
-        // A damaged file is left as it is until the user saves; the factory
-        // defaults stay in force.
+    // A file that cannot be read, or a damaged one, is left as it is until
+    // the user saves (a save does not replace one that cannot be read); the
+    // factory values stand in for what could not be taken.
+    const auto warn = [&](int column, std::string_view problem) {
         con.clrScr();
-        showWarningBox(state, 13, std::string(preferencesFileName) + " is damaged");
+        showWarningBox(state, column, std::string(preferencesFileName) + std::string(problem));
         con.textBackground(Colour::Blue);
         state.machine.delay(3000);
         con.clrScr();
-        return;
-    }
-    decodePreferences(std::span<const std::uint8_t, preferencesRecordSize>(contents->data(), preferencesRecordSize),
-                      state.prefs);
+    };
+    if (contents.status == platform::FileStatus::Unreadable) return warn(11, " cannot be read");
+    if (contents.bytes.size() < preferencesRecordSize) return warn(13, " is damaged");
+    const bool withinRanges = decodePreferences(
+        std::span<const std::uint8_t, preferencesRecordSize>(contents.bytes.data(), preferencesRecordSize), state.prefs);
     state.site.name = state.prefs.defaultCity;
+    if (!withinRanges) warn(13, " is damaged");
 }
 
 void savePreferences(State& state) {
@@ -281,8 +309,9 @@ void savePreferences(State& state) {
     if (readYesNo(state, 2) != 'Y') return;
 
     const PreferencesRecord record = encodePreferences(state.prefs, state.working.clockYear);
-    if (!platform::replaceFile(preferencesFileName, record)) {
-        showWarningBox(state, 12, "Unable to write to disk");
+    const platform::WriteResult written = platform::replaceFile(preferencesFileName, record);
+    if (!written) {
+        showWriteFailure(state, written.error);
         state.machine.delay(3000);
         con.textBackground(Colour::Blue);
     }

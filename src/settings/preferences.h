@@ -28,8 +28,8 @@ inline constexpr std::array<std::string_view, 8> ruleWeekdays{"Day",       "Sund
 // The record as stored, with the given year of writing.
 PreferencesRecord encodePreferences(const Preferences& prefs, std::int16_t year);
 // Copies every stored field of the record into prefs; values outside their
-// ranges are replaced by the factory values.
-void decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> record, Preferences& prefs);
+// ranges are replaced by the factory values.  False when there was one.
+bool decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> record, Preferences& prefs);
 
 void applyFactoryDefaults(State& state);
 void applyAdvancedDefaults(State& state);

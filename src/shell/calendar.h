@@ -22,6 +22,9 @@ struct CalendarDate {
     double fraction = 0;  // part of the day since 0h
 };
 
+// The Julian Day of day number 0: day numbers are Julian Days less this.
+inline constexpr double julianDayOfDayNumberZero = 2415020;
+
 double dateToDayNumber(int year, int month, int day);  // 0h of that civil date
 CalendarDate dayNumberToDate(double dayNumber);
 

@@ -1,8 +1,9 @@
 #include "shell/data_text.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -21,15 +22,9 @@ bool skipDigits(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
-bool forEachDataLine(const std::filesystem::path& path, const std::function<void(std::string_view line)>& visitor) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return false;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        visitor(std::string_view(line).substr(0, maxDataLine));
-    }
-    return true;
+bool forEachDataLine(const std::filesystem::path& path, std::size_t limit,
+                     const std::function<void(std::string_view line)>& visitor) {
+    return platform::forEachLine(path, limit, maxDataLine, visitor) == platform::FileStatus::Read;
 }
 
 double decimalValue(std::string_view text) {

@@ -14,9 +14,12 @@ namespace lunovis {
 inline constexpr std::size_t maxDataLine = 255;
 
 // Calls the visitor with every line of the file, from the start, without its
-// line end (LF or CR LF) and cut to maxDataLine characters.  False when the
-// file cannot be opened.
-bool forEachDataLine(const std::filesystem::path& path, const std::function<void(std::string_view line)>& visitor);
+// line end (LF or CR LF) and cut to maxDataLine characters, until limit
+// bytes have been read: each catalogue has its ceiling, far above what it
+// holds, so that no file takes unbounded memory or time.  False when the
+// file cannot be read as a regular file (it is missing, or a directory).
+bool forEachDataLine(const std::filesystem::path& path, std::size_t limit,
+                     const std::function<void(std::string_view line)>& visitor);
 
 // The number parser of the data files: leading blanks, an optional sign,
 // digits, an optional fraction (a point and digits) and an optional exponent

@@ -1,5 +1,6 @@
 #include "shell/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,31 @@ std::string upperCase(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = upperCase(c);
     return result;
+}
+
+std::string quotedValue(std::string_view text) {
+    std::size_t shown = std::min(text.size(), quotedLength);
+    // A cut never splits a UTF-8 character.
+    while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+    std::string result = "'";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // C0 controls, DEL, and the C1 controls in their UTF-8 form (C2 80..9F).
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+        if (c >= 0x20 && c != 0x7F && !c1) {
+            result += static_cast<char>(c);
+            continue;
+        }
+        const std::size_t length = c1 ? 2 : 1;
+        for (std::size_t k = 0; k < length; ++k) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i + k]));
+            result += hex;
+        }
+        i += length - 1;
+    }
+    if (shown < text.size()) result += "...";
+    return result + "'";
 }
 
 std::string squeezeBlanks(std::string_view text) {

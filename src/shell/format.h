@@ -15,6 +15,11 @@ struct State;
 char upperCase(char c);  // a..z to A..Z, other characters unchanged
 std::string upperCase(std::string_view text);
 std::string squeezeBlanks(std::string_view text);
+// Text from outside (a file, the command line) as a message quotes it:
+// between single quotes, control characters as \xHH, and cut after
+// quotedLength bytes with "..." so that no value floods a line.
+inline constexpr std::size_t quotedLength = 40;
+std::string quotedValue(std::string_view text);
 
 // A number as a fixed-point text of the given width and decimals (padded on
 // the left), and in scientific notation of width 23 (" 5.25000000000000E+0001").

@@ -37,6 +37,8 @@ public:
     int height() const { return graphics_.height(); }
 
     void send(std::string_view bytes) { job_.send(bytes); }
+    // The bytes sent so far handed to the printer.
+    platform::PrintOutcome finish() { return job_.finish(); }
 
     // Sends an assembled data byte, unless a waiting key is ESC: then the dump
     // stops and false is returned.  Other keys are read and ignored.
@@ -87,10 +89,16 @@ void chooseAndDump(State& state) {
         const int orientation = readChoiceKey(state, 'P', 'L', 'X') == 'P' ? 0 : 1;
         g.clearViewPort();
         if (!state.escapeFlag) {
-            if (printer == 'E')
-                dumpEpson(state, orientation == 0 ? 1 : 0, orientation);
-            else
-                dumpHP(state, orientation);
+            const platform::PrintOutcome outcome =
+                printer == 'E' ? dumpEpson(state, orientation == 0 ? 1 : 0, orientation) : dumpHP(state, orientation);
+            // The printer port reports what became of the dump.
+            if (outcome != platform::PrintOutcome::Taken) {
+                setBottomStrip(state);  // the dump took the whole screen as its viewport
+                g.outTextXY(0, 0, outcome == platform::PrintOutcome::Busy ? "Printer still busy!"
+                                                                           : "Printer did not take the dump!");
+                state.machine.delay(1500);
+                g.clearViewPort();
+            }
         }
     }
     state.escapeFlag = false;
@@ -126,7 +134,7 @@ void printDialog(State& state, bool printNow) {
 
 bool printerReady(State& state) { return state.machine.printer.status() == platform::printerStatus::Ready; }
 
-void dumpEpson(State& state, int densityMode, int orientation) {
+platform::PrintOutcome dumpEpson(State& state, int densityMode, int orientation) {
     Dump dump(state);
     const int width = dump.width(), height = dump.height();
     const bool portrait = orientation == 0;
@@ -144,16 +152,17 @@ void dumpEpson(State& state, int densityMode, int orientation) {
     dump.send(escape("A\x07"));  // line spacing 7/72 inch
     if (portrait) {
         for (int top = 0; top < height; top += 8)
-            if (!band([&](int x) { return dump.columnByte(x, top); })) return;
+            if (!band([&](int x) { return dump.columnByte(x, top); })) return dump.finish();
     } else {
         // The screen's left edge along the top of the paper, bottom row first.
         for (int left = 0; left < width - 2; left += 8)
-            if (!band([&](int i) { return dump.rowByte(left, height - 2 - i); })) return;
+            if (!band([&](int i) { return dump.rowByte(left, height - 2 - i); })) return dump.finish();
     }
     dump.send("\f");
+    return dump.finish();
 }
 
-void dumpHP(State& state, int orientation) {
+platform::PrintOutcome dumpHP(State& state, int orientation) {
     Dump dump(state);
     const int width = dump.width(), height = dump.height();
     int xasp = 0, yasp = 0;
@@ -176,7 +185,7 @@ void dumpHP(State& state, int orientation) {
         dump.send(rowStart);
         for (int i = 0; i < count; ++i) {
             const std::uint8_t byte = portrait ? dump.rowByte(8 * i, row) : dump.columnByte(width - 1 - row, 8 * i);
-            if (!dump.data(byte)) return;
+            if (!dump.data(byte)) return dump.finish();
         }
         dump.send(escape("*rB"));
     }
@@ -184,6 +193,7 @@ void dumpHP(State& state, int orientation) {
     // main paper tray.
     dump.send("\f");
     dump.send(escape("&l0") + escape("(8U") + escape("(sp10h12vsb3T") + escape("&l1H"));
+    return dump.finish();
 }
 
 }  // namespace lunovis

@@ -2,6 +2,8 @@
 // dot-matrix and HP PCL printers.
 #pragma once
 
+#include "platform/printer.h"
+
 namespace lunovis {
 
 struct State;
@@ -13,10 +15,11 @@ void printDialog(State& state, bool printNow);
 bool printerReady(State& state);
 
 // The whole graphics screen as Epson bit-image bands of density mode m:
-// orientation 0 portrait, 1 landscape (turned a quarter turn).
-void dumpEpson(State& state, int densityMode, int orientation);
+// orientation 0 portrait, 1 landscape (turned a quarter turn); what became
+// of the job.
+platform::PrintOutcome dumpEpson(State& state, int densityMode, int orientation);
 // The whole graphics screen as PCL raster rows: 0 portrait, 1 landscape.
-void dumpHP(State& state, int orientation);
+platform::PrintOutcome dumpHP(State& state, int orientation);
 // During a dump a waiting key is read after each data byte is assembled;
 // ESC stops the dump before that byte is sent and sets dumpAborted.
 

@@ -67,11 +67,11 @@ std::optional<StarCatalogue> openStarCatalogue(const std::filesystem::path& path
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     std::ifstream file(path, std::ios::binary);
     if (error || !file.is_open()) return std::nullopt;
-    return StarCatalogue(std::move(file), static_cast<std::size_t>(bytes / StarRecord::size));
+    return StarCatalogue(std::move(file), std::min(static_cast<std::size_t>(bytes / StarRecord::size), maxCatalogueStars));
 }
 
 bool forEachBrightStar(const std::filesystem::path& path, const std::function<void(const BrightStar&)>& visitor) {
-    return forEachDataLine(path, [&](std::string_view line) {
+    return forEachDataLine(path, skyTextReadLimit, [&](std::string_view line) {
         if (line.empty() || line.front() == '*') return;
         std::size_t at = 0;
         BrightStar star;
@@ -86,7 +86,7 @@ bool forEachBrightStar(const std::filesystem::path& path, const std::function<vo
 bool forEachConstellationItem(const std::filesystem::path& path, bool labelsOn,
                               const std::function<void(const ConstellationItem&)>& visitor) {
     bool figureStarted = false;  // a point has been read since the last "*" line
-    return forEachDataLine(path, [&](std::string_view line) {
+    return forEachDataLine(path, skyTextReadLimit, [&](std::string_view line) {
         if (line.empty()) return;
         switch (line.front()) {
             case '*':

@@ -44,10 +44,14 @@ struct StarRecord {
     bool operator==(const StarRecord&) const = default;
 };
 
+// The most stars read from STARDATA.DAT: ten times the catalogue the
+// program comes with; records beyond are not read.
+inline constexpr std::size_t maxCatalogueStars = 100000;
+
 // The catalogue file, open for reading records by index.
 class StarCatalogue {
 public:
-    // The number of whole records in the file.
+    // The number of whole records in the file, at most maxCatalogueStars.
     std::size_t count() const { return count_; }
     // Record 0 .. count() - 1; nothing when it cannot be read.
     std::optional<StarRecord> readStar(std::size_t index);
@@ -61,7 +65,7 @@ private:
     std::size_t next_ = 0;  // the record the file stands at, count_ when unknown
 };
 
-// Nothing when the file is missing or cannot be opened.
+// Nothing when the file is missing, is no regular file or cannot be opened.
 std::optional<StarCatalogue> openStarCatalogue(const std::filesystem::path& path);
 
 struct BrightStar {
@@ -77,6 +81,9 @@ struct BrightStar {
 // does not convert counts as 0; a field without its comma runs to the end
 // of the line, and missing fields count as empty.  Empty lines are skipped.
 // False when the file cannot be opened.
+// The most of BRIGHTST.DAT and consteln.dat that is read: 1 MiB each, far
+// more than the sky holds figures and named stars for.
+inline constexpr std::size_t skyTextReadLimit = std::size_t{1} << 20;
 bool forEachBrightStar(const std::filesystem::path& path, const std::function<void(const BrightStar&)>& visitor);
 
 struct ConstellationLabel {

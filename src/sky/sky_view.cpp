@@ -98,7 +98,7 @@ void plotStar(platform::Graphics& g, int x, int y, double magnitude, char marker
 
 bool drawCatalogueStars(State& state, const std::function<std::optional<platform::Point>(const StarRecord&)>& place) {
     auto& g = state.machine.graphics;
-    auto catalogue = openStarCatalogue(skyFile(state, "STARDATA.DAT"));
+    auto catalogue = openStarCatalogue(skyFile(state, starCatalogueFileName));
     if (!catalogue) {
         const platform::Point at = g.currentPoint();
         g.outTextXY(at.x, at.y, "The STARDATA.DAT file is missing from directory");
@@ -119,7 +119,7 @@ void drawConstellations(State& state, const SkyPlacer& place) {
     auto& g = state.machine.graphics;
     g.setColor(Colour::Blue);
     std::optional<platform::Point> pen;  // the last point, when it was placed
-    forEachConstellationItem(skyFile(state, "consteln.dat"), state.sky.showConstellationLabels == 1,
+    forEachConstellationItem(skyFile(state, constellationFileName), state.sky.showConstellationLabels == 1,
                              [&](const ConstellationItem& item) {
                                  if (const auto* label = std::get_if<ConstellationLabel>(&item)) {
                                      if (const auto p = place(label->rightAscension, label->declination))
@@ -142,7 +142,7 @@ void drawBrightStars(State& state, const SkyPlacer& place) {
     auto& g = state.machine.graphics;
     g.setColor(Colour::White);
     const bool labels = state.sky.showConstellationLabels == 1;
-    forEachBrightStar(skyFile(state, "BRIGHTST.DAT"), [&](const BrightStar& star) {
+    forEachBrightStar(skyFile(state, brightStarFileName), [&](const BrightStar& star) {
         const auto p = place(star.rightAscension, star.declination);
         if (!p) return;
         plotStar(g, p->x, p->y, star.magnitude, ' ', Colour::White);

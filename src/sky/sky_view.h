@@ -17,6 +17,11 @@ namespace lunovis {
 
 struct State;
 
+// The star files, read from the working directory or the data directory.
+inline constexpr const char* starCatalogueFileName = "STARDATA.DAT";
+inline constexpr const char* constellationFileName = "consteln.dat";
+inline constexpr const char* brightStarFileName = "BRIGHTST.DAT";
+
 // The switches of the sky charts, +1 on and -1 off; they keep their values
 // for the whole run.  (The magnitude, the zoom factors and the compass point
 // faced belong to the preferences, whose factory defaults reset them.)

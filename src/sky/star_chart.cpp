@@ -140,7 +140,8 @@ Point ChartArea::position(double rightAscension, double declination) const {
             static_cast<int>(RoundEven((50 - declination) / 50 * height / 2))};
 }
 
-bool drawStarChart(State& state, const SkyInstant& instant, const std::optional<SkyInstant>& previous) {
+bool drawStarChart(State& state, const SkyInstant& instant, const std::optional<SkyInstant>& previous,
+                   bool withKeyBar) {
     auto& g = state.machine.graphics;
     const ChartArea area = ChartArea::of(g);
     const auto hoursOf = [](double radians) { return radians * hoursPerRadian; };
@@ -157,7 +158,7 @@ bool drawStarChart(State& state, const SkyInstant& instant, const std::optional<
     } else {
         g.clearDevice();
         drawScales(g, area);
-        drawKeyBar(state, "Plotting in progress, please wait...");
+        if (withKeyBar) drawKeyBar(state, "Plotting in progress, please wait...");
         g.setViewPort(0, 0, g.getMaxX(), g.getMaxY(), true);
     }
     const bool complete = drawCatalogueStars(state, [&](const StarRecord& star) -> std::optional<Point> {
@@ -176,7 +177,7 @@ bool drawStarChart(State& state, const SkyInstant& instant, const std::optional<
     drawSunPath(state, area, instant);
     drawMoonAndSun(state, area, instant.appearance);
     drawPanel(state, instant.appearance);
-    drawChartKeyLine(state);
+    if (withKeyBar) drawChartKeyLine(state);
     return true;
 }
 

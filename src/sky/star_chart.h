@@ -25,8 +25,10 @@ struct ChartArea {
 // One drawing of the chart.  Without a previous instant the whole screen is
 // drawn; after a time step only the old Moon and Sun are erased and the
 // catalogue stars within an hour of them drawn again, then the layers above
-// them.  False when STARDATA.DAT is missing (after its message).
-bool drawStarChart(State& state, const SkyInstant& instant, const std::optional<SkyInstant>& previous);
+// them.  False when STARDATA.DAT is missing (after its message).  Without
+// the key bar the bottom line stays empty.
+bool drawStarChart(State& state, const SkyInstant& instant, const std::optional<SkyInstant>& previous,
+                   bool withKeyBar = true);
 
 // Main-menu entry 2: asks for the place, the moment and the maximum
 // magnitude, then shows the chart until SPACE or ESC and returns in text mode.

@@ -21,7 +21,6 @@ namespace {
 using platform::Colour;
 namespace key = platform::key;
 
-constexpr double jdOfDayNumberZero = 2415020;
 constexpr int modelColumn = 61;  // "Topo" or "Geo " on the place row
 const std::string separator(summaryWidth, horizontalLine);
 
@@ -44,7 +43,7 @@ void placeRow(State& state) {
     const double zone = site.timeZone;
     const std::string zoneAndHeight = std::string(" TZ:") + (zone > 0 ? "+" : "") + fixedText(zone / 15, 3, 1) +
                                       " Ht:" + std::to_string(site.height) + "m";
-    const std::string julianDay = " JD:" + fixedText(state.times.dayNumber + jdOfDayNumberZero, 0, 1);
+    const std::string julianDay = " JD:" + fixedText(state.times.dayNumber + julianDayOfDayNumberZero, 0, 1);
     // A long name gives way so that every other field keeps its digits and
     // a blank stays before the position model.
     const std::size_t others = coordinates.size() + zoneAndHeight.size() + julianDay.size() + 2;
@@ -173,7 +172,7 @@ void instantRow(State& state, std::string_view name, double jde, bool apsis) {
     writeLabel(state, 40, " JDE: ");
     writeValue(state, fixedText(jde, 0, 4) + (apsis ? " " : ""));
     con.gotoXY(23, con.whereY());
-    const CalendarDate date = dayNumberToDate(state, jde - jdOfDayNumberZero, 1);
+    const CalendarDate date = dayNumberToDate(state, jde - julianDayOfDayNumberZero, 1);
     if (apsis) con.write("  ");
     writeSexagesimal(state, date.fraction * 24, 61, hourMarks);
     con.writeln(" TD");
@@ -200,8 +199,8 @@ void drawHeader(State& state) {
     moonEventRow(state, false);
     lagRow(state);
     con.writeln(separator);
-    instantRow(state, " New Moon:", v.phases.newMoon.dayNumber + jdOfDayNumberZero, false);
-    instantRow(state, " Full Moon:", v.phases.fullMoon.dayNumber + jdOfDayNumberZero, false);
+    instantRow(state, " New Moon:", v.phases.newMoon.dayNumber + julianDayOfDayNumberZero, false);
+    instantRow(state, " Full Moon:", v.phases.fullMoon.dayNumber + julianDayOfDayNumberZero, false);
     instantRow(state, " Perigee:", v.perigeeJde, true);
     instantRow(state, " Apogee:", v.apogeeJde, true);
     con.write(separator);

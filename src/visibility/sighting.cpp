@@ -149,12 +149,18 @@ NewMoonVerdict newMoonVerdict(Criterion criterion, const EveningContext& evening
     if (verdict.visibility > 0 && ageAtSunset > 0 && ageAtSunset <= newMoonAgeLimit) {
         result.text = visibilityClassText(criterion, verdict.visibility);
         result.classText = true;
-        if (yallop) result.labelCompletion = qCompletion;
+        if (yallop) {
+            result.labelCompletion = qCompletion;
+            result.yallopQ = q;
+        }
     } else if (ageAtSunset > newMoonAgeLimit || ageAtSunset < 0) {
         result.text = "Moon not new";
     } else {
         result.text = "Not visible";
-        if (yallop && hasYallopQ(q)) result.labelCompletion = qCompletion;
+        if (yallop && hasYallopQ(q)) {
+            result.labelCompletion = qCompletion;
+            result.yallopQ = q;
+        }
         // At the best time with the Moon setting first there is no time to apply it at.
         if (yallop && evening.yallopMoment == yallopAtBestTime && verdict.sunsetMoonsetLag &&
             *verdict.sunsetMoonsetLag < 0)

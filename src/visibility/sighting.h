@@ -5,6 +5,7 @@
 // verdict of the summary.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "astro/riseset.h"
@@ -96,6 +97,7 @@ struct NewMoonVerdict {
     // For Yallop with a q: ",q" and q with 3 decimals and ")", which
     // overwrites the ")" closing the criterion label; empty otherwise.
     std::string labelCompletion;
+    std::optional<double> yallopQ;  // the q of labelCompletion, when it has one
 };
 
 // Judges the evening by the criterion (9 counts as 90) and words the

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/place_entry.h"
+#include "shell/format.h"
 #include "support/rig.h"
 
 namespace lunovis {
@@ -36,7 +37,7 @@ Outcome atlas(const std::vector<std::string>& options) {
 
 Atlas readBack() {
     Atlas a;
-    EXPECT_TRUE(readAtlas(a));
+    EXPECT_EQ(readAtlas(a), AtlasFile::Whole);
     return a;
 }
 
@@ -96,7 +97,7 @@ TEST(AtlasImport, TheStarterAtlasInAnEmptyDirectory) {
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "{\"name\":\"AD DAWHAH\",\"country\":\"QATAR\",\"latitude\":25.2500,\"longitude\":51.6000,"
-                    "\"timeZone\":3.00,\"height\":0,\"observesSummerTime\":false}");
+                    "\"timeZoneHours\":3.00,\"heightMetres\":0,\"observesSummerTime\":false}");
 }
 
 TEST(AtlasImport, NeverMoreThanAThousandTowns) {
@@ -156,10 +157,35 @@ TEST(AtlasImport, WrongLinesAreReportedAndSkipped) {
     EXPECT_EQ(a.towns[4].name, "ST JOHNS");
     EXPECT_EQ(a.towns[5].name, "SPACES TWO");
 
-    // A file that is not there.
-    const Outcome missing = atlas({"--import", "nothing.csv"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "lunovis atlas: cannot read 'nothing.csv'\n");
+    // Files that are no CSV to read: the atlas is left as it is.
+    std::filesystem::create_directory("folder.csv");
+    const auto before = platform::readWholeFile(atlasFileName);
+    for (const auto& [path, said] : std::vector<std::pair<std::string, std::string>>{
+             {"nothing.csv", "cannot read 'nothing.csv' (no such file or directory)"},
+             {"folder.csv", "cannot read 'folder.csv' (it is a directory)"},
+             {"/dev/zero", "cannot read '/dev/zero' (it is not a regular file)"},
+         }) {
+        const Outcome refused = atlas({"--import", path});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "lunovis atlas: " + said + "\n");
+    }
+    EXPECT_EQ(platform::readWholeFile(atlasFileName), before);
+}
+
+// What a CSV holds never reaches the terminal raw, nor floods it.
+TEST(AtlasImport, RejectedValuesAreQuotedSafely) {
+    test::ScratchDirectory dir;
+    {
+        std::ofstream csv("towns.csv", std::ios::binary);
+        csv << "\x1b[2JREDREDREDREDRED,X,1,2,0,0,0\n" << std::string(1 << 20, 'A') << ",X,1,2,0,0,0\n";
+    }
+    const Outcome run = atlas({"--import", "towns.csv"});
+    EXPECT_EQ(run.status, 1);  // lines were rejected
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.err.find("towns.csv:1: name '\\x1B[2JREDREDREDREDRED' is longer"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("towns.csv:2: name '" + std::string(quotedLength, 'A') + "...' is longer"),
+              std::string::npos);
+    EXPECT_LT(run.err.size(), 600u);
 }
 
 TEST(AtlasImport, NamesOfTheGazetteerAreWrittenAsTheAtlasHoldsThem) {

@@ -211,7 +211,7 @@ TEST(Commands, ReadThePreferencesAndWriteNothing) {
     // The factory criterion, and no file made.
     const Outcome factory = command(summary);
     ASSERT_EQ(factory.status, 0) << factory.err;
-    EXPECT_NE(factory.out.find("\"criterion\":\"(Ilyas_C)\""), std::string::npos);
+    EXPECT_NE(factory.out.find("\"criterion\":{\"id\":8,\"name\":\"Ilyas_C\"}"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(preferencesFileName));
     EXPECT_FALSE(std::filesystem::exists("TOWNS.DAT"));
 
@@ -224,13 +224,13 @@ TEST(Commands, ReadThePreferencesAndWriteNothing) {
     const PreferencesRecord record = encodePreferences(rig.state.prefs, 2020);
     ASSERT_TRUE(platform::replaceFile(preferencesFileName, record));
     const Outcome saved = command(summary);
-    EXPECT_NE(saved.out.find("\"criterion\":\"(Yallop/SS,q"), std::string::npos) << saved.out;
+    EXPECT_NE(saved.out.find("\"criterion\":{\"id\":12,\"name\":\"Yallop/SS\"}"), std::string::npos) << saved.out;
     EXPECT_NE(saved.out.find("\"topocentric\":false"), std::string::npos);
     // Options override the file for the run only.
     std::vector<std::string> overridden = summary;
     overridden.insert(overridden.end(), {"--criterion", "8", "--topocentric"});
     const Outcome run = command(overridden);
-    EXPECT_NE(run.out.find("\"criterion\":\"(Ilyas_C)\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"criterion\":{\"id\":8,\"name\":\"Ilyas_C\"}"), std::string::npos);
     EXPECT_NE(run.out.find("\"topocentric\":true"), std::string::npos);
     const auto after = platform::readWholeFile(preferencesFileName);
     ASSERT_TRUE(after);
@@ -277,8 +277,9 @@ TEST(Commands, EclipsesAreListedAsTheScreenListsThem) {
     }
     const Outcome json = command({"eclipses", "2024", "2025", "--json"});
     EXPECT_NE(json.out.find(
-                  "{\"year\":2024,\"type\":\"solar\",\"greatestEclipse\":{\"time\":\"2024-04-08T18:19\",\"scale\":\"TD\"},"
-                  "\"kind\":\"centralTotal\",\"description\":\"central, total\",\"magnitude\":null"),
+                  "{\"year\":2024,\"type\":\"solar\",\"greatestEclipse\":{\"utc\":\"2024-04-08T18:17:39Z\","
+                  "\"td\":\"2024-04-08T18:18:54\",\"jde\":2460409.2631},\"kind\":\"centralTotal\","
+                  "\"description\":\"central, total\",\"magnitude\":null,\"magnitudeStatus\":\"notGivenForThisKind\""),
               std::string::npos)
         << json.out;
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 8);  // four eclipses a year

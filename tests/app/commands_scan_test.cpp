@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/commands/commands.h"
@@ -61,15 +62,12 @@ std::string sightingJson(int latitude, int longitude, const SightingReadout& r) 
     const auto place = [](int value, const char* negative, const char* positive) {
         return std::to_string(std::abs(value)) + (value < 0 ? negative : value > 0 ? positive : "");
     };
-    const SplitValue hm = splitHM(r.sunsetTime);
-    char sunset[16];
-    std::snprintf(sunset, sizeof sunset, "%02d:%02d", hm.whole, hm.middle);
     return "{\"latitude\":" + std::to_string(latitude) + ",\"longitude\":" + std::to_string(longitude) +
            ",\"place\":\"" + place(latitude, "S", "N") + " " + place(longitude, "W", "E") +
-           "\",\"readout\":{\"azimuth\":" + f(r.azimuth, 2) + ",\"altitude\":" + f(r.altitude, 2) +
+           "\",\"readout\":{\"moonAzimuth\":" + f(r.azimuth, 2) + ",\"moonAltitude\":" + f(r.altitude, 2) +
            ",\"relativeAzimuth\":" + f(r.relativeAzimuth, 2) + ",\"elongation\":" + f(r.elongation * 180 / M_PI, 2) +
-           ",\"ageHours\":" + f(r.ageDays * 24, 2) + ",\"lagMinutes\":" + f(r.lagMinutes, 1) +
-           ",\"sunset\":{\"time\":\"" + sunset + "\",\"scale\":\"ST\"}}}";
+           ",\"moonAgeHours\":" + f(r.ageDays * 24, 2) + ",\"sunsetMoonsetLagMinutes\":" + f(r.lagMinutes, 1) +
+           ",\"sunset\":{\"utc\":\"";
 }
 
 class ScanCommand : public testing::TestWithParam<Case> {};
@@ -106,7 +104,7 @@ TEST_P(ScanCommand, WritesTheScanDatOfTheScreenOnAnyNumberOfThreads) {
               std::string::npos)
         << all.out;
     EXPECT_NE(all.out.find("\"passes\":" + std::to_string(found.passes) + ","), std::string::npos);
-    EXPECT_NE(all.out.find("\"records\":" + std::to_string(found.records.size()) + ","), std::string::npos);
+    EXPECT_NE(all.out.find("\"scanFileRecords\":" + std::to_string(found.records.size()) + ","), std::string::npos);
 
     words.push_back("--threads=1");
     std::filesystem::remove(scanFileName);
@@ -119,6 +117,26 @@ INSTANTIATE_TEST_SUITE_P(MonthsAndCriteria, ScanCommand,
                          testing::Values(Case{2024, 3, 5, 8, "{ENTER}"}, Case{2024, 6, 3, 12, "2"},
                                          Case{2023, 10, 12, 10, "1"}, Case{2024, 9, 1, 9, "{ENTER}"},
                                          Case{2025, 1, 25, 2, "2"}));
+
+// --svga draws the map screen in the 256-colour modes, and the full map's
+// key lies over the coastline as on the screen.
+TEST(ScanCommand, DrawsTheMapScreenInTheSvgaModes) {
+    test::ScratchDirectory dir;
+    for (const auto& [svga, width, height] : {std::tuple{"640", 640, 480}, std::tuple{"800", 800, 600}}) {
+        const Outcome out =
+            run({"scan", "--date", "2024-03-05", "--criterion", "12", "--svga", svga, "--png", "map.png"});
+        ASSERT_EQ(out.status, 0) << out.err;
+        const auto image = test::readPng("map.png");
+        ASSERT_TRUE(image) << svga;
+        EXPECT_EQ(image->width, width);
+        EXPECT_EQ(image->height, height);
+        std::size_t white = 0;
+        for (int y = 30; y <= 50; ++y)
+            for (int x = 1; x <= 450; ++x) white += test::pixel(*image, x, y) == platform::Rgb{0xFF, 0xFF, 0xFF};
+        EXPECT_EQ(white, 0u) << svga;
+    }
+    EXPECT_EQ(run({"scan", "--date", "2024-03-05", "--svga", "1024", "--png", "map.png"}).status, 2);
+}
 
 TEST(ScanCommand, DrawsTheMapScreenInEveryMapType) {
     test::ScratchDirectory dir;
@@ -182,7 +200,7 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
         ASSERT_GT(rows.size(), 1u);
         EXPECT_EQ(rows.front().front(), "latitude");
         EXPECT_EQ(rows.front().size(), 23u);
-        EXPECT_NE(out.out.find("\"places\":" + std::to_string(rows.size() - 1) + ","), std::string::npos) << out.out;
+        EXPECT_NE(out.out.find("\"placesJudged\":" + std::to_string(rows.size() - 1) + ","), std::string::npos) << out.out;
 
         // The whole-degree places have the scan's class and age.
         test::Rig factory;
@@ -229,7 +247,7 @@ TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
         EXPECT_EQ(rows[i][4], "no-sunset");
         EXPECT_EQ(rows[i][5], "");
     }
-    EXPECT_NE(out.out.find("\"classes\":{\"0\":288,"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("\"placesByClass\":{\"N\":288,"), std::string::npos) << out.out;
 }
 
 TEST(MapCommand, TheSameTableAndPictureOnOneThread) {

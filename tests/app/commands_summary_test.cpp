@@ -200,10 +200,10 @@ TEST_P(SummaryCommand, PrintsTheDigitsOfTheHeaderAndTheFourPages) {
     // The rise and set rows: their time (or message), the next-day note, the azimuth.
     for (const auto& [row, label, group] : {std::tuple{15, " Moon Rise: ", "Moon rise"}, {16, " Moon Set:  ", "Moon set"}}) {
         std::vector<std::string> labels = {label};
-        std::vector<std::string> names = {std::string(group) + "/Time"};
-        if (f.contains(std::string(group) + "/Azimuth")) {
+        std::vector<std::string> names = {group};
+        if (f.contains(std::string(group) + " azimuth")) {
             labels.push_back(" Azimuth:");
-            names.push_back(std::string(group) + "/Azimuth");
+            names.push_back(std::string(group) + " azimuth");
         }
         std::vector<std::string> screen = rowTokens(page1[static_cast<std::size_t>(row)], labels);
         std::erase(screen, "next");
@@ -217,11 +217,7 @@ TEST_P(SummaryCommand, PrintsTheDigitsOfTheHeaderAndTheFourPages) {
     for (const auto& [row, label, group] : {std::tuple{19, " New Moon:", "New Moon"}, {20, " Full Moon:", "Full Moon"},
                                             {21, " Perigee:", "Perigee"}, {22, " Apogee:", "Apogee"}}) {
         std::vector<std::string> screen = rowTokens(page1[static_cast<std::size_t>(row)], {label, " JDE: "});
-        std::vector<std::string> time = fieldTokens(f, {std::string(group) + "/Time"});
-        std::vector<std::string> expected(time.begin(), time.begin() + 3);
-        expected.push_back(f.at(std::string(group) + "/JDE"));
-        expected.insert(expected.end(), time.begin() + 3, time.end());
-        EXPECT_EQ(screen, expected) << page1[static_cast<std::size_t>(row)];
+        EXPECT_EQ(screen, fieldTokens(f, {group})) << page1[static_cast<std::size_t>(row)];
     }
 
     // Page 1 rows: Moon Alt 7, Moon Dec 8, Sun Alt 9, Sun Dec 10, Rel 11, Elongation 12, Phase 13.
@@ -288,8 +284,9 @@ TEST(SummaryCommandJson, TheMoonsAgeCountsFromTheNearestNewMoon) {
     std::vector<std::string> words = commandFor("summary", {{51.5, -0.1, 0}, {2024, 3, 19, 12, 0, 0}, true});
     words.push_back("--json");
     const std::string json = runCommand(words);
-    for (const char* part : {"\"newMoon\":{\"time\":{\"time\":\"2024-03-10T09:01:32\",\"scale\":\"TD\"}",
-                             "\"fullMoon\":{\"time\":{\"time\":\"2024-03-25T", "\"moonAge\":219.00,"})
+    for (const char* part : {"\"newMoon\":{\"utc\":\"2024-03-10T09:00:17Z\",\"local\":\"2024-03-10T09:00:17+00:00\","
+                             "\"td\":\"2024-03-10T09:01:32\"",
+                             "\"fullMoon\":{\"utc\":\"2024-03-25T", "\"moonAgeHours\":219.00,"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
 }
 

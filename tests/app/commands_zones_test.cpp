@@ -96,7 +96,7 @@ TEST(CommandZones, AnAtlasTownTakesTheZoneOfTheGazetteersPlaceItIs) {
     const Outcome newYork = command({"summary", "--json", "--place", "NEW YORK", "--lat", "1", "--lon", "2"});
     EXPECT_EQ(field(newYork.out, "zone"), "null");
     EXPECT_EQ(field(newYork.out, "utcOffset"), "\"+00:00\"");
-    EXPECT_EQ(field(newYork.out, "height"), "0");
+    EXPECT_EQ(field(newYork.out, "heightMetres"), "0");
 }
 
 TEST(CommandZones, TypedNamesFindTheGazetteersPlaces) {
@@ -160,20 +160,20 @@ TEST(CommandZones, ListShowsThePlacesANameMayMean) {
     EXPECT_EQ(none.err, "lunovis: no place 'Xqzzy' in the atlas TOWNS.DAT or the gazetteer\n");
 }
 
-// The date and time the command's JSON shows, in seconds of their day count.
-std::int64_t shownMoment(const std::string& json) {
-    std::smatch date, time;
-    const std::string dateField = field(json, "date"), timeField = field(json, "time");
-    if (!std::regex_search(dateField, date, std::regex(R"((\d{4})-(\d{2})-(\d{2}))")) ||
-        !std::regex_search(timeField, time, std::regex(R"((\d{2}):(\d{2}):(\d{2}))")))
+// The moment of the command's JSON as its "utc" or its "local" instant
+// shows it, in seconds of their day count.
+std::int64_t shownMoment(const std::string& json, const std::string& which) {
+    std::smatch parts;
+    const std::string moment = field(json, "moment");
+    if (!std::regex_search(moment, parts, std::regex("\"" + which + R"(":"(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2}))")))
         return 0;
     std::tm t{};
-    t.tm_year = std::stoi(date[1]) - 1900;
-    t.tm_mon = std::stoi(date[2]) - 1;
-    t.tm_mday = std::stoi(date[3]);
-    t.tm_hour = std::stoi(time[1]);
-    t.tm_min = std::stoi(time[2]);
-    t.tm_sec = std::stoi(time[3]);
+    t.tm_year = std::stoi(parts[1]) - 1900;
+    t.tm_mon = std::stoi(parts[2]) - 1;
+    t.tm_mday = std::stoi(parts[3]);
+    t.tm_hour = std::stoi(parts[4]);
+    t.tm_min = std::stoi(parts[5]);
+    t.tm_sec = std::stoi(parts[6]);
     return timegm(&t);
 }
 
@@ -185,22 +185,22 @@ TEST(CommandZones, NowIsTheUniversalClockInThePlacesZoneWhateverTheMachinesZone)
         std::ifstream in("out.txt");
         std::string json;
         std::getline(in, json);
-        return shownMoment(json);
+        return json;
     };
     const auto universalNow = [] {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     const std::int64_t before = universalNow();
-    const std::int64_t mecca = run("summary --place Mecca --json");
-    const std::int64_t universal = run("summary --lat 21.42 --lon 39.83 --tz 3 --ut --json");
-    const std::int64_t fixed = run("summary --lat 21.42 --lon 39.83 --tz 3 --json");
+    const std::string mecca = run("summary --place Mecca --json");
+    const std::string universal = run("summary --lat 21.42 --lon 39.83 --tz 3 --ut --json");
+    const std::string fixed = run("summary --lat 21.42 --lon 39.83 --tz 3 --json");
     const std::int64_t after = universalNow();
-    EXPECT_GE(mecca, before + 3 * 3600);
-    EXPECT_LE(mecca, after + 3 * 3600);
-    EXPECT_GE(universal, before);
-    EXPECT_LE(universal, after);
-    EXPECT_GE(fixed, before + 3 * 3600);
-    EXPECT_LE(fixed, after + 3 * 3600);
+    for (const std::string& json : {mecca, universal, fixed}) {
+        EXPECT_GE(shownMoment(json, "utc"), before) << json;
+        EXPECT_LE(shownMoment(json, "utc"), after) << json;
+        EXPECT_GE(shownMoment(json, "local"), before + 3 * 3600) << json;
+        EXPECT_LE(shownMoment(json, "local"), after + 3 * 3600) << json;
+    }
 }
 
 }  // namespace

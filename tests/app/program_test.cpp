@@ -32,6 +32,40 @@ TEST(Program, FirstRunLeavesTheMenuAndCreatesThePreferences) {
     EXPECT_EQ(bytes->size(), 80u);
 }
 
+// An output that cannot be written is said and makes the exit status 1;
+// the others are still written.
+TEST(Program, OutputsThatCannotBeWrittenFailTheRun) {
+    struct Case {
+        const char* options;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"--screen=missing/menu.txt --png=menu.png", "lunovis: cannot write missing/menu.txt (No such file or directory)"},
+        {"--png=/dev/full --screen=menu.txt", "lunovis: cannot write /dev/full (No space left on device)"},
+        {"--trace=menu.png/frames --screen=menu.txt --png=menu.png", "lunovis: cannot make the trace folder menu.png/frames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        test::ScratchDirectory dir;
+        std::ofstream("menu.png") << "in the way of a folder";
+        EXPECT_EQ(runProgram(std::string("--keys='{SPACE}' ") + c.options), 1);
+        const auto said = test::fileLines("err.txt");
+        EXPECT_TRUE(!said.empty() && said.front().starts_with(c.said)) << (said.empty() ? "" : said.front());
+        EXPECT_TRUE(std::filesystem::exists("menu.txt") || std::filesystem::exists("menu.png"));
+    }
+}
+
+// Keys on standard input are taken up to a bound, so that an endless input
+// ends the run with a message instead of filling the memory.
+TEST(Program, AnEndlessKeyScriptOnStandardInputIsRefused) {
+    test::ScratchDirectory dir;
+    const std::string command = "yes x | " + std::string(LUNOVIS_BINARY) + " --frontend=headless >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_EQ(test::fileLines("err.txt"),
+              std::vector<std::string>{"lunovis: the key script on standard input is longer than 16 MiB"});
+}
+
 TEST(Program, ExitsThroughTheClosingScreen) {
     for (const char* keys : {"{SPACE}{UP}{ENTER}", "{SPACE}x", "{ESC}X"}) {
         test::ScratchDirectory dir;

@@ -70,12 +70,18 @@ TEST(MagneticModel, ApproximateBeyondFiveYearsAndValidForLessThanTen) {
     for (const auto& c : years) EXPECT_EQ(magneticModelValid(model, c.year), c.valid) << c.year;
 }
 
+// Missing, or a directory in its place (which the summary then shows as
+// "MAGMODEL.DAT file not found" too).
 TEST(MagneticModel, AMissingFileGivesNoDeclination) {
-    test::ScratchDirectory dir;
-    const MagneticModel model = magneticDeclination("magmodel.dat", 0.0, 50.0, 10.0, 2000.0);
-    EXPECT_EQ(model.modelFileMissing, 'Y');
-    EXPECT_EQ(model.maxDegree, 0);
-    EXPECT_EQ(model.declinationDegrees, 0.0);
+    for (const bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "a directory" : "missing");
+        test::ScratchDirectory dir;
+        if (directory) std::filesystem::create_directory("magmodel.dat");
+        const MagneticModel model = magneticDeclination("magmodel.dat", 0.0, 50.0, 10.0, 2000.0);
+        EXPECT_EQ(model.modelFileMissing, 'Y');
+        EXPECT_EQ(model.maxDegree, 0);
+        EXPECT_EQ(model.declinationDegrees, 0.0);
+    }
 }
 
 TEST(MagneticModel, AgreesWithTheWorldMagneticModel2020TestValues) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 #include "support/rig.h"
 
@@ -28,6 +29,51 @@ TEST(Files, AFailedReplaceKeepsTheOldContents) {
     EXPECT_FALSE(replaceFile("sub/D.DAT", old));
     EXPECT_EQ(readWholeFile("sub/F.DAT"), old);
     EXPECT_FALSE(readWholeFile("missing/F.DAT"));
+}
+
+// Only regular files are read, and no more of them than the limit: a FIFO
+// nobody writes, a device that never ends and a sparse giant all come back
+// at once.
+TEST(Files, ReadsAreBoundedAndTakeOnlyRegularFiles) {
+    test::ScratchDirectory dir;
+    const std::vector<std::uint8_t> bytes{1, 2, 3, 4, 5};
+    ASSERT_TRUE(replaceFile("F.DAT", bytes));
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "zeros");
+    std::filesystem::create_symlink("nowhere", "dangling");
+    {
+        std::ofstream("giant") << "start";
+        std::filesystem::resize_file("giant", std::uintmax_t{6} << 30);  // 6 GiB, sparse
+    }
+    struct Case {
+        const char* path;
+        std::size_t limit;
+        FileStatus status;
+        std::vector<std::uint8_t> bytes;
+        bool cut;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"F.DAT", 5, FileStatus::Read, bytes, false, ""},
+        {"F.DAT", 3, FileStatus::Read, {1, 2, 3}, true, ""},
+        {"F.DAT", 0, FileStatus::Read, {}, true, ""},
+        {"giant", 5, FileStatus::Read, {'s', 't', 'a', 'r', 't'}, true, ""},
+        {"missing", 5, FileStatus::Missing, {}, false, "no such file or directory"},
+        {"dangling", 5, FileStatus::Missing, {}, false, "no such file or directory"},
+        {"folder", 5, FileStatus::Unreadable, {}, false, "it is a directory"},
+        {"fifo", 5, FileStatus::Unreadable, {}, false, "it is not a regular file"},
+        {"zeros", 5, FileStatus::Unreadable, {}, false, "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+        const FileContents read = readFile(c.path, c.limit);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.bytes, c.bytes);
+        EXPECT_EQ(read.cut, c.cut);
+        EXPECT_EQ(read.problem, c.problem);
+    }
+    EXPECT_FALSE(readWholeFile("giant"));  // more than a small file holds
 }
 
 TEST(Files, CataloguesComeFromTheWorkingDirectoryFirst) {

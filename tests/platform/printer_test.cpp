@@ -72,16 +72,58 @@ TEST(Printer, CommandJobPipesTheBytes) {
     EXPECT_EQ(contents("out.bin"), allBytes());
 }
 
-TEST(Printer, FailuresDropTheBytesAndTheProgramGoesOn) {
+TEST(Printer, FailuresAreToldAndTheProgramGoesOn) {
     ScratchDirectory dir;
     std::filesystem::create_directory("folder");
     const std::string block(1 << 20, 'x');  // far more than a pipe holds
-    for (const char* target : {"", "folder", "missing/out.prn", "|exit 3", "|no-such-command-here 2>/dev/null"}) {
-        Printer::Job job{Printer(target)};
+    struct Case {
+        const char* target;
+        PrintOutcome outcome;
+    };
+    const Case cases[] = {
+        {"", PrintOutcome::Failed},
+        {"folder", PrintOutcome::Failed},
+        {"missing/out.prn", PrintOutcome::Failed},
+        {"/dev/full", PrintOutcome::Failed},
+        {"|exit 3", PrintOutcome::Failed},
+        {"|false", PrintOutcome::Failed},
+        {"|no-such-command-here", PrintOutcome::Failed},
+        {"|cat >/dev/null", PrintOutcome::Taken},
+        {"out.prn", PrintOutcome::Taken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Printer::Job job{Printer(c.target)};
         job.send(block);
         job.send(block);
+        EXPECT_EQ(job.finish(), c.outcome);
+        EXPECT_EQ(job.finish(), c.outcome);  // once handed over, the job is done
     }
     EXPECT_FALSE(std::filesystem::exists("missing"));
+    EXPECT_EQ(std::filesystem::file_size("out.prn"), 2 * block.size());
+}
+
+// A command that does not read, or takes long to end, holds the program up
+// no longer than the bound (Printer::handOverMilliseconds).
+TEST(Printer, ASlowCommandIsWaitedForOnlyShortly) {
+    ScratchDirectory dir;
+    struct Case {
+        const char* target;
+        std::size_t bytes;
+        PrintOutcome outcome;
+    };
+    const Case cases[] = {
+        {"|sleep 5", 100, PrintOutcome::Busy},            // the bytes fit in the pipe: it may print yet
+        {"|sleep 5", 1 << 20, PrintOutcome::Failed},      // it never took them
+        {"|cat >/dev/null; sleep 5", 1 << 20, PrintOutcome::Busy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Printer::Job job{Printer(c.target)};
+        job.send(std::string(c.bytes, 'x'));
+        // Busy, not Taken: the job did not wait for the command's end.
+        EXPECT_EQ(job.finish(), c.outcome);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Stored values that the program never writes, as a damaged or foreign file
 // may hold them, taken through every screen of the main menu: each is read
 // as its factory value (an atlas above 1000 towns as its first 1000 with a
-// warning), and every screen runs to its end and back to the menu.
+// warning, and no edit of a file of more), and every screen runs to its end and back to the menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,7 +169,7 @@ TEST(DamagedValues, AnUnknownWeekdayTextIsTheFactorySunday) {
     }
 }
 
-TEST(DamagedValues, AnAtlasCountAbove1000GivesTheFirst1000TownsAWarningAndNoRoomToAdd) {
+TEST(DamagedValues, AnAtlasCountAbove1000GivesTheFirst1000TownsAWarningAndNoEdit) {
     std::vector<TownRecord> towns{town("BIRMINGHAM", 52.5f, -1.9166666f)};
     for (int i = 1; towns.size() < 1001; ++i) {
         std::string name = "TOWN ";
@@ -190,7 +190,8 @@ TEST(DamagedValues, AnAtlasCountAbove1000GivesTheFirst1000TownsAWarningAndNoRoom
         EXPECT_TRUE(result.endedAtExit);
         EXPECT_EQ(result.menus, 10);
         EXPECT_TRUE(anyWaitShows(result.waits, "TOWNS.DAT is damaged"));
-        EXPECT_EQ(anyWaitShows(result.waits, "The atlas is full: 1000 towns"), c.records > 1000);
+        // Over 1000 towns cannot all be kept, so the file is not edited at all.
+        EXPECT_EQ(anyWaitShows(result.waits, "Over 1000 towns in TOWNS.DAT: nothing is saved"), c.records > 1000);
         EXPECT_TRUE(anyScreenShows(result.screens, "BIRMINGHAM 52:30N 1:55W"));  // the summary found the place
         EXPECT_EQ(platform::readWholeFile(atlasFileName), before);  // nothing was saved, nothing lost
     }

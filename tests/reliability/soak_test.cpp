@@ -131,7 +131,7 @@ public:
     }
     void sound(int) override {}
     void noSound() override {}
-    void finish(const platform::Machine&) override {}
+    bool finish(const platform::Machine&) override { return true; }
 
     bool keysLeft() const { return keysLeft_ > 0; }
     // The keys last sent, as a key script.

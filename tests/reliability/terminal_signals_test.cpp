@@ -1,5 +1,6 @@
 // The terminal frontend on a pseudo-terminal: the program is ended by
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT and a crash signal, and the terminal's
+// every signal whose default ends it (SIGINT, SIGTERM, SIGUSR1, a crash
+// signal, a real-time one ...), and the terminal's
 // modes are as they were before it started; the terminal made smaller than
 // 80 x 25 asks to be enlarged, and once enlarged the program goes on.
 #include <gtest/gtest.h>
@@ -142,7 +143,8 @@ void expectSameModes(const termios& a, const termios& b) {
 constexpr const char* leaveAlternateScreen = "\x1b[?1049l";
 
 TEST(TerminalSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackAsItWas) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                             SIGVTALRM, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(strsignal(signal));
         test::ScratchDirectory dir;
         TerminalRun run;

@@ -4,13 +4,16 @@
 #include "scan/scan_screen.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/state.h"
 #include "platform/files.h"
+#include "scan/criterion_chart.h"
 #include "scan/scan_file.h"
+#include "scan/world_map.h"
 #include "scan_rig.h"
 #include "shell/calendar.h"
 #include "shell/format.h"
@@ -116,6 +119,103 @@ TEST(GlobalScan, FindsTheFirstEveningShowsItsSightingsAndWritesThemToScanDat) {
     EXPECT_EQ(rig.state.times.dayNumber, dateToDayNumber(2024, 3, 10));
     EXPECT_FALSE(rig.machine.graphics.isOpen());
     EXPECT_FALSE(rig.state.escapeFlag);
+}
+
+// The key of the full-screen map lies over the coastline and the grid: no
+// white line crosses its rows.
+TEST(GlobalScan, TheFullMapsKeyIsDrawnOverTheCoastline) {
+    for (const Criterion criterion : {yallopCriterion, saaoCriterion}) {
+        ScreenRig rig("{ENTER}{ESC}");
+        rig.state.prefs.criterion = criterion;
+        rig.run();
+        const test::Pixels& map = rig.lastFrame();
+        ASSERT_FALSE(map.empty());
+        const int bottom = criterion == yallopCriterion ? 50 : 40;
+        const int right = criterion == yallopCriterion ? 450 : 400;
+        int white = 0, yellow = 0;
+        for (int y = 30; y <= bottom; ++y)
+            for (int x = 1; x <= right; ++x) {
+                white += rig.at(map, x, y) == Colour::White;
+                yellow += rig.at(map, x, y) == Colour::Yellow;
+            }
+        EXPECT_EQ(white, 0) << criterion;
+        EXPECT_GT(yellow, 100) << criterion;
+        if (criterion == yallopCriterion) {
+            EXPECT_TRUE(rig.shows(map, 7, 40, "B:vis if perfect condition", Colour::Yellow));
+        }
+    }
+}
+
+// The pieces of the split screen's panel, each drawn alone on a blank screen
+// of the adapter's mode.
+struct PanelPieces {
+    PanelPieces(platform::Adapter adapter, Criterion criterion) : rig("", adapter) {
+        State& state = rig.state;
+        state.prefs.mapType = splitFlatMap;
+        state.prefs.criterion = criterion;
+        state.scan.outcome.interrupted = true;  // with "Scan terminated by user"
+        state.scan.outcome.sightingFound = true;
+        g = &rig.open();
+        const auto piece = [&](const std::function<void()>& draw) {
+            g->setViewPort(0, 0, g->getMaxX(), g->getMaxY(), true);
+            g->clearDevice();
+            g->setColor(Colour::LightRed);
+            draw();
+            pieces.push_back(g->pixels());
+        };
+        const SplitPanelLayout layout = splitPanelLayout(g->getMaxY());
+        piece([&] {
+            if (layout.chart)
+                drawCriterionChart(state, g->getMaxX() - 175, layout.chartTop, 145, layout.chartHeight, criterion,
+                                   state.prefs.rgoChartAltitude);
+        });
+        piece([&] {
+            drawCriterionLegend(state, criterion, state.prefs.rgoChartAltitude, state.prefs.rgoMaxRelAzimuth);
+        });
+        piece([&] { drawScanPanel(state, 2, false); });  // the evening line
+        piece([&] { drawAgeLegend(state); });
+        piece([&] { drawScanPanel(state, 3, false); });  // the footer
+    }
+    // Whether a pixel of piece b lies on or next to one of piece a.
+    bool touch(std::size_t a, std::size_t b) const {
+        const int w = g->width(), h = g->height();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (pieces[b][static_cast<std::size_t>(y * w + x)] == 0) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        if (u >= 0 && v >= 0 && u < w && v < h && pieces[a][static_cast<std::size_t>(v * w + u)] != 0)
+                            return true;
+                    }
+            }
+        return false;
+    }
+    test::ScanRig rig;
+    platform::Graphics* g = nullptr;
+    std::vector<test::Pixels> pieces;  // chart, legend, evening line, age legend, footer
+};
+
+// On every adapter the chart, the criterion's legend and notes, the evening
+// line, the age legend and the footer keep clear of each other.
+TEST(GlobalScan, TheSplitPanelsDoNotOverlapOnAnyAdapter) {
+    using platform::Adapter;
+    for (const Adapter adapter : {Adapter::Vga, Adapter::Ega, Adapter::Hercules, Adapter::Cga}) {
+        for (const Criterion criterion : {ilyasCCriterion, ilyasBCriterion, saaoCriterion, yallopCriterion}) {
+            const PanelPieces p(adapter, criterion);
+            SCOPED_TRACE(std::to_string(p.g->getMaxY()) + " lines, criterion " + std::to_string(criterion));
+            for (std::size_t a = 0; a < p.pieces.size(); ++a)
+                for (std::size_t b = a + 1; b < p.pieces.size(); ++b) EXPECT_FALSE(p.touch(a, b)) << a << " " << b;
+        }
+    }
+    // The tall screens keep their layout.
+    for (const int maxY : {479, 599}) {
+        const SplitPanelLayout layout = splitPanelLayout(maxY);
+        EXPECT_EQ(std::vector<int>({layout.titleY, layout.chartTop, layout.chartHeight, layout.notesY}),
+                  std::vector<int>({90, 120, 90, 240}));
+        EXPECT_TRUE(layout.chart);
+    }
+    EXPECT_FALSE(splitPanelLayout(199).chart);
 }
 
 TEST(GlobalScan, AKeyStopsTheWalkAndIsTheFirstKeyOfTheMapScreen) {

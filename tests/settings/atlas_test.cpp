@@ -197,16 +197,21 @@ TEST(AtlasFile, LoadAndSaveKeepTheFile) {
     EXPECT_TRUE(rig.frontend.waits.empty());
 }
 
-TEST(AtlasFile, ALongerFileIsNotDamaged) {
+TEST(AtlasFile, ACountBelowItsRecordsIsDamagedAndASaveKeepsEveryTown) {
     test::ScratchDirectory dir;
-    Bytes stored = test::atlasFileBytes(numberedTowns(3));
-    stored[0] = 2;
-    stored.resize(stored.size() + 10, 0xEE);
+    const std::vector<TownRecord> towns = numberedTowns(143);
+    Bytes stored = test::atlasFileBytes(towns);
+    stored[0] = 5;
+    stored[1] = 0;
     writeFile(stored);
     WatchedRig rig;
     loadAtlas(rig.state);
-    EXPECT_EQ(rig.state.atlas.townCount, 2);
-    EXPECT_TRUE(rig.frontend.waits.empty());
+    ASSERT_EQ(rig.frontend.waits.size(), 1u);
+    expectWarning(rig.frontend.waits[0], 3000, 46, 14, "TOWNS.DAT is damaged");
+    ASSERT_EQ(rig.state.atlas.townCount, 143);
+    EXPECT_EQ(fileBytes(), stored);  // until the next save
+    EXPECT_TRUE(saveAtlas(rig.state));
+    EXPECT_EQ(fileBytes(), test::atlasFileBytes(towns));
 }
 
 TEST(AtlasFile, DamagedFilesAreReportedAndLeftAlone) {
@@ -221,7 +226,8 @@ TEST(AtlasFile, DamagedFilesAreReportedAndLeftAlone) {
         {"count 2000, 1003 records", 1003, 2000, 0, 1000},
         {"count 2000, 3 records", 3, 2000, 0, 3},
         {"count 1001, 1001 records", 1001, 1001, 0, 1000},
-        {"count -5", 2, -5, 0, 0},
+        {"count -5", 2, -5, 0, 2},
+        {"count 2, 3 records and a part", 3, 2, 10, 3},
         {"count 4, 2 records and a part", 2, 4, 20, 2},
         {"count 1, half a record", 0, 1, 24, 0},
     };
@@ -276,8 +282,12 @@ TEST(AtlasFile, AnUnreadableFileIsNotReplaced) {
     WatchedRig rig;
     EXPECT_EQ(loadAtlas(rig.state), AtlasStatus::Ready);
     ASSERT_EQ(rig.frontend.waits.size(), 1u);
-    expectWarning(rig.frontend.waits[0], 3000, 46, 14, "TOWNS.DAT is damaged");
+    expectWarning(rig.frontend.waits[0], 3000, 46, 12, "TOWNS.DAT cannot be read");
     EXPECT_EQ(rig.state.atlas.townCount, 0);
+    EXPECT_FALSE(atlasSavable(rig.state.atlas));
+    EXPECT_EQ(atlasRefusal(rig.state.atlas), "TOWNS.DAT cannot be read (it is a directory)");
+    EXPECT_FALSE(saveAtlas(rig.state));
+    expectWarning(rig.frontend.waits[1], 3000, 52, 3, "TOWNS.DAT cannot be read: nothing is saved");
     EXPECT_TRUE(std::filesystem::is_directory(atlasFileName));
 }
 
@@ -290,7 +300,7 @@ TEST(AtlasFile, ASaveThatCannotWriteWarnsAndChangesNothing) {
     saveAtlas(rig.state);
 
     ASSERT_EQ(rig.frontend.waits.size(), 1u);
-    expectWarning(rig.frontend.waits[0], 3000, 52, 12, "Unable to write data to disk");
+    expectWarning(rig.frontend.waits[0], 3000, 52, 3, "TOWNS.DAT is not a file, not replaced");
     EXPECT_TRUE(std::filesystem::is_directory(atlasFileName));
     EXPECT_EQ(rig.state.atlas.townCount, 1);
     EXPECT_EQ(rig.state.con.textAttr() >> 4, platform::Blue);

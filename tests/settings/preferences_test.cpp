@@ -15,6 +15,7 @@
 #include "app/state.h"
 #include "platform/files.h"
 #include "support/rig.h"
+#include "support/unprivileged.h"
 
 namespace lunovis {
 namespace {
@@ -207,7 +208,9 @@ TEST(Preferences, OutOfRangeValuesTakeTheirFactoryValues) {
         {"empty weekday", 22, weekdayBytes(""), false},
         {"time mode 2", 42, {2}, false},
         {"monitor X", 43, {'X'}, false},
-        {"chart altitude has no range", 44, real48Bytes(-100), true},
+        {"chart altitude -100", 44, real48Bytes(-100), false},
+        {"chart altitude 1E30", 44, real48Bytes(1E30), false},
+        {"chart altitude 90", 44, real48Bytes(90), true},
         {"minimum altitude 0.5", 50, real48Bytes(0.5), false},
         {"minimum altitude 1", 50, real48Bytes(1), true},
         {"minimum altitude 25.5", 50, real48Bytes(25.5), false},
@@ -247,8 +250,18 @@ TEST(Preferences, OutOfRangeValuesTakeTheirFactoryValues) {
                       expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
         }
         Preferences prefs;
-        decodePreferences(std::span<const std::uint8_t, preferencesRecordSize>(record.data(), preferencesRecordSize), prefs);
+        // A value outside its range is damage, which the start reports.
+        EXPECT_EQ(decodePreferences(std::span<const std::uint8_t, preferencesRecordSize>(record.data(), preferencesRecordSize), prefs),
+                  c.kept);
         EXPECT_EQ(asBytes(encodePreferences(prefs, 1999)), expected);
+        test::ScratchDirectory dir;
+        writeFile(record);
+        WatchedRig rig;
+        loadPreferences(rig.state);
+        ASSERT_EQ(rig.frontend.waits.size(), c.kept ? 0u : 1u);
+        if (!c.kept) expectWarningBox(rig.frontend.waits[0], 13, "DEFAULTS.LV is damaged");
+        EXPECT_EQ(asBytes(encodePreferences(rig.state.prefs, 1999)), expected);
+        EXPECT_EQ(fileBytes(), record);
     }
 
     // A day of the month that no longer fits once its "Day" field is replaced.
@@ -280,57 +293,99 @@ TEST(Preferences, TextsAreCutToTheirWidths) {
     EXPECT_EQ(read.summerStartWeekday, "Wednesday");
 }
 
-// The ways a write can fail: an unwritable directory, and a directory where
-// the file should be.
+// The ways a write can fail, with what the warning says: a folder that takes
+// no new file (a check without root, which writes anyway), and a directory
+// where the file should be.
 struct WriteBlocker {
     const char* what;
-    std::function<void(const std::filesystem::path&)> block;
-    bool needsNonRoot;
+    std::function<void()> block;
+    bool unprivileged;
+    int column;
+    const char* message;
 };
 
 const WriteBlocker writeBlockers[] = {
-    {"read-only directory", [](const std::filesystem::path& dir) { chmod(dir.c_str(), 0555); }, true},
+    {"read-only folder", [] { chmod(".", 0555); }, true, 3, "Folder is read-only, DEFAULTS.LV not saved"},
     {"directory in the way",
-     [](const std::filesystem::path&) {
+     [] {
          std::filesystem::create_directory(preferencesFileName);
          std::ofstream(std::filesystem::path(preferencesFileName) / "keep") << "x";
      },
-     false},
+     false, 3, "DEFAULTS.LV is not a file, not replaced"},
 };
 
-TEST(Preferences, UnwritableDiskAtFirstRun) {
-    for (const WriteBlocker& blocker : writeBlockers) {
-        SCOPED_TRACE(blocker.what);
-        if (blocker.needsNonRoot && geteuid() == 0) continue;  // root writes anyway
-        test::ScratchDirectory dir;
-        blocker.block(dir.path());
+// Runs the check as the blocker needs it.
+void runBlocked(const WriteBlocker& blocker, const std::function<void()>& check) {
+    test::ScratchDirectory dir;
+    if (blocker.unprivileged)
+        EXPECT_TRUE(test::runUnprivileged(check));
+    else
+        check();
+    chmod(dir.path().c_str(), 0755);
+}
+
+TEST(Preferences, UnwritableFolderAtFirstRun) {
+    runBlocked(writeBlockers[0], [] {
+        writeBlockers[0].block();
         WatchedRig rig;
         loadPreferences(rig.state);
-        chmod(dir.path().c_str(), 0755);
-
         ASSERT_EQ(rig.frontend.waits.size(), 2u);
         EXPECT_EQ(rig.frontend.waits[0].milliseconds, 2000);
-        expectWarningBox(rig.frontend.waits[1], 12, "Unable to write to disk");
+        expectWarningBox(rig.frontend.waits[1], writeBlockers[0].column, writeBlockers[0].message);
         EXPECT_EQ(asBytes(encodePreferences(rig.state.prefs, 1999)), factoryFile);
-        EXPECT_FALSE(std::filesystem::is_regular_file(preferencesFileName));
-    }
+        EXPECT_FALSE(std::filesystem::exists(preferencesFileName));
+    });
 }
 
 TEST(Preferences, UnwritableDiskWhenSaving) {
     for (const WriteBlocker& blocker : writeBlockers) {
         SCOPED_TRACE(blocker.what);
-        if (blocker.needsNonRoot && geteuid() == 0) continue;
-        test::ScratchDirectory dir;
-        blocker.block(dir.path());
-        WatchedRig rig("Y");
-        rig.state.prefs = changedPreferences();
-        savePreferences(rig.state);
-        chmod(dir.path().c_str(), 0755);
+        runBlocked(blocker, [&] {
+            blocker.block();
+            WatchedRig rig("Y");
+            rig.state.prefs = changedPreferences();
+            savePreferences(rig.state);
+            ASSERT_EQ(rig.frontend.waits.size(), 1u);
+            expectWarningBox(rig.frontend.waits[0], blocker.column, blocker.message);
+            EXPECT_EQ(rig.state.prefs.defaultCity, "MECCA");
+            EXPECT_FALSE(std::filesystem::is_regular_file(preferencesFileName));
+        });
+    }
+}
 
-        ASSERT_EQ(rig.frontend.waits.size(), 1u);
-        expectWarningBox(rig.frontend.waits[0], 12, "Unable to write to disk");
-        EXPECT_EQ(rig.state.prefs.defaultCity, "MECCA");
-        EXPECT_FALSE(std::filesystem::is_regular_file(preferencesFileName));
+// A file that is there but cannot be read (no read permission, checked
+// without root; a directory) is warned of, the factory values are used, and
+// neither the start nor a save replaces it.
+TEST(Preferences, AFileThatCannotBeReadIsLeftAsItIs) {
+    const Bytes stored = asBytes(encodePreferences(changedPreferences(), 2020));
+    for (const bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "a directory" : "no read permission");
+        test::ScratchDirectory dir;
+        const auto check = [&] {
+            if (directory) {
+                std::filesystem::create_directory(preferencesFileName);
+            } else {
+                ASSERT_TRUE(platform::replaceFile(preferencesFileName, stored));
+                chmod(preferencesFileName, 0200);
+            }
+            WatchedRig rig("Y");
+            loadPreferences(rig.state);
+            ASSERT_EQ(rig.frontend.waits.size(), 1u);
+            expectWarningBox(rig.frontend.waits[0], 11, "DEFAULTS.LV cannot be read");
+            EXPECT_EQ(asBytes(encodePreferences(rig.state.prefs, 1999)), factoryFile);
+            savePreferences(rig.state);
+            ASSERT_EQ(rig.frontend.waits.size(), 2u);
+            expectWarningBox(rig.frontend.waits[1], 3,
+                             directory ? "DEFAULTS.LV is not a file, not replaced" : "DEFAULTS.LV cannot be read, not replaced");
+        };
+        if (directory) {
+            check();
+            EXPECT_TRUE(std::filesystem::is_directory(preferencesFileName));
+        } else {
+            EXPECT_TRUE(test::runUnprivileged(check));
+            chmod(preferencesFileName, 0600);
+            EXPECT_EQ(platform::readWholeFile(preferencesFileName), stored);
+        }
     }
 }
 

@@ -31,6 +31,21 @@ TEST(Text, SqueezeBlanks) {
     for (const auto& c : cases) EXPECT_EQ(squeezeBlanks(c.text), c.squeezed) << '"' << c.text << '"';
 }
 
+TEST(Text, QuotedValuesShowControlsAndAreCut) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"PARIS", "'PARIS'"},
+        {"", "''"},
+        {"\x1b[2J\x07tab\tdel\x7f", "'\\x1B[2J\\x07tab\\x09del\\x7F'"},
+        {"C1 \xc2\x9b" "31m", "'C1 \\xC2\\x9B31m'"},   // CSI in its UTF-8 form
+        {"S\xc3\xa3o Paulo", "'S\xc3\xa3o Paulo'"},  // other UTF-8 as it is
+        {std::string(quotedLength, 'a'), "'" + std::string(quotedLength, 'a') + "'"},
+        {std::string(5000000, 'b'), "'" + std::string(quotedLength, 'b') + "...'"},
+        // A cut never splits a character.
+        {std::string(quotedLength - 1, 'c') + "\xc3\xa3", "'" + std::string(quotedLength - 1, 'c') + "...'"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(quotedValue(text), expected) << expected;
+}
+
 TEST(Text, FixedText) {
     struct Case {
         double value;

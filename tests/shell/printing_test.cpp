@@ -247,6 +247,27 @@ TEST(PrintDialog, PrinterNotReady) {
     }
 }
 
+// A printer that is ready but fails the job, or a command still running
+// at the bound, is told on the strip; the prompt then returns.
+TEST(PrintDialog, APrinterThatDoesNotTakeTheDumpIsTold) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"|false", "Printer did not take the dump!"},
+        {"/dev/full", "Printer did not take the dump!"},
+        {"|sleep 5", "Printer still busy!"},
+    };
+    for (const auto& [printer, said] : cases) {
+        SCOPED_TRACE(printer);
+        PrintRig rig("EP{SPACE}", Adapter::Vga, printer);
+        ASSERT_TRUE(printerReady(rig.state));
+        printDialog(rig.state, true);
+        ASSERT_EQ(rig.frontend.waits.size(), 1u);
+        EXPECT_EQ(rig.frontend.waits[0].milliseconds, 1500);
+        const auto& g = rig.machine.graphics;
+        EXPECT_EQ(test::stripRows(g, rig.frontend.waits[0].graphics), test::stripWith(g, said));
+        EXPECT_EQ(test::stripRows(g), test::stripWith(g, "[P]rint, SPACE BAR for menu..."));
+    }
+}
+
 TEST(PrintDialog, PipePrinterReceivesTheDump) {
     PrintRig rig("HL{SPACE}", Adapter::Vga, "|cat > out.bin");
     EXPECT_TRUE(printerReady(rig.state));

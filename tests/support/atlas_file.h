@@ -27,7 +27,7 @@ inline std::vector<std::uint8_t> atlasFileBytes(const std::vector<TownRecord>& t
 
 // Writes them as TOWNS.DAT in the working directory; false when it cannot.
 inline bool writeAtlasFile(const std::vector<TownRecord>& towns, std::optional<std::int16_t> count = {}) {
-    return platform::replaceFile(atlasFileName, atlasFileBytes(towns, count));
+    return static_cast<bool>(platform::replaceFile(atlasFileName, atlasFileBytes(towns, count)));
 }
 
 }  // namespace lunovis::test

@@ -184,7 +184,7 @@ try {
       assert.ok(distance < 60, `class ${feature.properties.class} at ${lon},${lat}: drawn ${pixel}, zone colour ${colour}`);
     }
     const conjunction = await page.$eval("#conjunction", (p) => p.textContent);
-    assert.match(conjunction, new RegExp(zones.map.conjunction.time.replace("T", " ")));
+    assert.ok(conjunction.includes(zones.map.conjunction.utc.replace("T", " ").replace("Z", " UT")), conjunction);
     await page.screenshot({ path: path.join(outDir, "map-2024-03-10-yallop.png") });
   });
 
@@ -199,7 +199,7 @@ try {
     const verdict = await page.$eval("#report-verdict", (p) => p.textContent);
     assert.equal(verdict, summary.atSunset.verdict);
     const rows = Object.fromEntries(await page.$$eval("#report-values dt", (dts) => dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
-    assert.equal(rows["Sunset"], `${summary.sunset.time} ${summary.sunset.scale}`);
+    assert.equal(rows["Sunset"], summary.sunset.local.replace("T", " "));
     for (const name of ["Best time", "Moon at sunset", "Moon's age", "Lag (moonset − sunset)", "Elongation", "Hijri date"])
       assert.ok(rows[name] && rows[name] !== "—", `${name}: ${rows[name]}`);
     await page.screenshot({ path: path.join(outDir, "report-mecca.png") });

@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <ostream>
 
 #include "app/commands/report.h"
 #include "app/commands/session.h"
 #include "files/place_names.h"
+#include "platform/files.h"
 #include "shell/format.h"
 
 namespace lunovis::commands {
@@ -15,6 +15,8 @@ namespace lunovis::commands {
 namespace {
 
 constexpr std::size_t textWidth = 15;  // characters of a name or a country
+// The most of a CSV file that is imported: far more than 1000 towns need.
+constexpr std::size_t csvReadLimit = std::size_t{16} << 20;
 
 constexpr OptionEntry atlasEntries[] = {
     {"--import", "FILE", "adds the towns of a CSV file whose names the atlas lacks, up to 1000 towns"},
@@ -28,9 +30,9 @@ const OptionGroup atlasOptions{atlasEntries};
 std::string atlasField(const AtlasNameFolder& folder, std::string_view field, std::string_view what, bool allowEmpty) {
     const std::string text = folder.fold(field);
     if (text.size() > textWidth)
-        throw UsageError{std::string(what) + " '" + std::string(field) + "' is longer than " + std::to_string(textWidth) +
-                         " characters as the atlas writes it (" + text + ")"};
-    if (text.empty() && !allowEmpty) throw UsageError{std::string(what) + " '" + std::string(field) + "' has no letters"};
+        throw UsageError{std::string(what) + " " + quotedValue(field) + " is longer than " + std::to_string(textWidth) +
+                         " characters as the atlas writes it (" + quotedValue(text) + ")"};
+    if (text.empty() && !allowEmpty) throw UsageError{std::string(what) + " " + quotedValue(field) + " has no letters"};
     return text;
 }
 
@@ -39,7 +41,7 @@ double csvNumber(std::string_view field, std::string_view what, double min, doub
     const char* end = field.data() + field.size();
     const auto [stop, error] = std::from_chars(field.data(), end, value);
     if (field.empty() || error != std::errc() || stop != end || !(value >= min && value <= max))
-        throw UsageError{std::string(what) + " '" + std::string(field) + "' is not a number from " +
+        throw UsageError{std::string(what) + " " + quotedValue(field) + " is not a number from " +
                          fixedText(min, 0, 0) + " to " + fixedText(max, 0, 0)};
     return value;
 }
@@ -48,12 +50,12 @@ std::uint8_t csvSummer(std::string_view field) {
     const std::string word = upperCase(field);
     if (word == "1" || word == "Y" || word == "YES" || word == "TRUE") return 1;
     if (word == "0" || word == "N" || word == "NO" || word == "FALSE") return 0;
-    throw UsageError{"summer time '" + std::string(field) + "' is not 1 or 0 (yes or no)"};
+    throw UsageError{"summer time " + quotedValue(field) + " is not 1 or 0 (yes or no)"};
 }
 
 void listAtlas(State& state, bool json, std::ostream& out) {
     Atlas& atlas = state.atlas;
-    readAtlas(atlas);
+    if (readAtlas(atlas) == AtlasFile::Unreadable) throw RunError{atlasRefusal(atlas)};
     sortAtlas(atlas);
     Report report(out, json);
     for (int k = 1; k <= atlas.townCount; ++k) {
@@ -63,8 +65,8 @@ void listAtlas(State& state, bool json, std::ostream& out) {
         f.text("country", "Country", t.country);
         f.numberAs("latitude", "Latitude", t.latitude, 4, hmText(t.latitude, 'N', 'S'));
         f.numberAs("longitude", "Longitude", t.longitude, 4, hmText(t.longitude, 'E', 'W'));
-        f.number("timeZone", "Time zone (h)", t.timeZone / 15, 2);
-        f.number("height", "Height", t.height, 0, "m");
+        f.number("timeZoneHours", "Time zone (h)", t.timeZone / 15, 2);
+        f.number("heightMetres", "Height", t.height, 0, "m");
         f.flag("observesSummerTime", "Summer time kept", t.observesSummerTime == 1);
         report.print(f);
     }
@@ -75,10 +77,17 @@ struct ImportCounts {
 };
 
 ImportCounts importTowns(State& state, const std::string& path, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RunError{"cannot read '" + path + "'"};
+    const platform::FileContents csv = platform::readFile(path, csvReadLimit);
+    if (csv.status != platform::FileStatus::Read)
+        throw RunError{"cannot read " + quotedValue(path) + " (" + csv.problem + ")"};
+    if (csv.cut)
+        throw RunError{quotedValue(path) + " is longer than " + std::to_string(csvReadLimit >> 20) +
+                       " MiB; nothing is imported"};
     Atlas asFound;
-    if (!readAtlas(asFound) && std::filesystem::exists(atlasFileName))
+    const AtlasFile found = readAtlas(asFound);
+    // What cannot be read whole is never written over.
+    if (!atlasSavable(asFound)) throw RunError{atlasRefusal(asFound) + "; nothing is imported"};
+    if (found == AtlasFile::Damaged)
         err << "lunovis atlas: " << atlasFileName << " is damaged; its " << asFound.townCount
             << " complete towns are kept\n";
     if (loadAtlas(state) == AtlasStatus::Halting) throw RunError{std::string(atlasFileName) + " cannot be created"};
@@ -87,9 +96,13 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
     const AtlasNameFolder folder;
     bool firstRow = true;
     int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
+    const std::string_view text(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') continue;
         const std::vector<std::string> fields = csvFields(line);
         const bool header = firstRow && upperCase(fields.front()) == "NAME";
@@ -111,10 +124,11 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
         }
     }
     if (counts.imported > 0) {
-        saveAtlas(state);
-        Atlas written;
-        if (!readAtlas(written) || written.townCount != atlas.townCount)
-            throw RunError{std::string(atlasFileName) + " could not be written"};
+        const platform::WriteResult written = writeAtlasFile(atlas);
+        if (!written) {
+            const std::string reason = platform::writeErrorText(written.error, atlasFileName);
+            throw RunError{reason.empty() ? std::string(atlasFileName) + " could not be written" : reason};
+        }
     }
     return counts;
 }
@@ -181,7 +195,7 @@ TownRecord townFromCsv(const std::vector<std::string>& fields, const AtlasNameFo
     town.longitude = static_cast<float>(csvNumber(fields[3], "longitude", -180, 180));
     town.timeZone = static_cast<float>(15 * csvNumber(fields[4], "zone", -12, 12));
     const double height = csvNumber(fields[5], "height", 0, 9999);
-    if (height != std::trunc(height)) throw UsageError{"height '" + fields[5] + "' is not whole metres"};
+    if (height != std::trunc(height)) throw UsageError{"height " + quotedValue(fields[5]) + " is not whole metres"};
     town.height = static_cast<std::int16_t>(height);
     town.observesSummerTime = csvSummer(fields[6]);
     return town;

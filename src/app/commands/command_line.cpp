@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "shell/format.h"
+
 namespace lunovis::commands {
 
 namespace {
@@ -39,7 +41,7 @@ std::optional<double> Arguments::number(std::string_view option, double min, dou
     if (!given) return std::nullopt;
     const auto value = parseNumber(*given);
     if (!value || *value < min || *value > max)
-        throw UsageError{std::string(option) + ": '" + *given + "' is not a number from " + rangeText(min, max)};
+        throw UsageError{std::string(option) + ": " + quotedValue(*given) + " is not a number from " + rangeText(min, max)};
     return value;
 }
 
@@ -58,7 +60,7 @@ std::optional<int> Arguments::choice(std::string_view option, std::initializer_l
         if (word == *given) return index;
         list += std::string(index++ == 0 ? "" : "|") + std::string(word);
     }
-    throw UsageError{std::string(option) + ": '" + *given + "' is not one of " + list};
+    throw UsageError{std::string(option) + ": " + quotedValue(*given) + " is not one of " + list};
 }
 
 std::optional<bool> Arguments::either(std::string_view on, std::string_view off) const {
@@ -73,7 +75,7 @@ int wholeNumber(std::string_view word, std::string_view name, int min, int max) 
     const char* end = word.data() + word.size();
     const auto [stop, error] = std::from_chars(word.data(), end, value);
     if (word.empty() || error != std::errc() || stop != end || value < min || value > max)
-        throw UsageError{std::string(name) + ": '" + std::string(word) + "' is not a whole number from " +
+        throw UsageError{std::string(name) + ": " + quotedValue(word) + " is not a whole number from " +
                          std::to_string(min) + " to " + std::to_string(max)};
     return value;
 }

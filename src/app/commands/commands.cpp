@@ -12,6 +12,7 @@
 #include "app/commands/session.h"
 #include "app/commands/summary_command.h"
 #include "platform/frontend.h"
+#include "shell/format.h"
 
 namespace lunovis::commands {
 
@@ -97,9 +98,9 @@ Arguments argumentsOf(const CLI::App& app, std::span<const OptionGroup> groups, 
         const bool number = word.size() > 1 && word[0] == '-' && (std::isdigit(static_cast<unsigned char>(word[1])) != 0);
         if (word.size() > 1 && word[0] == '-' && !number) {
             const std::string name = word.substr(0, word.find('='));
-            throw UsageError{"unknown option '" + name + "'" + suggestion(name, names)};
+            throw UsageError{"unknown option " + quotedValue(name) + suggestion(name, names)};
         }
-        if (words.size() == maxWords) throw UsageError{"unexpected argument '" + word + "'"};
+        if (words.size() == maxWords) throw UsageError{"unexpected argument " + quotedValue(word)};
         words.push_back(word);
     }
     return {std::move(values), std::move(words)};
@@ -110,7 +111,7 @@ void refuseUnknownCommand(const std::string& word) {
     if (word.size() <= 1) return;
     std::vector<std::string_view> names;
     for (const Command* command : commandList) names.push_back(command->name);
-    throw UsageError{"'" + word + "' is not a command" + suggestion(word, names) + "; lunovis --help lists the commands"};
+    throw UsageError{quotedValue(word) + " is not a command" + suggestion(word, names) + "; lunovis --help lists the commands"};
 }
 
 std::string versionText() { return "lunovis " LUNOVIS_VERSION "\n"; }

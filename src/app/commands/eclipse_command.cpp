@@ -50,18 +50,14 @@ Fields eclipseFields(int year, bool solar, const Eclipse& eclipse) {
     Fields f;
     f.number("year", "Year", year, 0);
     f.text("type", "Eclipse", solar ? "solar" : "lunar");
-    const CalendarDate date = dayNumberToDate(eclipse.greatestEclipse);
-    const SplitValue hm = splitHM(date.fraction * 24);
-    char iso[32];
-    std::snprintf(iso, sizeof iso, "T%02d:%02d", hm.whole, hm.middle);
-    f.time("greatestEclipse", "Max eclipse", {isoDate(date) + iso, "TD"}, instantText(eclipse));
+    f.instant("greatestEclipse", "Max eclipse", dynamicalInstant(nullptr, eclipse.greatestEclipse), instantText(eclipse));
     f.text("kind", "Kind", kindName(eclipse.kind));
     std::string description = eclipseDescription(eclipse);
     f.text("description", "Description", description.erase(0, 1));
     if (hasMagnitude(eclipse.kind))
         f.number("magnitude", "Magnitude", eclipse.magnitude, 3);
     else
-        f.none("magnitude", "Magnitude", "");
+        f.none("magnitude", "Magnitude", "notGivenForThisKind", "");
     f.number("gamma", "Gamma", eclipse.gamma, 4);
     f.number("u", "u", eclipse.u, 4);
     return f;

@@ -1,19 +1,22 @@
 #include "app/commands/forms.h"
 
+#include "app/commands/session.h"
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "astro/timescales.h"
+#include "files/time_zones.h"
 #include "shell/format.h"
+#include "visibility/criteria.h"
 
 namespace lunovis::commands {
 
 namespace {
 
-std::string twoDigits(std::int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", std::abs(value));
-    return text;
-}
+constexpr double secondsPerDay = 86400;
+constexpr double julianDayOfUnixEpoch = 2440587.5;  // 1970-01-01 0h UT
 
 }  // namespace
 
@@ -30,12 +33,6 @@ void sexagesimalAngleField(Fields& f, std::string_view name, std::string_view la
     f.numberAs(name, label, p.whole + p.middle / 60.0 + p.last / 3600.0, 4, dmsText(degrees, degreeMarks));
 }
 
-std::string isoTimeOfDay(double hours) {
-    const SplitValue p = splitDMS(hours);
-    const bool negative = hours < 0 && (p.whole != 0 || p.middle != 0 || p.last != 0);
-    return std::string(negative ? "-" : "") + twoDigits(p.whole) + ":" + twoDigits(p.middle) + ":" + twoDigits(p.last);
-}
-
 std::string isoDate(int year, int month, int day) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
@@ -46,29 +43,130 @@ std::string isoDate(const CalendarDate& date) {
     return isoDate(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
 }
 
-std::string isoDuration(double hours) {
+std::string isoDateTime(double dayNumber) {
+    // To the nearest second; a tenth of a second more keeps the rounded
+    // instant on its side of midnight.
+    const double rounded = std::nearbyint(dayNumber * secondsPerDay) / secondsPerDay;
+    const CalendarDate date = dayNumberToDate(rounded + 0.1 / secondsPerDay);
+    const auto second = static_cast<int>(std::floor(date.fraction * secondsPerDay));
+    char time[32];
+    std::snprintf(time, sizeof time, "T%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+    return isoDate(date) + time;
+}
+
+std::string isoInstant(double universalDayNumber, int offsetSeconds) {
+    return isoDateTime(universalDayNumber + offsetSeconds / secondsPerDay) + isoOffset(offsetSeconds);
+}
+
+int clockOffsetSeconds(const State& state, double universalDayNumber) {
+    if (const auto& zone = state.commandPlace.zone) {
+        const double unixDays = universalDayNumber + julianDayOfDayNumberZero - julianDayOfUnixEpoch;
+        return zone->atUniversal(static_cast<std::int64_t>(std::floor(unixDays * secondsPerDay))).utcOffsetSeconds;
+    }
+    const double hours = state.site.timeZone / 15 + (state.prefs.summerTimeActive == 1 ? 1 : 0);
+    return static_cast<int>(std::lround(hours * 3600));
+}
+
+Instant placeInstant(const State& state, double universalDayNumber) {
+    return {universalDayNumber, clockOffsetSeconds(state, universalDayNumber), std::nullopt};
+}
+
+Instant dynamicalInstant(const State* state, double dynamicalDayNumber) {
+    const CalendarDate date = dayNumberToDate(dynamicalDayNumber);
+    const double universal =
+        dynamicalDayNumber - static_cast<double>(deltaT(static_cast<int>(RoundEven(date.year)),
+                                                        static_cast<int>(RoundEven(date.month)), date.day)) / 24;
+    Instant instant = state ? placeInstant(*state, universal) : Instant{universal, std::nullopt, std::nullopt};
+    instant.dynamical = dynamicalDayNumber;
+    return instant;
+}
+
+double displayedToUniversal(const State& state, double displayHours) {
+    const double universalHours =
+        state.prefs.timeMode == 1 ? displayHours : displayHours - clockOffsetSeconds(state, state.times.dayNumber) / 3600.0;
+    return state.times.dayNumber + universalHours / 24;
+}
+
+void clockField(Fields& f, std::string_view name, std::string_view label, const State& state, double universalDayNumber,
+                double displayHours) {
+    const std::string scale = state.prefs.timeMode == 1 ? "UT" : "LT";
+    f.instant(name, label, placeInstant(state, universalDayNumber),
+              dmsText(displayHours, hourMarks) + " " + (state.prefs.summerTimeActive == 1 ? "*" : "") + scale);
+}
+
+void minutesField(Fields& f, std::string_view name, std::string_view label, double hours) {
     const SplitValue p = splitDMS(hours);
-    const bool negative = hours < 0 && (p.whole != 0 || p.middle != 0 || p.last != 0);
-    return std::string(negative ? "-" : "") + "PT" + std::to_string(std::abs(p.whole)) + "H" +
-           std::to_string(std::abs(p.middle)) + "M" + std::to_string(std::abs(p.last)) + "S";
+    const double minutes = p.whole * 60 + p.middle + p.last / 60.0;
+    f.numberAs(name, label, minutes, 4, dmsText(hours, hourMarks));
 }
 
-void clockField(Fields& f, std::string_view name, std::string_view label, double hours, const Preferences& prefs) {
-    const bool universal = prefs.timeMode == 1;
-    const std::string scale = universal ? "UT" : "LT";
-    f.time(name, label, {isoTimeOfDay(hours), scale},
-           dmsText(hours, hourMarks) + " " + (prefs.summerTimeActive == 1 ? "*" : "") + scale);
+void dynamicalInstantField(Fields& f, std::string_view name, std::string_view label, const State* state,
+                           double dynamicalDayNumber) {
+    const CalendarDate date = dayNumberToDate(dynamicalDayNumber);
+    f.instant(name, label, dynamicalInstant(state, dynamicalDayNumber),
+              printedDate(date) + "  " + fixedText(dynamicalDayNumber + julianDayOfDayNumberZero, 0, 4) + "  " +
+                  dmsText(date.fraction * 24, hourMarks) + " TD");
 }
 
-void durationField(Fields& f, std::string_view name, std::string_view label, double hours) {
-    f.add(name, label, jsonString(isoDuration(hours)), dmsText(hours, hourMarks));
+void placeFields(Fields& f, const State& state) {
+    const Site& site = state.site;
+    const CommandPlace& place = state.commandPlace;
+    Fields& p = f.group("place", "Place");
+    p.text("name", "Name", site.name);
+    p.numberAs("latitude", "Latitude", site.latitude, 6, hmText(site.latitude, 'N', 'S'));
+    p.numberAs("longitude", "Longitude", site.longitude, 6, hmText(site.longitude, 'E', 'W'));
+    // Standard time, without the summer hour.
+    const double zone = place.zone ? place.offset.standardOffsetSeconds / 3600.0 : site.timeZone / 15;
+    p.numberAs("timeZoneHours", "Time zone (h)", zone, 2,
+               std::string(zone > 0 ? "+" : "") + fixedText(zone, 0, zone == std::trunc(zone) ? 1 : 2));
+    if (place.zone)
+        p.text("zone", "IANA zone", place.zone->name());
+    else
+        p.none("zone", "IANA zone", "fixedOffset", "none: a fixed zone");
+    const std::string offset = isoOffset(clockOffsetSeconds(state, state.times.dayNumber + state.times.universalTime / 24));
+    p.add("utcOffset", "Clock time - UT", jsonString(offset), offset);
+    p.number("heightMetres", "Height", site.height, 0, "m");
+    p.flag("observesSummerTime", "Summer time kept",
+           place.zone ? place.zone->keepsSummerTime(state.working.year) : site.observesSummerTime == 1);
+    if (place.gazetteerPlace) {
+        Fields& g = p.group("gazetteer", "Gazetteer");
+        gazetteerFields(g, *place.gazetteerPlace);
+        g.number("namesakes", "Places of that name", static_cast<double>(place.namesakes), 0);
+    }
 }
 
-void dynamicalInstantField(Fields& f, std::string_view name, std::string_view label, double dayNumber) {
-    const CalendarDate date = dayNumberToDate(dayNumber);
-    const double hours = date.fraction * 24;
-    f.time(name, label, {isoDate(date) + "T" + isoTimeOfDay(hours), "TD"},
-           printedDate(date) + "  " + dmsText(hours, hourMarks) + " TD");
+void momentFields(Fields& f, const State& state) {
+    const WorkingDateTime& w = state.working;
+    const double universal = state.times.dayNumber + state.times.universalTime / 24;
+    clockField(f, "moment", "Time", state, universal, state.times.displayHours);
+    f.add("date", "Date", jsonString(isoDate(w.defaultYear, w.defaultMonth, w.defaultDay)),
+          weekdayName(w.defaultDay, w.defaultMonth, w.defaultYear).substr(0, 3) + ' ' + std::to_string(w.defaultDay) +
+              ' ' + std::string(monthAbbrev4(w.defaultMonth)) + ' ' + std::to_string(w.defaultYear));
+    const CommandPlace& place = state.commandPlace;
+    f.flag("summerTimeActive", "Summer time", place.zone ? place.offset.summerTime : state.prefs.summerTimeActive == 1);
+}
+
+void criterionField(Fields& f, std::string_view label, int id, std::string_view name, std::string shown) {
+    f.add("criterion", label, "{\"id\":" + std::to_string(id) + ",\"name\":" + jsonString(name) + "}", std::move(shown));
+}
+
+std::string criterionName(const Preferences& prefs) {
+    return prefs.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(prefs.rgoMinAltitude, 0, 1)
+                                           : criterionShortName(prefs.criterion, prefs.yallopMoment);
+}
+
+void criterionField(Fields& f, const Preferences& prefs) {
+    const std::string name = criterionName(prefs);
+    criterionField(f, "Criterion", prefs.criterion, name, std::to_string(prefs.criterion) + " " + name);
+}
+
+char classLetter(int visibility) { return visibility >= 1 && visibility <= 4 ? static_cast<char>('A' + visibility - 1) : 'N'; }
+
+void classField(Fields& f, std::string_view name, std::string_view label, int visibility, std::string_view text) {
+    f.add(name, label,
+          "{\"number\":" + std::to_string(visibility) + ",\"letter\":\"" + classLetter(visibility) +
+              "\",\"text\":" + jsonString(text) + "}",
+          std::to_string(visibility) + " " + std::string(text));
 }
 
 void dateField(Fields& f, std::string_view name, std::string_view label, double dayNumber) {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/commands/report.h"
+#include "app/state.h"
 #include "shell/calendar.h"
-#include "settings/site.h"
 
 namespace lunovis::commands {
 
@@ -23,23 +23,59 @@ void hoursField(Fields& f, std::string_view name, std::string_view label, double
 // the degrees of those whole seconds, 4 decimals.
 void sexagesimalAngleField(Fields& f, std::string_view name, std::string_view label, double degrees);
 
-// A time of day in hours as hh:mm:ss, rounded to the second as the screen
-// shows it.
-std::string isoTimeOfDay(double hours);
 // "YYYY-MM-DD".
 std::string isoDate(int year, int month, int day);
 std::string isoDate(const CalendarDate& date);
-// A span of hours as an ISO 8601 duration of whole seconds ("PT1H2M3S",
-// "-PT0H5M0S").
-std::string isoDuration(double hours);
+// The date and time of a day number to the second, "2024-03-11T15:31:10",
+// in the calendar the screens use (Julian before 15 October 1582).
+std::string isoDateTime(double dayNumber);
+// An instant as a clock that is offsetSeconds ahead of UT shows it, with
+// that offset: "2024-03-11T18:31:10+03:00".  The one form of a local
+// instant in every command's output.
+std::string isoInstant(double universalDayNumber, int offsetSeconds);
 
-// A time of day in the display time scale of the preferences (UT, or local
-// clock time with "*" when the summer hour is added).
-void clockField(Fields& f, std::string_view name, std::string_view label, double hours, const Preferences& prefs);
-// A span of hours in hours, minutes and seconds.
-void durationField(Fields& f, std::string_view name, std::string_view label, double hours);
-// The date and time of day of a day number in dynamical time.
-void dynamicalInstantField(Fields& f, std::string_view name, std::string_view label, double dayNumber);
+// How far the place's clock is ahead of UT at an instant: its zone and the
+// summer hour in force.
+int clockOffsetSeconds(const State& state, double universalDayNumber);
+// An instant at the place.
+Instant placeInstant(const State& state, double universalDayNumber);
+// An instant computed in dynamical time, at the place when there is one.
+Instant dynamicalInstant(const State* state, double dynamicalDayNumber);
+// The UT day number of a time of day on the working date in the display time
+// scale of the preferences (UT, or the clock time of the place).
+double displayedToUniversal(const State& state, double displayHours);
+
+// An instant at the place; the text shows the time of day in the display
+// time scale of the preferences (UT, or local clock time with "*" when the
+// summer hour is added).
+void clockField(Fields& f, std::string_view name, std::string_view label, const State& state, double universalDayNumber,
+                double displayHours);
+// A span of hours as minutes in JSON (of whole seconds, 4 decimals), in
+// hours, minutes and seconds in the text.
+void minutesField(Fields& f, std::string_view name, std::string_view label, double hours);
+// An instant computed in dynamical time; the text shows its date, its
+// Julian Ephemeris Day and its time of day in TD.
+void dynamicalInstantField(Fields& f, std::string_view name, std::string_view label, const State* state,
+                           double dynamicalDayNumber);
+// The place as "place": {name, latitude, ...}.
+void placeFields(Fields& f, const State& state);
+// The working moment as the headers show it: "moment" (an instant), "date"
+// and "summerTimeActive".
+void momentFields(Fields& f, const State& state);
+
+// The short name the screens show for the criterion of the preferences
+// ("Yallop/SS", "RGO67:Alt>5.0").
+std::string criterionName(const Preferences& prefs);
+// The criterion of the preferences as {"id": 12, "name": "Yallop/SS"}, the
+// name the screens show.
+void criterionField(Fields& f, const Preferences& prefs);
+// The criterion given with the name it is shown with.
+void criterionField(Fields& f, std::string_view label, int id, std::string_view name, std::string shown);
+// The letter of a class of visibility: A to D for 1 to 4, N for 0.
+char classLetter(int visibility);
+// A class of visibility as {"number": 1, "letter": "A", "text": ...}.
+void classField(Fields& f, std::string_view name, std::string_view label, int visibility, std::string_view text);
+
 // A date of a day number (0h) in the printing form.
 void dateField(Fields& f, std::string_view name, std::string_view label, double dayNumber);
 

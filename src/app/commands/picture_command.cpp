@@ -1,6 +1,9 @@
 #include "app/commands/picture_command.h"
 
+#include "app/commands/forms.h"
 #include "app/commands/report.h"
+#include "astro/coordinates.h"
+#include "closeup/craters.h"
 #include "app/commands/session.h"
 #include "closeup/closeup_screen.h"
 #include "platform/render.h"
@@ -14,7 +17,7 @@ namespace {
 
 constexpr OptionEntry pictureEntries[] = {
     {"--png", "FILE", "the PNG image to write (required)"},
-    {"--svga", "640|800", "the 256-colour mode of that width instead of the 640 x 480 VGA screen"},
+    {"--clean", "", "without the key bar (the local sky also without its scales and text panel)"},
 };
 constexpr OptionEntry starEntries[] = {
     {"--magnitude", "N", "stars brighter than magnitude N are drawn (1 to 7; default 5)"},
@@ -29,7 +32,6 @@ constexpr OptionEntry skyEntries[] = {
     {"--zoom", "F", "both scale factors (0.1 to 3.0; default 1)"},
     {"--zoom-x", "F", "the scale factor across"},
     {"--zoom-y", "F", "the scale factor up"},
-    {"--clean", "", "without the scales, the text panel and the key line"},
 };
 constexpr OptionEntry closeUpEntries[] = {
     {"--craters", "", "the crater rings of moonface.dat"},
@@ -49,7 +51,7 @@ std::int16_t onOff(bool on) { return on ? 1 : -1; }
 std::string openPicture(const Arguments& args, const CommandContext& context, State& state) {
     const auto png = args.text("--png");
     if (!png) throw UsageError{"--png FILE is required"};
-    if (const auto svga = args.choice("--svga", {"640", "800"})) state.firstArgument.assign(1, *svga == 0 ? 's' : 'h');
+    applyScreenModeOption(args, state);
     applyComputingOptions(args, state.prefs);
     applyPlaceOptions(args, state, context.err);
     applyMomentOptions(args, state);
@@ -66,25 +68,45 @@ void applyStarOptions(const Arguments& args, State& state) {
     if (const auto on = args.either("--labels", "--no-labels")) state.sky.showConstellationLabels = onOff(*on);
 }
 
-int writePicture(const Arguments& args, State& state, const std::string& png, std::ostream& out) {
+// The image, and the place, the moment and the numbers of the picture's panel.
+int writePicture(const Arguments& args, State& state, const std::string& png, const Fields& panel, std::ostream& out) {
     if (!platform::writePng(png, platform::renderGraphics(state.machine.graphics)))
         throw RunError{};  // writePng has said why
     Fields f;
     f.text("png", "Image", png);
+    placeFields(f, state);
+    momentFields(f, state);
+    f.group("panel", "Panel") = panel;
     Report(out, args.has("--json")).print(f);
     return 0;
 }
 
-const RunError missingStars{"STARDATA.DAT is in neither the working directory nor the data directory"};
+const RunError unreadableStars{std::string(starCatalogueFileName) + " cannot be read"};
+
+// The star files the charts draw from, with the switches of the options.
+void requireStarFiles(const State& state) {
+    requireCatalogues(state, {starCatalogueFileName, brightStarFileName});
+    if (state.sky.showConstellations == 1) requireCatalogues(state, {constellationFileName});
+}
 
 int runStarChart(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
     Session session(context);
     State& state = session.state();
     applyStarOptions(args, state);
+    requireStarFiles(state);
     const std::string png = openPicture(args, context, state);
-    if (!drawStarChart(state, computeSkyInstant(state), std::nullopt)) throw missingStars;
-    return writePicture(args, state, png, out);
+    const SkyInstant instant = computeSkyInstant(state);
+    if (!drawStarChart(state, instant, std::nullopt, !args.has("--clean"))) throw unreadableStars;
+    const MoonSunState& a = instant.appearance;
+    Fields panel;
+    panel.number("moonDeclination", "Moon Dec", a.moonDeclination * degreesPerRadian, 3);
+    panel.number("moonRightAscensionHours", "Moon RA", a.moonRightAscension * degreesPerRadian / 15, 3);
+    panel.number("sunDeclination", "Sun Dec", a.sunDeclination * degreesPerRadian, 3);
+    panel.number("sunRightAscensionHours", "Sun RA", a.sunRightAscension * degreesPerRadian / 15, 3);
+    panel.number("illuminatedFraction", "Phase", a.illuminatedFraction, 4);
+    panel.number("brightLimbAngle", "Bright limb angle", a.brightLimbAngle * degreesPerRadian, 3);
+    return writePicture(args, state, png, panel, out);
 }
 
 int runSky(const Arguments& args, const CommandContext& context) {
@@ -98,12 +120,23 @@ int runSky(const Arguments& args, const CommandContext& context) {
     if (const auto zoom = args.number("--zoom-x", 0.1, 3.0)) prefs.skyZoomX = *zoom;
     if (const auto zoom = args.number("--zoom-y", 0.1, 3.0)) prefs.skyZoomY = *zoom;
     const auto facing = args.choice("--facing", {"N", "E", "S", "W"});
+    requireStarFiles(state);
     const std::string png = openPicture(args, context, state);
     const SkyInstant instant = computeSkyInstant(state);
     // Like the screen, the view opens towards the Moon.
     prefs.skyFacing = facing ? "NESW"[*facing] : faceDirection(instant.moonAzimuth);
-    if (!drawLocalSky(state, instant, args.has("--clean"))) throw missingStars;
-    return writePicture(args, state, png, out);
+    if (!drawLocalSky(state, instant, args.has("--clean"))) throw unreadableStars;
+    Fields panel;
+    panel.text("view", "View", state.sky.skyView == 1 ? "horizon" : "hemisphere");
+    if (state.sky.skyView == 1)
+        panel.text("facing", "Facing", std::string(1, static_cast<char>(prefs.skyFacing)));
+    else
+        panel.none("facing", "Facing", "wholeSky", "");
+    panel.number("moonAltitude", "Moon Alt", instant.moonAltitude, 3);
+    panel.number("moonAzimuth", "Moon Azi", instant.moonAzimuth, 3);
+    panel.number("sunAltitude", "Sun Alt", instant.sunAltitude, 3);
+    panel.number("sunAzimuth", "Sun Azi", instant.sunAzimuth, 3);
+    return writePicture(args, state, png, panel, out);
 }
 
 int runCloseUp(const Arguments& args, const CommandContext& context) {
@@ -115,9 +148,27 @@ int runCloseUp(const Arguments& args, const CommandContext& context) {
     s.showCraterNames = static_cast<std::int8_t>(onOff(args.has("--crater-names")));
     s.showMoonGrid = onOff(args.has("--grid"));
     state.moonDisc.showCrescentArc = static_cast<std::int8_t>(onOff(args.has("--arc")));
+    if (args.has("--craters")) requireCatalogues(state, {craterFileName});
     const std::string png = openPicture(args, context, state);
-    drawCloseUp(state);
-    return writePicture(args, state, png, out);
+    const CloseUpPanel p = drawCloseUp(state, !args.has("--clean"));
+    Fields panel;
+    panel.number("moonAgeHours", "Moon Age (h)", p.moonAgeDays * 24, 2);
+    panel.number("illuminatedFraction", "Phase", p.illuminatedFraction, 4);
+    panel.number("librationLatitude", "Libration lat", p.librationLatitude, 3);
+    panel.number("librationLongitude", "Libration long", p.librationLongitude, 3);
+    panel.number("sunSelenographicLatitude", "Selen Sun lat", p.sunSelenographicLatitude, 3);
+    panel.number("sunSelenographicLongitude", "Selen Sun long", p.sunSelenographicLongitude, 3);
+    panel.number("sunColongitude", "Selen Sun colong", p.sunColongitude, 3);
+    panel.number("axisPositionAngle", "Position angle of axis", p.axisPositionAngle, 3);
+    panel.number("parallacticAngle", "Parallactic angle", p.parallacticAngle, 3);
+    panel.number("brightLimbAngle", "Bright limb angle", p.brightLimbAngle, 3);
+    panel.number("moonAltitude", "Moon Alt", p.moonAltitude, 3);
+    panel.number("moonAzimuth", "Moon Azi", p.moonAzimuth, 3);
+    if (state.moonDisc.showCrescentArc == 1)
+        panel.number("crescentArcLength", "Arc Length", state.moonDisc.crescentArc, 0);
+    else
+        panel.none("crescentArcLength", "Arc Length", "notDrawn", "");
+    return writePicture(args, state, png, panel, out);
 }
 
 }  // namespace
@@ -129,7 +180,7 @@ const Command starChartCommand{
     "Draws the star chart of main-menu entry 2 (declination against right\n"
     "ascension from -50 to +50 degrees, with the Moon, the Sun and its yearly\n"
     "path) for the place and moment and writes the screen as a PNG image.",
-    {pictureOptions, starOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
+    {pictureOptions, screenModeOptions, starOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
     runStarChart,
 };
 
@@ -141,7 +192,7 @@ const Command skyCommand{
     "towards a compass point, or the whole visible hemisphere) for the place\n"
     "and moment and writes the screen as a PNG image.  As the screen does, the\n"
     "horizon view faces the Moon unless --facing says otherwise.",
-    {pictureOptions, starOptions, skyOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
+    {pictureOptions, screenModeOptions, starOptions, skyOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
     runSky,
 };
 
@@ -152,7 +203,7 @@ const Command closeUpCommand{
     "Draws the Moon close-up of main-menu entry 4 (the disc with the zenith at\n"
     "the top, its lit part and the panel of librations and angles) for the\n"
     "place and moment and writes the screen as a PNG image.",
-    {pictureOptions, closeUpOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
+    {pictureOptions, screenModeOptions, closeUpOptions, placeOptions, momentOptions, positionOptions, outputOptions, dataOptions},
     runCloseUp,
 };
 

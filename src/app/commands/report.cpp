@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "app/commands/forms.h"
 #include "shell/format.h"
 
 namespace lunovis::commands {
@@ -36,13 +37,18 @@ void Fields::flag(std::string_view name, std::string_view label, bool value) {
     add(name, label, value ? "true" : "false", value ? "yes" : "no");
 }
 
-void Fields::time(std::string_view name, std::string_view label, const Moment& moment, std::string shown) {
-    add(name, label, "{\"time\":" + jsonString(moment.iso) + ",\"scale\":" + jsonString(moment.scale) + "}",
-        std::move(shown));
+void Fields::instant(std::string_view name, std::string_view label, const Instant& instant, std::string shown) {
+    std::string json = "{\"utc\":" + jsonString(isoDateTime(instant.universal) + "Z");
+    if (instant.offsetSeconds) json += ",\"local\":" + jsonString(isoInstant(instant.universal, *instant.offsetSeconds));
+    if (instant.dynamical)
+        json += ",\"td\":" + jsonString(isoDateTime(*instant.dynamical)) +
+                ",\"jde\":" + fixedText(*instant.dynamical + julianDayOfDayNumberZero, 0, 4);
+    add(name, label, json + "}", std::move(shown));
 }
 
-void Fields::none(std::string_view name, std::string_view label, std::string shown) {
+void Fields::none(std::string_view name, std::string_view label, std::string_view reason, std::string shown) {
     add(name, label, "null", std::move(shown));
+    add(std::string(name) + "Status", "", jsonString(reason), "");
 }
 
 void Fields::writeJson(std::ostream& out) const {
@@ -62,9 +68,10 @@ void Fields::writeJson(std::ostream& out) const {
 void Fields::writeText(std::ostream& out, int indent) const {
     std::size_t width = 0;
     for (const Entry& e : entries_)
-        if (e.group.empty()) width = std::max(width, e.label.size());
+        if (e.group.empty() && !e.label.empty()) width = std::max(width, e.label.size());
     const std::string margin(static_cast<std::size_t>(indent), ' ');
     for (const Entry& e : entries_) {
+        if (e.label.empty()) continue;
         if (!e.group.empty()) {
             out << platform::cp437ToUtf8(margin + e.label) << '\n';
             e.group.front().writeText(out, indent + 2);

@@ -3,6 +3,7 @@
 // JSON (one object a line per result, the fields named as in the program).
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -10,12 +11,12 @@
 
 namespace lunovis::commands {
 
-// A time as ISO 8601 text ("2024-03-11T18:35:12", "18:35:12") and the name
-// of its scale ("UT", "LT" local clock time, "TD", "ST" standard time of the
-// place's zone).
-struct Moment {
-    std::string iso;
-    std::string scale;
+// An instant: in UT, and where there is a place also as its clock shows it;
+// instants computed in dynamical time also in TD.
+struct Instant {
+    double universal = 0;              // day number, UT
+    std::optional<int> offsetSeconds;  // the place's clock - UT
+    std::optional<double> dynamical;   // day number, TD
 };
 
 // The fields of one result, in order; a field may be a group of fields.
@@ -33,16 +34,18 @@ public:
     void numberAs(std::string_view name, std::string_view label, double value, int decimals, std::string shown);
     void text(std::string_view name, std::string_view label, std::string_view value);
     void flag(std::string_view name, std::string_view label, bool value);
-    void time(std::string_view name, std::string_view label, const Moment& moment, std::string shown);
-    // JSON null; the text shows the given words (a message of the screen).
-    void none(std::string_view name, std::string_view label, std::string shown);
+    // {"utc": ..., "local": ..., "td": ..., "jde": ...} in JSON.
+    void instant(std::string_view name, std::string_view label, const Instant& instant, std::string shown);
+    // JSON null and beside it "<name>Status": the reason, a lowerCamelCase
+    // word; the text shows the given words (a message of the screen).
+    void none(std::string_view name, std::string_view label, std::string_view reason, std::string shown);
 
     void writeJson(std::ostream& out) const;
     void writeText(std::ostream& out, int indent) const;
 
 private:
     struct Entry {
-        std::string name, label, json, shown;
+        std::string name, label, json, shown;  // no label: a field of JSON only
         std::vector<Fields> group;  // one element when the entry is a group
     };
     std::vector<Entry> entries_;

@@ -71,32 +71,35 @@ double deltaTOn(double dayNumber) {
     return deltaT(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
 }
 
-void readoutFields(Fields& f, const std::optional<SightingReadout>& r, const Preferences& prefs) {
+// The readout of a grid point on the evening (day number of 0h); its sunset
+// in the zone of its longitude, as the scan reckons it.
+void readoutFields(Fields& f, const std::optional<SightingReadout>& r, const Preferences& prefs, double evening,
+                   int longitude) {
     if (!r) {
-        f.none("readout", "Readout", "the Sun does not set there");
+        f.none("readout", "Readout", "sunDoesNotSet", "the Sun does not set there");
         return;
     }
     Fields& g = f.group("readout", "Readout");
-    g.number("azimuth", "Azi", r->azimuth, 2);
-    g.number("altitude", "Alt", r->altitude, 2);
+    g.number("moonAzimuth", "Azi", r->azimuth, 2);
+    g.number("moonAltitude", "Alt", r->altitude, 2);
     g.number("relativeAzimuth", "Rel Azi", r->relativeAzimuth, 2);
     g.number("elongation", "Elong", r->elongation * degreesPerRadian, 2);
-    g.number("ageHours", "Age", r->ageDays * 24, 2, "hr");
-    g.number("lagMinutes", "Lag", r->lagMinutes, 1, "min");
-    const SplitValue hm = splitHM(r->sunsetTime);
-    char iso[32];
-    std::snprintf(iso, sizeof iso, "%02d:%02d", std::abs(hm.whole), std::abs(hm.middle));
+    g.number("moonAgeHours", "Age", r->ageDays * 24, 2, "hr");
+    g.number("sunsetMoonsetLagMinutes", "Lag", r->lagMinutes, 1, "min");
+    const double zoneHours = scanPlace(0, longitude).timeZone / 15;
     const std::string kind = criterionSunsetKind(prefs.criterion) == 'A' ? "Apparent " : "Geometric ";
-    g.time("sunset", kind + "Sunset", {iso, "ST"}, hmText(r->sunsetTime, ' ', ' '));
+    g.instant("sunset", kind + "Sunset",
+              {evening + (r->sunsetTime - zoneHours) / 24, static_cast<int>(std::lround(zoneHours * 3600)), std::nullopt},
+              hmText(r->sunsetTime, ' ', ' '));
 }
 
 void sightingFields(Fields& f, std::string_view name, std::string_view label, int latitude, int longitude,
-                    const std::optional<SightingReadout>& readout, const Preferences& prefs) {
+                    const std::optional<SightingReadout>& readout, const Preferences& prefs, double evening) {
     Fields& g = f.group(name, label);
     g.number("latitude", "Latitude", latitude, 0);
     g.number("longitude", "Longitude", longitude, 0);
     g.text("place", "Place", placeText(latitude, longitude));
-    readoutFields(g, readout, prefs);
+    readoutFields(g, readout, prefs, evening, longitude);
 }
 
 void applyGridOptions(const Arguments& args, Preferences& prefs) {
@@ -118,10 +121,11 @@ void drawScanImage(State& state, const std::string& png) {
     openScanMap(state);
     if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
     drawScanPanel(state, 1, false);
-    drawScanPanel(state, 2, true);
     replotScanFile(state);
     drawScanPanel(state, 3, false);
     drawMapOverSightings(state, state.prefs.mapType == fullFlatMap);
+    // The legend and the full map's key over the coastline, as the screen has them.
+    drawScanPanel(state, 2, true);
     drawScanKeyBar(state, state.prefs.mapType);
     writeImage(state, png);
 }
@@ -136,6 +140,8 @@ int runScan(const Arguments& args, const CommandContext& context) {
     if (const auto map = args.choice("--map", {"flat", "split", "sphere"})) prefs.mapType = static_cast<std::int16_t>(*map);
     const auto startDayOption = args.integer("--start-day", 1, 2);
     const auto png = args.text("--png");
+    if (png) requireCatalogues(state, {worldMapFileName});
+    applyScreenModeOption(args, state);
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);
 
@@ -159,9 +165,8 @@ int runScan(const Arguments& args, const CommandContext& context) {
     if (youngest) scan.youngestReadout = *youngest;
 
     Fields f;
-    dynamicalInstantField(f, "conjunction", "New Moon", scan.conjunction);
-    f.numberAs("criterion", "Criterion", prefs.criterion, 0,
-             std::to_string(prefs.criterion) + " " + criterionShortName(prefs.criterion, prefs.yallopMoment));
+    dynamicalInstantField(f, "conjunction", "New Moon", nullptr, scan.conjunction);
+    criterionField(f, prefs);
     Fields& grid = f.group("grid", "Grid");
     grid.number("longitudeStep", "Longitude step", prefs.scanLongitudeStep, 0);
     grid.number("latitudeStep", "Latitude step", prefs.scanLatitudeStep, 0);
@@ -173,15 +178,17 @@ int runScan(const Arguments& args, const CommandContext& context) {
     dateField(f, "evening", "Scanning on", found.evening);
     f.number("passes", "Passes", found.passes, 0);
     f.flag("sightingFound", "Sighting found", found.sightingFound);
-    f.number("records", "Records in " + std::string(scanFileName), static_cast<double>(found.records.size()), 0);
+    f.number("scanFileRecords", "Records in " + std::string(scanFileName), static_cast<double>(found.records.size()), 0);
     if (found.sightingFound) {
-        sightingFields(f, "mostEast", "Most east", found.mostEastLatitude, found.mostEastLongitude, mostEast, prefs);
+        sightingFields(f, "mostEast", "Most east", found.mostEastLatitude, found.mostEastLongitude, mostEast, prefs,
+                       found.evening);
         sightingFields(f, "youngest", "Youngest sighting", found.youngestLatitude, found.youngestLongitude, youngest,
-                       prefs);
-        f.number("youngestAgeHours", "Youngest age (h)", found.youngestAgeHours, 2);
+                       prefs, found.evening);
+        f.number("youngestMoonAgeHours", "Youngest age (h)", found.youngestAgeHours, 2);
     } else {
-        f.none("mostEast", "Most east", "No values yet!");
-        f.none("youngest", "Youngest sighting", "No values yet!");
+        f.none("mostEast", "Most east", "noSighting", "No values yet!");
+        f.none("youngest", "Youngest sighting", "noSighting", "No values yet!");
+        f.none("youngestMoonAgeHours", "Youngest age (h)", "noSighting", "");
     }
     if (png) {
         setWorkingDate(state, found.evening);
@@ -271,6 +278,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
     grid.north = args.number("--lat-max", -90, 90).value_or(prefs.scanLatitudeMax);
     if (south > grid.north) throw UsageError{"--lat-min: the southern limit is above the northern one"};
     const auto png = args.text("--png");
+    if (png) requireCatalogues(state, {worldMapFileName});
     const auto csv = args.text("--csv");
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);
@@ -315,17 +323,17 @@ int runMap(const Arguments& args, const CommandContext& context) {
 
     Fields f;
     dateField(f, "evening", "Evening", day);
-    dynamicalInstantField(f, "conjunction", "New Moon", state.scan.conjunction);
-    f.numberAs("criterion", "Criterion", prefs.criterion, 0,
-             std::to_string(prefs.criterion) + " " + criterionShortName(prefs.criterion, prefs.yallopMoment));
-    f.number("resolution", "Resolution", grid.step, 2);
+    dynamicalInstantField(f, "conjunction", "New Moon", nullptr, state.scan.conjunction);
+    criterionField(f, prefs);
+    f.number("resolutionDegrees", "Resolution", grid.step, 2);
     f.number("latitudeMin", "Southern limit", grid.south, 2);
     f.number("latitudeMax", "Northern limit", grid.north, 2);
-    f.number("places", "Places judged", static_cast<double>(sink.placesJudged), 0);
-    Fields& classes = f.group("classes", "Places by class");
+    f.number("placesJudged", "Places judged", static_cast<double>(sink.placesJudged), 0);
+    Fields& classes = f.group("placesByClass", "Places by class");
     for (VisibilityClass c = 0; c <= 4; ++c) {
         const std::string text = c == 0 ? "Not visible" : std::string(visibilityClassText(prefs.criterion, c));
-        classes.number(std::to_string(c), std::to_string(c) + " " + (text.empty() ? "-" : text), sink.counts[c], 0);
+        classes.number(std::string(1, classLetter(c)), std::to_string(c) + " " + (text.empty() ? "-" : text), sink.counts[c],
+                       0);
     }
     if (csv) f.text("csv", "Table", *csv);
     if (png) f.text("png", "Image", *png);
@@ -344,9 +352,11 @@ const Command scanCommand{
     "preferences evening after evening until the crescent is seen somewhere,\n"
     "writes every visible place to scan.dat in the working directory as the\n"
     "screen does, and prints the most easterly and the youngest sightings with\n"
-    "their readouts.  --png draws the map screen of the scan.  The places are\n"
+    "their readouts.  --png draws the map screen of the scan (--svga in a\n"
+    "256-colour mode).  The places are\n"
     "judged on all threads; the result is the same for any number of them.",
-    {scanOptions, threadOptions, dateOptions, criterionOptions, positionOptions, outputOptions, dataOptions},
+    {scanOptions, screenModeOptions, threadOptions, dateOptions, criterionOptions, positionOptions, outputOptions,
+     dataOptions},
     runScan,
 };
 

@@ -91,9 +91,10 @@ public:
             });
         }
         dateField(grid.header, "evening", "Evening", day);
-        dynamicalInstantField(grid.header, "conjunction", "New Moon", conjunction);
-        grid.header.numberAs("criterion", "Criterion", q.criterion, 0, criterionShortName(q.criterion, state.prefs.yallopMoment));
-        grid.header.number("resolution", "Resolution", q.resolution, 2);
+        dynamicalInstantField(grid.header, "conjunction", "New Moon", nullptr, conjunction);
+        const std::string name = criterionShortName(q.criterion, state.prefs.yallopMoment);
+        criterionField(grid.header, "Criterion", q.criterion, name, name);
+        grid.header.number("resolutionDegrees", "Resolution", q.resolution, 2);
         return grid;
     }
 
@@ -128,9 +129,7 @@ public:
             if (polygons.empty()) continue;
             json += firstFeature ? "" : ",";
             firstFeature = false;
-            json += R"({"type":"Feature","properties":{"class":)" + std::to_string(c) + R"(,"letter":")" +
-                    (q.criterion == yallopCriterion || q.criterion == odehCriterion ? std::string(1, static_cast<char>('A' + c - 1)) : "") +
-                    R"(","text":)" + web::jsonText(visibilityClassText(q.criterion, c)) +
+            json += R"({"type":"Feature","properties":{"class":)" + std::to_string(c) + R"(,"letter":")" + classLetter(c) + R"(","text":)" + web::jsonText(visibilityClassText(q.criterion, c)) +
                     R"(,"colour":")" + classColours[c] + R"("},"geometry":{"type":"MultiPolygon","coordinates":[)" +
                     polygons + "]}}";
         }

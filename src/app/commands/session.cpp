@@ -66,6 +66,9 @@ constexpr OptionEntry sunsetEntries[] = {
 constexpr OptionEntry outputEntries[] = {
     {"--json", "", "one JSON object a line per result instead of text"},
 };
+constexpr OptionEntry screenModeEntries[] = {
+    {"--svga", "640|800", "the 256-colour mode of that width instead of the 640 x 480 VGA screen"},
+};
 
 constexpr int firstYear = 500, lastYear = 2100;
 constexpr std::size_t nameLength = 15;  // of a town name in the atlas
@@ -79,19 +82,24 @@ constexpr std::size_t listedPlaces = 50;  // at most, for --list
 void readPreferences(State& state, std::ostream& err) {
     applyFactoryDefaults(state);
     applyAdvancedDefaults(state);
-    const auto contents = platform::readWholeFile(preferencesFileName);
-    if (!contents) return;
-    if (contents->size() < preferencesRecordSize) {
+    const platform::FileContents contents = platform::readFile(preferencesFileName, preferencesRecordSize);
+    if (contents.status == platform::FileStatus::Missing) return;
+    if (contents.status == platform::FileStatus::Unreadable) {
+        err << "lunovis: " << preferencesFileName << " cannot be read (" << contents.problem
+            << "); the factory preferences are used\n";
+        return;
+    }
+    if (contents.bytes.size() < preferencesRecordSize) {
         err << "lunovis: " << preferencesFileName << " is damaged; the factory preferences are used\n";
         return;
     }
-    decodePreferences(std::span<const std::uint8_t>(*contents).template first<preferencesRecordSize>(), state.prefs);
+    decodePreferences(std::span<const std::uint8_t>(contents.bytes).first<preferencesRecordSize>(), state.prefs);
     state.site.name = state.prefs.defaultCity;
 }
 
 // "2024-03-11": year, month and day of a date the date dialog would take.
 void readDate(const std::string& text, State& state) {
-    const UsageError wrong{"--date: '" + text + "' is not a date YYYY-MM-DD from " + std::to_string(firstYear) +
+    const UsageError wrong{"--date: " + quotedValue(text) + " is not a date YYYY-MM-DD from " + std::to_string(firstYear) +
                            " to " + std::to_string(lastYear)};
     int year = 0, month = 0, day = 0;
     char tail = 0;
@@ -114,7 +122,7 @@ void readTime(const std::string& text, State& state) {
     const int minute = matches ? std::stoi(parts[2]) : -1;
     const int second = matches && parts[3].matched ? std::stoi(parts[3]) : 0;
     if (!matches || hour > 24 || minute > 59 || second > 59 || (hour == 24 && (minute != 0 || second != 0)))
-        throw UsageError{"--time: '" + text + "' is not a time HH:MM or HH:MM:SS up to 24:00"};
+        throw UsageError{"--time: " + quotedValue(text) + " is not a time HH:MM or HH:MM:SS up to 24:00"};
     WorkingDateTime& w = state.working;
     w.hour = static_cast<std::int16_t>(hour);
     w.minute = static_cast<std::int16_t>(minute);
@@ -137,7 +145,7 @@ std::optional<std::string> countryOption(const Arguments& args) {
     if (!code) return std::nullopt;
     if (code->size() != 2 || !std::isalpha(static_cast<unsigned char>((*code)[0])) ||
         !std::isalpha(static_cast<unsigned char>((*code)[1])))
-        throw UsageError{"--country: '" + *code + "' is not a two-letter country code (ISO 3166: GB, US, ...)"};
+        throw UsageError{"--country: " + quotedValue(*code) + " is not a two-letter country code (ISO 3166: GB, US, ...)"};
     return upperCase(*code);
 }
 
@@ -145,7 +153,7 @@ TimeZone zoneOption(const std::string& name) {
     if (const auto zone = TimeZone::find(name)) return *zone;
     if (!TimeZone::databaseInstalled())
         throw RunError{"--zone: no time zone database is installed (/usr/share/zoneinfo, Debian package tzdata)"};
-    throw UsageError{"--zone: '" + name + "' is not a zone of the time zone database (Area/City: Europe/London, "
+    throw UsageError{"--zone: " + quotedValue(name) + " is not a zone of the time zone database (Area/City: Europe/London, "
                      "America/New_York, ...)"};
 }
 
@@ -178,17 +186,20 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     }
     const std::string option = given ? "--place" : "the default city";
     if (!gazetteer)
-        throw UsageError{option + ": '" + name + "' is not in the atlas " + atlasFileName + ", and the gazetteer " +
+        throw UsageError{option + ": " + quotedValue(name) + " is not in the atlas " + atlasFileName + ", and the gazetteer " +
                          gazetteerFileName + " is in neither the working directory nor the data directory; give "
                          "--lat and --lon for a new place"};
     const std::string in = country ? " in " + *country : "";
     const auto found = gazetteer->named(name, country.value_or(""));
     if (found.empty()) {
-        std::string message = option + ": '" + name + "' is neither in the atlas " + atlasFileName +
+        std::string message = option + ": " + quotedValue(name) + " is neither in the atlas " + atlasFileName +
                               " nor a place of the gazetteer" + in;
         const auto near = gazetteer->search(name, 3, country.value_or(""));
-        for (std::size_t i = 0; i < near.size(); ++i)
-            message += (i == 0 ? " (did you mean " : ", ") + ("'" + placeText(*near[i]) + "'");
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            message += i == 0 ? " (did you mean '" : ", '";
+            message += placeText(*near[i]);
+            message += '\'';
+        }
         throw UsageError{message + (near.empty() ? "" : "?)") + "; give --lat and --lon for a new place"};
     }
     const GazetteerPlace& chosen = *found.front();
@@ -240,12 +251,26 @@ const OptionGroup criterionOptions{criterionEntries};
 const OptionGroup positionOptions{positionEntries};
 const OptionGroup sunsetOptions{sunsetEntries};
 const OptionGroup outputOptions{outputEntries};
+const OptionGroup screenModeOptions{screenModeEntries};
+
+void applyScreenModeOption(const Arguments& args, State& state) {
+    if (const auto svga = args.choice("--svga", {"640", "800"})) state.firstArgument.assign(1, *svga == 0 ? 's' : 'h');
+}
 
 Session::Session(const CommandContext& context)
     : frontend_({}), machine_(frontend_, platform::Clock::universal()), state_(machine_) {
     state_.dataDirectory = context.dataDirectory;
     readPreferences(state_, context.err);
     setWorkingMoment(state_.working, machine_.now());
+}
+
+void requireCatalogues(const State& state, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        std::error_code failed;
+        if (!std::filesystem::is_regular_file(platform::resolveDataFile(state.dataDirectory, name), failed))
+            throw RunError{std::string(name) + " is in neither the working directory nor the data directory " +
+                           state.dataDirectory.string()};
+    }
 }
 
 void applyComputingOptions(const Arguments& args, Preferences& prefs) {
@@ -275,7 +300,7 @@ void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
     if (zoneName && summer) throw UsageError{"--zone decides the summer time; --summer and --no-summer go with --tz"};
     if (country && coordinates) throw UsageError{"--country chooses among the gazetteer's places, not with --lat and --lon"};
 
-    readAtlas(state.atlas);
+    if (readAtlas(state.atlas) == AtlasFile::Unreadable && !coordinates) throw RunError{atlasRefusal(state.atlas)};
     std::string namesakesNote;
     const auto given = args.text("--place");
     if (given && given->empty()) throw UsageError{"--place: the name is empty"};
@@ -330,8 +355,8 @@ int listPlaces(const Arguments& args, const CommandContext& context) {
             f.text("country", "Country", town.country);
             f.numberAs("latitude", "Latitude", town.latitude, 4, hmText(town.latitude, 'N', 'S'));
             f.numberAs("longitude", "Longitude", town.longitude, 4, hmText(town.longitude, 'E', 'W'));
-            f.number("timeZone", "Time zone (h)", town.timeZone / 15, 2);
-            f.number("height", "Height", town.height, 0, "m");
+            f.number("timeZoneHours", "Time zone (h)", town.timeZone / 15, 2);
+            f.number("heightMetres", "Height", town.height, 0, "m");
             report.print(f);
             ++listed;
         }
@@ -348,7 +373,7 @@ int listPlaces(const Arguments& args, const CommandContext& context) {
         }
     }
     if (listed == 0) {
-        context.err << "lunovis: no place '" << *name << "' in the atlas " << atlasFileName << " or the gazetteer\n";
+        context.err << "lunovis: no place " << quotedValue(*name) << " in the atlas " << atlasFileName << " or the gazetteer\n";
         return 1;
     }
     return 0;
@@ -363,15 +388,11 @@ void gazetteerFields(Fields& f, const GazetteerPlace& place) {
     f.numberAs("latitude", "Latitude", place.latitude, 4, hmText(place.latitude, 'N', 'S'));
     f.numberAs("longitude", "Longitude", place.longitude, 4, hmText(place.longitude, 'E', 'W'));
     if (place.elevation)
-        f.number("elevation", "Elevation", *place.elevation, 0, "m");
+        f.number("elevationMetres", "Elevation", *place.elevation, 0, "m");
     else
-        f.none("elevation", "Elevation", "unknown");
+        f.none("elevationMetres", "Elevation", "unknown", "unknown");
     f.text("zone", "Zone", place.zone);
     f.number("population", "Population", static_cast<double>(place.population), 0);
-}
-
-int clockOffsetSeconds(const State& state) {
-    return static_cast<int>(std::lround((state.site.timeZone / 15 + state.prefs.summerTimeActive) * 3600));
 }
 
 void applyMomentOptions(const Arguments& args, State& state) {

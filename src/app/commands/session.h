@@ -5,6 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
 
 #include "app/commands/command_line.h"
 #include "app/commands/report.h"
@@ -47,10 +49,19 @@ extern const OptionGroup positionOptions;
 extern const OptionGroup sunsetOptions;
 // --json.
 extern const OptionGroup outputOptions;
+// --svga, of the commands that draw a graphics screen.
+extern const OptionGroup screenModeOptions;
+
+// Throws RunError naming the first catalogue of the names that is in neither
+// the working directory nor the data directory.
+void requireCatalogues(const State& state, std::initializer_list<std::string_view> names);
 
 // The criterion, the position settings and the kind of sunset of the
 // options (those the command takes), over the preferences.
 void applyComputingOptions(const Arguments& args, Preferences& prefs);
+// The 256-colour mode of --svga for the graphics screen, as the program's
+// first argument s or h chooses it.
+void applyScreenModeOption(const Arguments& args, State& state);
 // The place and its zone (State::commandPlace): a town of the atlas by name,
 // else the gazetteer's most populous place of that name (of --country),
 // with a note on err when it has namesakes; or a new place at the
@@ -71,8 +82,5 @@ void applyMomentOptions(const Arguments& args, State& state);
 int listPlaces(const Arguments& args, const CommandContext& context);
 // The fields of a place of the gazetteer.
 void gazetteerFields(Fields& f, const GazetteerPlace& place);
-// The offset of the clock times a command shows (local time): clock time =
-// UT + this, for the working moment.
-int clockOffsetSeconds(const State& state);
 
 }  // namespace lunovis::commands

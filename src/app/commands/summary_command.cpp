@@ -14,50 +14,11 @@ namespace lunovis::commands {
 
 namespace {
 
-constexpr double jdOfDayNumberZero = 2415020;
 // Delta T is extrapolated from this year on, and guessed after the table.
 constexpr int firstApproximateDeltaTYear = 1999;
 constexpr int lastTabulatedDeltaTYear = 2010;
 constexpr int longestMonth = 30;  // a longer count: no sighting came in time
 constexpr double lastLunationWithoutBlank = 16064;
-
-void placeFields(Fields& f, const State& state) {
-    const Site& site = state.site;
-    const CommandPlace& place = state.commandPlace;
-    Fields& p = f.group("place", "Place");
-    p.text("name", "Name", site.name);
-    p.numberAs("latitude", "Latitude", site.latitude, 6, hmText(site.latitude, 'N', 'S'));
-    p.numberAs("longitude", "Longitude", site.longitude, 6, hmText(site.longitude, 'E', 'W'));
-    // Standard time, without the summer hour.
-    const double zone = place.zone ? place.offset.standardOffsetSeconds / 3600.0 : site.timeZone / 15;
-    p.numberAs("timeZone", "Time zone (h)", zone, 2, std::string(zone > 0 ? "+" : "") + fixedText(zone, 0, zone == std::trunc(zone) ? 1 : 2));
-    if (place.zone)
-        p.text("zone", "IANA zone", place.zone->name());
-    else
-        p.none("zone", "IANA zone", "none: a fixed zone");
-    const std::string offset = isoOffset(clockOffsetSeconds(state));
-    p.add("utcOffset", "Clock time - UT", jsonString(offset), offset);
-    p.number("height", "Height", site.height, 0, "m");
-    p.flag("observesSummerTime", "Summer time kept",
-           place.zone ? place.zone->keepsSummerTime(state.working.year) : site.observesSummerTime == 1);
-    if (place.gazetteerPlace) {
-        Fields& g = p.group("gazetteer", "Gazetteer");
-        gazetteerFields(g, *place.gazetteerPlace);
-        g.number("namesakes", "Places of that name", static_cast<double>(place.namesakes), 0);
-    }
-}
-
-// The moment as the header shows it: the date and time of day in the
-// display time scale.
-void momentFields(Fields& f, const State& state) {
-    const WorkingDateTime& w = state.working;
-    f.add("date", "Date", jsonString(isoDate(w.defaultYear, w.defaultMonth, w.defaultDay)),
-          weekdayName(w.defaultDay, w.defaultMonth, w.defaultYear).substr(0, 3) + ' ' + std::to_string(w.defaultDay) +
-              ' ' + std::string(monthAbbrev4(w.defaultMonth)) + ' ' + std::to_string(w.defaultYear));
-    clockField(f, "time", "Time", state.times.displayHours, state.prefs);
-    const CommandPlace& place = state.commandPlace;
-    f.flag("summerTimeActive", "Summer time", place.zone ? place.offset.summerTime : state.prefs.summerTimeActive == 1);
-}
 
 void modelFields(Fields& f, const State& state) {
     f.flag("topocentric", "Topocentric", state.prefs.topocentric == 1);
@@ -66,21 +27,17 @@ void modelFields(Fields& f, const State& state) {
 
 std::string_view sunriseKindWord(const Preferences& prefs) { return prefs.sunriseKind == 'A' ? "apparent" : "geometric"; }
 
-std::string_view sunStatusText(const SunRiseSet& sun) {
-    return sun.sunStatus == neverSets ? "never sets!" : "never rises!";
-}
-
 void headerFields(Fields& f, const State& state, const SummaryValues& v) {
     const Preferences& prefs = state.prefs;
     placeFields(f, state);
-    f.number("julianDay", "Julian Day", state.times.dayNumber + jdOfDayNumberZero, 1);
+    f.number("julianDay", "Julian Day", state.times.dayNumber + julianDayOfDayNumberZero, 1);
     modelFields(f, state);
 
     const MagneticModel& m = v.magnetic;
     if (m.modelFileMissing == 'Y') {
-        f.none("magneticDeclination", "Magnetic declination", "MAGMODEL.DAT file not found");
+        f.none("magneticDeclination", "Magnetic declination", "modelFileMissing", "MAGMODEL.DAT file not found");
     } else if (!v.magneticModelValid) {
-        f.none("magneticDeclination", "Magnetic declination", "model not valid");
+        f.none("magneticDeclination", "Magnetic declination", "modelNotValid", "model not valid");
     } else {
         const bool approximate = m.approximateFlag == 'T';
         const double d = m.declinationDegrees;
@@ -93,60 +50,66 @@ void headerFields(Fields& f, const State& state, const SummaryValues& v) {
     const int year = state.working.year;
     const std::string note = year > lastTabulatedDeltaTYear ? "guess!" : year >= firstApproximateDeltaTYear ? "approx" : "";
     const double deltaTHours = state.times.deltaTHours;
-    f.add("deltaT", "Delta T (TD-UT)", jsonString(isoDuration(deltaTHours)),
-          dmsText(deltaTHours, hourMarks) + (note.empty() ? "" : " " + note));
-    f.text("deltaTNote", "Delta T note", note);
+    const SplitValue dt = splitDMS(deltaTHours);
+    f.numberAs("deltaTSeconds", "Delta T (TD-UT)", dt.whole * 3600.0 + dt.middle * 60.0 + dt.last, 0,
+               dmsText(deltaTHours, hourMarks) + (note.empty() ? "" : " " + note));
+    f.text("deltaTQuality", "Delta T",
+           year > lastTabulatedDeltaTYear ? "guess" : year >= firstApproximateDeltaTYear ? "approximate" : "tabulated");
 
     const SunRiseSet& sun = v.sunRiseSet;
     f.text("sunriseKind", "Sunrise and sunset", sunriseKindWord(prefs));
+    const double day = state.times.dayNumber;
     if (sun.sunStatus == risesAndSets) {
-        clockField(f, "sunrise", "Sunrise", displayTime(state, sun.sunriseUt, sun.sunriseZoneTime), prefs);
-        clockField(f, "sunset", "Sunset", displayTime(state, sun.sunsetUt, sun.sunsetZoneTime), prefs);
+        clockField(f, "sunrise", "Sunrise", state, day + sun.sunriseUt / 24,
+                   displayTime(state, sun.sunriseUt, sun.sunriseZoneTime));
+        clockField(f, "sunset", "Sunset", state, day + sun.sunsetUt / 24,
+                   displayTime(state, sun.sunsetUt, sun.sunsetZoneTime));
     } else {
-        f.none("sunrise", "Sunrise", std::string(sunStatusText(sun)));
-        f.none("sunset", "Sunset", std::string(sunStatusText(sun)));
+        const bool never = sun.sunStatus == neverSets;
+        for (const auto& [name, label] : {std::pair{"sunrise", "Sunrise"}, std::pair{"sunset", "Sunset"}})
+            f.none(name, label, never ? "neverSets" : "neverRises", never ? "never sets!" : "never rises!");
     }
 
     const MoonRiseSet& moon = v.moonRiseSet;
     for (const bool rising : {true, false}) {
-        Fields& e = f.group(rising ? "moonrise" : "moonset", rising ? "Moon rise" : "Moon set");
-        if (moon.moonStatus == risesAndSets) {
-            if (rising ? moon.risesNextDay == 1 : moon.setsNextDay == 1) {
-                e.none("time", "Time", rising ? "rises next day" : "sets next day");
-                continue;
-            }
+        const std::string name = rising ? "moonrise" : "moonset";
+        const std::string label = rising ? "Moon rise" : "Moon set";
+        const std::string azimuthName = name + "Azimuth", azimuthLabel = label + " azimuth";
+        if (moon.moonStatus == risesAndSets && !(rising ? moon.risesNextDay == 1 : moon.setsNextDay == 1)) {
             const double time = rising ? moon.moonriseTime : moon.moonsetTime;
-            clockField(e, "time", "Time", time, prefs);
             // A time just after midnight that is zone time of the day before.
-            e.flag("nextDay", "\"next\" day", prefs.timeMode == 0 && prefs.summerTimeActive == 1 && time < 1.0);
-            sexagesimalAngleField(e, "azimuth", "Azimuth",
+            const bool nextDay = prefs.timeMode == 0 && prefs.summerTimeActive == 1 && time < 1.0;
+            clockField(f, name, label, state, displayedToUniversal(state, time) + (nextDay ? 1 : 0), time);
+            sexagesimalAngleField(f, azimuthName, azimuthLabel,
                                   (rising ? moon.moonriseAzimuth : moon.moonsetAzimuth) * degreesPerRadian);
-        } else {
-            // The row of the event that never happens says so; the other stays empty.
-            const bool says = moon.moonStatus == (rising ? neverRises : neverSets);
-            e.none("time", "Time", says ? (rising ? "never rises!" : "never sets!") : "");
+            continue;
         }
+        // The row of the event that never happens says so; the other stays empty.
+        std::string reason = rising ? "risesNextDay" : "setsNextDay";
+        std::string shown = rising ? "rises next day" : "sets next day";
+        if (moon.moonStatus != risesAndSets) {
+            const bool says = moon.moonStatus == (rising ? neverRises : neverSets);
+            reason = moon.moonStatus == neverRises ? "neverRises" : "neverSets";
+            shown = says ? (rising ? "never rises!" : "never sets!") : "";
+        }
+        f.none(name, label, reason, shown);
+        f.none(azimuthName, "", reason, "");  // the screen leaves the azimuth out
     }
 
     const bool both = v.moonRiseSet.moonStatus == risesAndSets && v.apparentSunRiseSet.sunStatus == risesAndSets;
     const auto lag = [&](std::string_view name, std::string_view label, const std::optional<double>& hours) {
         if (hours)
-            durationField(f, name, label, *hours);
+            minutesField(f, name, label, *hours);
         else
-            f.none(name, label, both ? "??" : "");
+            f.none(name, label, both ? "notOnThisDate" : "noRiseOrSet", both ? "??" : "");
     };
-    lag("sunriseMoonriseLag", "Sunrise-Moonrise", v.sunriseMoonriseLag);
-    lag("sunsetMoonsetLag", "Sunset-Moonset", v.sunsetMoonsetLag);
+    lag("sunriseMoonriseLagMinutes", "Sunrise-Moonrise", v.sunriseMoonriseLag);
+    lag("sunsetMoonsetLagMinutes", "Sunset-Moonset", v.sunsetMoonsetLag);
 
-    const auto instant = [&](std::string_view name, std::string_view label, double jde) {
-        Fields& e = f.group(name, label);
-        dynamicalInstantField(e, "time", "Time", jde - jdOfDayNumberZero);
-        e.number("jde", "JDE", jde, 4);
-    };
-    instant("newMoon", "New Moon", v.phases.newMoon.dayNumber + jdOfDayNumberZero);
-    instant("fullMoon", "Full Moon", v.phases.fullMoon.dayNumber + jdOfDayNumberZero);
-    instant("perigee", "Perigee", v.perigeeJde);
-    instant("apogee", "Apogee", v.apogeeJde);
+    dynamicalInstantField(f, "newMoon", "New Moon", &state, v.phases.newMoon.dayNumber);
+    dynamicalInstantField(f, "fullMoon", "Full Moon", &state, v.phases.fullMoon.dayNumber);
+    dynamicalInstantField(f, "perigee", "Perigee", &state, v.perigeeJde - julianDayOfDayNumberZero);
+    dynamicalInstantField(f, "apogee", "Apogee", &state, v.apogeeJde - julianDayOfDayNumberZero);
 }
 
 // The Moon's and the Sun's altitude and azimuth and their differences
@@ -164,22 +127,23 @@ void skyFields(Fields& f, const SkyPlace& moon, const SkyPlace& sun) {
 void moonFields(Fields& f, double elongation, double ageDays, double illuminatedFraction, double phaseAngle,
                 double semiDiameter, double distanceKm) {
     angleField(f, "elongation", "Elongation", elongation * degreesPerRadian);
-    f.numberAs("moonAge", "Moon Age (h)", ageDays * 24, 2, fixedText(ageDays * 24, 0, 2) + "h  " + dhmText(ageDays, "DHM"));
+    f.numberAs("moonAgeHours", "Moon Age (h)", ageDays * 24, 2,
+               fixedText(ageDays * 24, 0, 2) + "h  " + dhmText(ageDays, "DHM"));
     f.number("illuminatedFraction", "Phase", illuminatedFraction, 4);
-    f.number("magnitude", "Mag", moonMagnitude(phaseAngle * degreesPerRadian), 2);
+    f.number("moonMagnitude", "Mag", moonMagnitude(phaseAngle * degreesPerRadian), 2);
     const double semiDiameterDegrees = semiDiameter * degreesPerRadian;
-    f.number("crescentWidth", "Width", crescentWidth(semiDiameterDegrees, elongation), 2, "m");
-    f.number("semiDiameter", "Semi-Diam", semiDiameterDegrees, 3);
-    f.number("distance", "Distance", distanceKm, 2, "km");
+    f.number("crescentWidthArcmin", "Width", crescentWidth(semiDiameterDegrees, elongation), 2, "m");
+    f.numberAs("semiDiameterArcmin", "Semi-Diam", semiDiameterDegrees * 60, 2, fixedText(semiDiameterDegrees, 0, 3));
+    f.number("moonDistanceKm", "Distance", distanceKm, 2, "km");
 }
 
 void pageAtTime(Fields& f, const SummaryValues& v) {
     const MoonSunState& a = v.appearance;
     skyFields(f, v.moonAtInstant, v.sunAtInstant);
     angleField(f, "moonDeclination", "Moon Dec", a.moonDeclination * degreesPerRadian);
-    hoursField(f, "moonRightAscension", "Moon RA", a.moonRightAscension * degreesPerRadian / 15);
+    hoursField(f, "moonRightAscensionHours", "Moon RA", a.moonRightAscension * degreesPerRadian / 15);
     angleField(f, "sunDeclination", "Sun Dec", a.sunDeclination * degreesPerRadian);
-    hoursField(f, "sunRightAscension", "Sun RA", a.sunRightAscension * degreesPerRadian / 15);
+    hoursField(f, "sunRightAscensionHours", "Sun RA", a.sunRightAscension * degreesPerRadian / 15);
     moonFields(f, a.moonSunElongation, a.moonAge, a.illuminatedFraction, a.phaseAngle, a.semiDiameter,
                a.distanceShown);
 }
@@ -187,16 +151,24 @@ void pageAtTime(Fields& f, const SummaryValues& v) {
 void pageAtSunset(Fields& f, const State& state, const SummaryValues& v) {
     const Preferences& prefs = state.prefs;
     f.text("sunsetKind", "Sunset", sunriseKindWord(prefs));
+    const NewMoonVerdict& verdict = v.verdict;
+    const std::string name = criterionName(prefs);
     if (v.sunRiseSet.sunStatus != risesAndSets) {
-        f.none("visibility", "New Moon Visibility", "No sunset today!");
+        criterionField(f, "Criterion", prefs.criterion, name, "(" + name + ")");
+        f.none("visibilityClass", "New Moon Visibility", "noSunset", "No sunset today!");
         return;
     }
-    const NewMoonVerdict& verdict = v.verdict;
-    const std::string name = prefs.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(prefs.rgoMinAltitude, 0, 1)
-                                                              : criterionShortName(prefs.criterion, prefs.yallopMoment);
-    f.text("criterion", "Criterion", "(" + name + (verdict.labelCompletion.empty() ? ")" : verdict.labelCompletion));
-    f.number("visibility", "Class", verdict.visibility, 0);
+    // The label as the page completes it with Yallop's q.
+    criterionField(f, "Criterion", prefs.criterion, name,
+                   "(" + name + (verdict.labelCompletion.empty() ? ")" : verdict.labelCompletion));
+    // A verdict other than a class text ("Moon not new") is no sighting.
+    const VisibilityClass visibility = verdict.classText ? verdict.visibility : 0;
+    classField(f, "visibilityClass", "Class", visibility, visibilityClassText(prefs.criterion, visibility));
     f.text("verdict", "New Moon Visibility", verdict.text);
+    if (verdict.yallopQ)
+        f.number("yallopQ", "Yallop's q", *verdict.yallopQ, 3);
+    else
+        f.none("yallopQ", "Yallop's q", prefs.criterion == yallopCriterion ? "notApplicable" : "otherCriterion", "");
     const EveningSummary& e = v.evening;
     skyFields(f, {e.moonAltitude, e.moonAzimuth}, {e.sunAltitude, e.sunAzimuth});
     const EveningInstant& i = e.atSunset;
@@ -206,15 +178,17 @@ void pageAtSunset(Fields& f, const State& state, const SummaryValues& v) {
 void pageSunFiveDown(Fields& f, const State& state, const SummaryValues& v) {
     const EveningSummary& e = v.evening;
     if (v.sunRiseSet.sunStatus != risesAndSets || e.sunFiveDown.status != risesAndSets) {
-        f.none("time", "Time", "Sun does not reach -5 deg today!");
+        f.none("time", "Time", "sunNotFiveDegreesDown", "Sun does not reach -5 deg today!");
         return;
     }
     const double fiveDown = e.sunFiveDown.zoneTime;
-    clockField(f, "time", "Time", displayTime(state, fiveDown - state.site.timeZone / 15, fiveDown), state.prefs);
+    const double universalHours = fiveDown - state.site.timeZone / 15;
+    clockField(f, "time", "Time", state, state.times.dayNumber + universalHours / 24,
+               displayTime(state, universalHours, fiveDown));
     if (v.sunsetMoonsetLag && *v.sunsetMoonsetLag > 0)
-        clockField(f, "bestTime", "\"Best\" Time", *v.bestTime, state.prefs);
+        clockField(f, "bestTime", "\"Best\" Time", state, displayedToUniversal(state, *v.bestTime), *v.bestTime);
     else
-        f.none("bestTime", "\"Best\" Time", "");
+        f.none("bestTime", "\"Best\" Time", "moonSetsFirst", "");
     skyFields(f, v.moonAtSunFiveDown, v.sunAtSunFiveDown);
     const EveningInstant& i = e.atSunFiveDown;
     moonFields(f, i.elongation, i.moonAge, i.illuminatedFraction, i.phaseAngle, i.moonSemiDiameter, i.moonDistance);
@@ -226,7 +200,7 @@ void hijriPage(Fields& f, const State& state, const SummaryValues& v) {
     const HijriMonth month = hijriMonthName(h.lunation);
     const bool late = h.dayOfMonth > longestMonth;
     f.numberAs("dayOfMonth", "Day of month", h.dayOfMonth, 0, std::string(late ? "??" : "") + std::to_string(h.dayOfMonth));
-    f.flag("dateApproximate", "Day count beyond 30", late);
+    f.flag("dayCountBeyond30", "Day count beyond 30", late);
     f.text("month", "Month", month.name);
     f.number("year", "Year (AH)", month.year, 0);
     dateField(f, "startsAtSunsetOn", "Starts at sunset on", j);
@@ -237,14 +211,16 @@ void hijriPage(Fields& f, const State& state, const SummaryValues& v) {
     f.numberAs("astronomicalLunation", "Astronomical Lunation No", astronomical, 0,
              std::string(h.lunation > lastLunationWithoutBlank ? " " : "") + fixedText(astronomical, 1, 0));
     const Preferences& prefs = state.prefs;
-    if (h.lastClass == 0) {
-        f.none("crescentFirstSeen", "Crescent first seen", "Not seen in first 3 days- date approximate!");
-    } else {
+    // The screen says "date approximate!" exactly when no crescent was seen.
+    const bool approximate = h.lastClass == 0;
+    if (approximate)
+        f.none("crescentFirstSeen", "Crescent first seen", "notSeenInFirstThreeDays",
+               "Not seen in first 3 days- date approximate!");
+    else
         dateField(f, "crescentFirstSeen", "Crescent first seen", h.monthStart);
-    }
-    f.text("criterion", "Criterion",
-           criterionShortName(prefs.criterion, prefs.yallopMoment) +
-               (prefs.criterion == yallopCriterion ? " [A or B]" : ""));
+    f.flag("dateApproximate", "Date approximate", approximate);
+    const std::string name = criterionShortName(prefs.criterion, prefs.yallopMoment);
+    criterionField(f, "Criterion", prefs.criterion, name, name + (prefs.criterion == yallopCriterion ? " [A or B]" : ""));
 }
 
 // The state of a summary or Hijri run: preferences, place and moment of
@@ -304,9 +280,9 @@ const Command summaryCommand{
     "and setting of the Sun and the Moon, the lags, new and full moon, perigee\n"
     "and apogee; the Moon and the Sun at the moment, at sunset with the \"New\n"
     "Moon Visibility\" verdict, and with the Sun 5 degrees down; and the Hijri\n"
-    "date.  Values have the digits the screens show.  In JSON, angles are\n"
-    "degrees, times {\"time\": ISO 8601, \"scale\": UT|LT|TD}, spans ISO 8601\n"
-    "durations; a value the screen replaces by a message is null.",
+    "date.  Values have the digits the screens show.  The JSON follows\n"
+    "docs/output.md: angles in degrees, other units in the names, instants in\n"
+    "UT and at the place's clock, a reason beside every null.",
     {placeOptions, momentOptions, criterionOptions, positionOptions, sunsetOptions, outputOptions, dataOptions},
     runSummary,
 };

@@ -1,6 +1,8 @@
 #include "platform/frontends/headless.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "platform/machine.h"
@@ -10,10 +12,13 @@ namespace lunovis::platform {
 
 namespace {
 
-void writeText(const std::filesystem::path& path, const std::string& text) {
+bool writeText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
-    if (!out) std::fprintf(stderr, "lunovis: cannot write %s\n", path.c_str());
+    out.close();
+    if (out) return true;
+    std::fprintf(stderr, "lunovis: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
+    return false;
 }
 
 }  // namespace
@@ -21,18 +26,24 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
 HeadlessFrontend::HeadlessFrontend(std::vector<ScriptedKey> keys, HeadlessOutputs outputs)
     : keys_(std::move(keys)), outputs_(std::move(outputs)) {
     if (outputs_.trace) {
-        std::error_code ignored;
-        std::filesystem::create_directories(*outputs_.trace, ignored);
+        std::error_code failed;
+        std::filesystem::create_directories(*outputs_.trace, failed);
+        if (failed) {
+            std::fprintf(stderr, "lunovis: cannot make the trace folder %s (%s)\n", outputs_.trace->c_str(),
+                         failed.message().c_str());
+            traceFailed_ = true;
+        }
     }
 }
 
 void HeadlessFrontend::traceFrame(const Machine& machine) {
-    if (!outputs_.trace) return;
+    // A trace that cannot be written is said once, not at every frame.
+    if (!outputs_.trace || traceFailed_) return;
     char name[32];
     std::snprintf(name, sizeof name, "%05d", ++frameNumber_);
     const std::string frame = name;
-    writeText(*outputs_.trace / (frame + ".txt"), machine.console.screenText());
-    writePng(*outputs_.trace / (frame + ".png"), renderFrame(machine));
+    traceFailed_ = !writeText(*outputs_.trace / (frame + ".txt"), machine.console.screenText()) ||
+                   !writePng(*outputs_.trace / (frame + ".png"), renderFrame(machine));
 }
 
 Key HeadlessFrontend::waitKey(const Machine& machine) {
@@ -43,9 +54,10 @@ Key HeadlessFrontend::waitKey(const Machine& machine) {
 
 bool HeadlessFrontend::keyWaiting(const Machine&) { return next_ < keys_.size() && keys_[next_].waiting; }
 
-void HeadlessFrontend::finish(const Machine& machine) {
-    if (outputs_.screen) writeText(*outputs_.screen, machine.console.screenText());
-    if (outputs_.png) writePng(*outputs_.png, renderFrame(machine));
+bool HeadlessFrontend::finish(const Machine& machine) {
+    const bool screen = !outputs_.screen || writeText(*outputs_.screen, machine.console.screenText());
+    const bool png = !outputs_.png || writePng(*outputs_.png, renderFrame(machine));
+    return screen && png && !traceFailed_;
 }
 
 }  // namespace lunovis::platform

@@ -26,7 +26,7 @@ public:
     void pause(const Machine&, int) override {}
     void sound(int hertz) override { lastTone_ = hertz; }
     void noSound() override { lastTone_ = 0; }
-    void finish(const Machine& machine) override;
+    bool finish(const Machine& machine) override;
 
     // How many keys of the script have not been read yet.
     std::size_t keysLeft() const { return keys_.size() - next_; }
@@ -39,6 +39,7 @@ private:
     std::size_t next_ = 0;
     HeadlessOutputs outputs_;
     int frameNumber_ = 0;
+    bool traceFailed_ = false;  // a frame of the trace could not be written
     int lastTone_ = 0;
 };
 

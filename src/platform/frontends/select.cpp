@@ -1,8 +1,8 @@
 #include "platform/frontends/select.h"
 
 #include <cstdlib>
-#include <iostream>
-#include <iterator>
+#include <cstdio>
+#include <string>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -14,9 +14,24 @@
 
 namespace lunovis {
 
-#ifdef LUNOVIS_HAVE_WINDOW
 namespace {
 
+// The most of a key script that standard input may give: far more keys
+// than any run reads, and a bound on an endless input.
+constexpr std::size_t keyScriptLimit = std::size_t{16} << 20;
+
+// Standard input to its end into text; false when it holds more than keyScriptLimit.
+bool readStandardInput(std::string& text) {
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (text.size() + got > keyScriptLimit) return false;
+        text.append(buffer, got);
+    }
+    return true;
+}
+
+#ifdef LUNOVIS_HAVE_WINDOW
 bool displayPresent() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
@@ -24,9 +39,9 @@ bool displayPresent() {
     }
     return false;
 }
+#endif
 
 }  // namespace
-#endif
 
 std::unique_ptr<platform::Frontend> makeFrontend(const Options& options, std::string& error) {
     FrontendKind kind = options.frontend;
@@ -54,9 +69,13 @@ std::unique_ptr<platform::Frontend> makeFrontend(const Options& options, std::st
         }
         return platform::makeTerminalFrontend();
     }
-    const std::string script = options.keys ? *options.keys
-                                            : std::string(std::istreambuf_iterator<char>(std::cin),
-                                                          std::istreambuf_iterator<char>());
+    std::string script;
+    if (options.keys) {
+        script = *options.keys;
+    } else if (!readStandardInput(script)) {
+        error = "the key script on standard input is longer than " + std::to_string(keyScriptLimit >> 20) + " MiB";
+        return nullptr;
+    }
     auto keys = platform::parseKeyScript(script, error);
     if (!keys) return nullptr;
     return std::make_unique<platform::HeadlessFrontend>(

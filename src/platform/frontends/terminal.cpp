@@ -41,10 +41,20 @@ void restoreTerminal() {
 
 void restoreAtExit() { restoreTerminal(); }
 
-// The signals that end the program: the terminal is restored, then the signal
-// takes its default course so the exit status tells what happened.
-constexpr std::array endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-std::array<struct sigaction, endingSignals.size()> previousActions{};
+// The signals whose default course ends the program (all but those that
+// are ignored by default, stop or continue it, and the two that cannot be
+// caught): the terminal is restored, then the signal takes that course so
+// the exit status tells what happened.
+constexpr std::array endingSignals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,
+                                   SIGILL,  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,   SIGTRAP, SIGSYS,  SIGXCPU,
+                                   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT, SIGPWR};
+std::array<struct sigaction, NSIG> previousActions{};
+std::array<bool, NSIG> handled{};
+
+bool endsTheProgram(int signal) {
+    return std::find(endingSignals.begin(), endingSignals.end(), signal) != endingSignals.end() ||
+           (signal >= SIGRTMIN && signal <= SIGRTMAX);
+}
 
 void onEndingSignal(int signal) {
     restoreTerminal();
@@ -56,16 +66,21 @@ void installSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = onEndingSignal;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-        sigaction(endingSignals[i], nullptr, &previousActions[i]);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        const auto i = static_cast<std::size_t>(signal);
+        handled[i] = false;
+        if (!endsTheProgram(signal) || sigaction(signal, nullptr, &previousActions[i]) != 0) continue;
         // A signal ignored from the start (nohup) stays ignored.
-        if (previousActions[i].sa_handler != SIG_IGN) sigaction(endingSignals[i], &action, nullptr);
+        if (previousActions[i].sa_handler == SIG_IGN) continue;
+        handled[i] = sigaction(signal, &action, nullptr) == 0;
     }
 }
 
 void removeSignalHandlers() {
-    for (std::size_t i = 0; i < endingSignals.size(); ++i)
-        sigaction(endingSignals[i], &previousActions[i], nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        const auto i = static_cast<std::size_t>(signal);
+        if (handled[i]) sigaction(signal, &previousActions[i], nullptr);
+    }
 }
 
 class TerminalFrontend : public Frontend {
@@ -82,7 +97,7 @@ public:
         if (screen_ && hertz > 0) beep();
     }
     void noSound() override {}
-    void finish(const Machine& machine) override;
+    bool finish(const Machine& machine) override;
 
 private:
     void present(const Machine& machine);
@@ -307,10 +322,11 @@ void TerminalFrontend::pause(const Machine& machine, int milliseconds) {
     }
 }
 
-void TerminalFrontend::finish(const Machine& machine) {
-    if (!screen_) return;
+bool TerminalFrontend::finish(const Machine& machine) {
+    if (!screen_) return true;
     present(machine);
     restore();
+    return true;
 }
 
 }  // namespace

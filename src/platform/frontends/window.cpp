@@ -79,7 +79,10 @@ public:
     void pause(const Machine& machine, int milliseconds) override;
     void sound(int hertz) override;
     void noSound() override;
-    void finish(const Machine&) override { release(); }
+    bool finish(const Machine&) override {
+        release();
+        return true;
+    }
 
 private:
     void present(const Machine& machine);

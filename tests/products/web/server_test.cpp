@@ -143,7 +143,7 @@ TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
     EXPECT_EQ(map->get_header_value("Content-Type"), "application/geo+json");
     EXPECT_TRUE(map->body.starts_with("{\"type\":\"FeatureCollection\""));
     EXPECT_NE(map->body.find("\"letter\":\"A\""), std::string::npos);
-    EXPECT_NE(map->body.find("\"conjunction\":{\"time\":\"2024-03-10T09:01"), std::string::npos);
+    EXPECT_NE(map->body.find("\"conjunction\":{\"utc\":\"2024-03-10T09:00:17Z\",\"td\":\"2024-03-10T09:01"), std::string::npos);
 
     const auto image = get("/api/map.png?date=2024-03-10&size=640x320&resolution=2");
     ASSERT_TRUE(image);
