@@ -341,8 +341,16 @@ function minutesText(minutes) {
 }
 
 // An instant as the place's clock shows it, with its offset from UT.
-function timeText(t) {
-  return t?.local ? t.local.replace("T", " ") : "—";
+// "18:31:01 (UTC+03:00)"; the date too when it is not the evening's.
+function timeText(t, date) {
+  if (!t?.local) return "—";
+  const time = `${t.local.slice(11, 19)} (UTC${t.local.slice(19)})`;
+  return t.local.startsWith(date) ? time : `${t.local.slice(0, 10)} ${time}`;
+}
+
+// The Moon in the sky: altitude, azimuth and the compass word.
+function whereText(altitude, azimuth) {
+  return typeof altitude === "number" ? `altitude ${degrees(altitude)}, azimuth ${degrees(azimuth)} (${compass(azimuth)})` : "—";
 }
 
 function degrees(value, decimals = 1) {
@@ -354,29 +362,32 @@ function compass(azimuth) {
   return words[Math.round((((azimuth % 360) + 360) % 360) / 22.5) % 16];
 }
 
-function reportRows(s) {
+// The rows of the report: the summary of the evening, and the Moon's place
+// at the best time from the summary at that time.
+function reportRows(s, atBest) {
   const sunset = s.atSunset || {};
   const h = s.hijri || {};
   const q = sunset.yallopQ ?? null;
   const rows = [
     ["Criterion", sunset.criterion ? `${sunset.criterion.id} ${sunset.criterion.name}` : "—"],
-    ["Sunset", timeText(s.sunset)],
-    ["Best time", timeText(s.sunFiveDown?.bestTime)],
-    ["Moon at sunset", typeof sunset.moonAltitude === "number"
-      ? `altitude ${degrees(sunset.moonAltitude)}, azimuth ${degrees(sunset.moonAzimuth)} (${compass(sunset.moonAzimuth)})` : "—"],
+    ["Sunset", timeText(s.sunset, s.date)],
+    ["Best time", timeText(s.sunFiveDown?.bestTime, s.date)],
+    ["Moon at best time", whereText(atBest?.atTime?.moonAltitude, atBest?.atTime?.moonAzimuth)],
+    ["Moon at sunset", whereText(sunset.moonAltitude, sunset.moonAzimuth)],
     ["Moon's age", typeof sunset.moonAgeHours === "number" ? `${sunset.moonAgeHours.toFixed(1)} h` : "—"],
     ["Lag (moonset − sunset)", minutesText(s.sunsetMoonsetLagMinutes)],
     ["Elongation", degrees(sunset.elongation)],
-    ["Moonset", timeText(s.moonset)],
-    ["New moon", timeText(s.newMoon)],
+    ["Moonset", timeText(s.moonset, s.date)],
+    ["New moon", timeText(s.newMoon, s.date)],
     ["Hijri date", h.month ? `${h.dayOfMonth} ${h.month} ${h.year} AH${h.dateApproximate ? " (approximate)" : ""}` : "—"],
   ];
   if (q !== null) rows.splice(1, 0, ["q", q.toFixed(3)]);
   return rows;
 }
 
-function placeQuery() {
+function placeQuery(time) {
   const q = new URLSearchParams({ date: state.date, criterion: state.criterion });
+  if (time) q.set("time", time);
   if (state.place.name) {
     q.set("name", state.place.name);
     if (/^[A-Za-z]{2}$/.test(state.place.country)) q.set("country", state.place.country);
@@ -398,18 +409,21 @@ async function loadReport() {
   $("report-values").replaceChildren();
   try {
     const s = await getJson(`api/place?${placeQuery()}`);
+    const best = s.sunFiveDown?.bestTime?.local;
+    const atBest = best ? await getJson(`api/place?${placeQuery(best.slice(11, 19))}`) : null;
     if (request !== reportRequest) return;
     if (state.place.name) {
       state.place.lat = s.place.latitude;
       state.place.lon = s.place.longitude;
       draw();
     }
-    $("report-title").textContent = `${s.place.name || $("report-title").textContent}, evening of ${s.date}`;
+    const name = s.place.gazetteer?.name ?? s.place.name;
+    $("report-title").textContent = `${name || $("report-title").textContent}, evening of ${s.date}`;
     $("report-verdict").textContent = s.atSunset?.verdict ?? "No sunset that day";
     const list = $("report-values");
-    for (const [name, value] of reportRows(s)) {
+    for (const [label, value] of reportRows(s, atBest)) {
       const dt = document.createElement("dt");
-      dt.textContent = name;
+      dt.textContent = label;
       const dd = document.createElement("dd");
       dd.textContent = value;
       list.append(dt, dd);

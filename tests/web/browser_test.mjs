@@ -199,8 +199,16 @@ try {
     const verdict = await page.$eval("#report-verdict", (p) => p.textContent);
     assert.equal(verdict, summary.atSunset.verdict);
     const rows = Object.fromEntries(await page.$$eval("#report-values dt", (dts) => dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
-    assert.equal(rows["Sunset"], summary.sunset.local.replace("T", " "));
-    for (const name of ["Best time", "Moon at sunset", "Moon's age", "Lag (moonset − sunset)", "Elongation", "Hijri date"])
+    const clock = (t) => `${t.local.slice(11, 19)} (UTC${t.local.slice(19)})`;
+    assert.equal(rows["Sunset"], clock(summary.sunset));
+    const best = summary.sunFiveDown.bestTime;
+    assert.equal(rows["Best time"], clock(best));
+    // Where to look: the summary's Moon at the best time.
+    const then = JSON.parse(runLunovis(workDir, ["summary", "--place", "Mecca", "--country", "SA", "--date", "2024-03-10",
+      "--time", best.local.slice(11, 19), "--criterion", "12", "--json"]));
+    assert.match(rows["Moon at best time"], new RegExp(`^altitude ${then.atTime.moonAltitude.toFixed(1)}°, azimuth ${then.atTime.moonAzimuth.toFixed(1)}°`));
+    assert.equal(await page.$eval("#report-title", (h) => h.textContent), "Mecca, evening of 2024-03-10");
+    for (const name of ["Moon at sunset", "Moon's age", "Lag (moonset − sunset)", "Elongation", "Hijri date"])
       assert.ok(rows[name] && rows[name] !== "—", `${name}: ${rows[name]}`);
     await page.screenshot({ path: path.join(outDir, "report-mecca.png") });
   });
