@@ -104,11 +104,11 @@ function tracePolygons(p, polygons) {
     }
 }
 
-// The finest graticule whose lines are at least 48 CSS pixels apart, so
+// The finest graticule whose lines are at least 40 CSS pixels apart, so
 // that their labels do not run into each other.
 function graticuleStep(scale) {
   const ratio = window.devicePixelRatio || 1;
-  return [1, 2, 5, 10, 15, 30, 45, 90].find((step) => step * scale >= 48 * ratio) ?? 90;
+  return [1, 2, 5, 10, 15, 30, 45, 90].find((step) => step * scale >= 40 * ratio) ?? 90;
 }
 
 function degreesText(value, positive, negative) {
