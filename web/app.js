@@ -205,7 +205,7 @@ function showLegend(map) {
   legend.replaceChildren();
   for (const feature of map.features) {
     const item = document.createElement("li");
-    item.dataset.class = feature.properties.class;
+    item.dataset.zone = feature.properties.zone;
     const swatch = document.createElement("span");
     swatch.className = "swatch";
     swatch.style.background = feature.properties.colour;
@@ -235,7 +235,7 @@ async function loadMap() {
     const map = await getJson(`api/map?${mapQuery()}`);
     if (request !== mapRequest) return;
     zones = map;
-    canvas.dataset.classes = map.features.map((f) => f.properties.class).join(",");
+    canvas.dataset.zones = map.features.map((f) => f.properties.zone).join(",");
     canvas.dataset.date = state.date;
     showLegend(map);
     $("conjunction").textContent = conjunctionText(map);
@@ -244,7 +244,7 @@ async function loadMap() {
   } catch (failure) {
     if (request !== mapRequest) return;
     zones = null;
-    canvas.dataset.classes = "";
+    canvas.dataset.zones = "";
     $("legend").replaceChildren();
     $("conjunction").textContent = "";
     setStatus(failure.message, true);

@@ -193,11 +193,11 @@ void check(const Parameter& p, const std::string& value) {
         int width = 0, height = 0;
         char tail = 0;
         if (std::sscanf(value.c_str(), "%5dx%5d%c", &width, &height, &tail) != 2 || !digitsAt(value, 0, 1) ||
-            width < smallestImageWidth || width > largestImageWidth || height < smallestImageHeight ||
-            height > largestImageHeight)
-            wrong("not WIDTHxHEIGHT from " + std::to_string(smallestImageWidth) + "x" +
-                  std::to_string(smallestImageHeight) + " to " + std::to_string(largestImageWidth) + "x" +
-                  std::to_string(largestImageHeight));
+            width < smallestMapWidth || width > largestMapWidth || height < smallestMapHeight ||
+            height > largestMapHeight)
+            wrong("not WIDTHxHEIGHT from " + std::to_string(smallestMapWidth) + "x" +
+                  std::to_string(smallestMapHeight) + " to " + std::to_string(largestMapWidth) + "x" +
+                  std::to_string(largestMapHeight));
         break;
     }
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "products/web/response_cache.h"
+#include "products/zone_map.h"
 #include "visibility/criteria.h"
 
 namespace lunovis::web {
@@ -61,8 +62,6 @@ struct Backend {
 // Bounds that keep one request from taking the machine.
 inline constexpr double finestResolution = 0.25;   // degrees
 inline constexpr double coarsestResolution = 10;   // degrees
-inline constexpr int smallestImageWidth = 320, largestImageWidth = 4096;
-inline constexpr int smallestImageHeight = 160, largestImageHeight = 2048;
 inline constexpr std::size_t defaultCacheBytes = 64u << 20;
 
 class Api {
