@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "astro/coordinates.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
+#include "base/calendar.h"
+#include "base/text_format.h"
 
 namespace lunovis {
 

@@ -11,7 +11,7 @@
 #include "platform/fonts.h"
 #include "products/map_table.h"
 #include "scan/worldmap_file.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 

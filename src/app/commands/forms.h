@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/commands/report.h"
-#include "app/state.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
+#include "program/state.h"
 
 namespace lunovis::commands {
 
