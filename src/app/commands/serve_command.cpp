@@ -73,7 +73,6 @@ public:
             view.width = width;
             view.height = height;
             view.region = {q.west, q.south, q.east, q.north};
-            view.morning = q.morning;
             const auto bytes = platform::encodePng(drawZoneMap(evening, view, judgeZoneRaster(evening, view, pool_), coastline_));
             if (!bytes) throw web::RequestError{"the image could not be made", ""};
             return std::string(bytes->begin(), bytes->end());
@@ -84,7 +83,8 @@ private:
     // work's answer on the evening of the query, its header in JSON.
     std::string withEvening(const web::ZoneMapQuery& q, std::string& header,
                             const std::function<std::string(const VisibilityEvening&)>& work) {
-        if (q.morning) throw web::RequestError{"time: the morning maps are not yet available", "time"};
+        if (q.morning && q.criterion != yallopCriterion && q.criterion != odehCriterion)
+            throw web::RequestError{"time: the morning is judged by Yallop's criterion (12) or Odeh's", "time"};
         std::ostringstream silent;
         Session session({dataDirectory_, silent, silent});
         State& state = session.state();
@@ -95,9 +95,12 @@ private:
         }
         const double day = state.times.dayNumber;
         const double conjunction = workingConjunction(state);
-        const VisibilityEvening evening(state.prefs, q.criterion, day, state.times.deltaTHours, conjunction);
+        if (q.morning && q.criterion == yallopCriterion && state.prefs.yallopMoment == yallopAtSunFiveDown)
+            state.prefs.yallopMoment = yallopAtSunset;  // in the morning: at sunrise
+        const VisibilityEvening evening(state.prefs, q.criterion, day, state.times.deltaTHours, conjunction, q.morning);
         Fields f;
         dateField(f, "evening", "Evening", day);
+        f.flag("morning", "Morning", q.morning);
         dynamicalInstantField(f, "conjunction", "New Moon", nullptr, conjunction);
         const std::string name = criterionShortName(q.criterion, state.prefs.yallopMoment);
         criterionField(f, "Criterion", q.criterion, name, name);
