@@ -216,7 +216,7 @@ const Command atlasCommand{
     "town whose name the atlas already has is skipped, and towns beyond 1000 are\n"
     "not added.  A line that is not a town is reported and skipped; the command\n"
     "then ends with exit status 1 after the counts.  The starter atlas\n"
-    "data/cities.csv holds 142 world cities.  --list prints the atlas.",
+    "data/cities.csv holds 305 world cities and capitals.  --list prints the atlas.",
     {atlasOptions, outputOptions, dataOptions},
     runAtlas,
 };
