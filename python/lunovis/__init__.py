@@ -247,7 +247,9 @@ class Moon(_Result):
     phase: the illuminated fraction of the disc, 0 to 1.
     phase_angle: the angle Sun-Moon-Earth, degrees.
     elongation: the angular distance of the Moon from the Sun, degrees.
-    age: days since the new moon of the current lunation.
+    age: days from the new moon of the current lunation, as the program's summary counts it:
+      the lunation is the one nearest the date, so the age is negative (to about -15 days)
+      before its new moon; next_new_moon() gives the next one.
     magnitude: apparent visual magnitude.
     width: the width of the crescent, minutes of arc.
     bright_limb: position angle of the midpoint of the bright limb, degrees from north through east.
