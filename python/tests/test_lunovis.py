@@ -131,7 +131,7 @@ CSV_DECIMALS = [("age", "moonAgeHours", 4), ("moon_altitude", "moonAltitude", 4)
                 ("moon_azimuth", "moonAzimuth", 4), ("sun_altitude", "sunAltitude", 4),
                 ("sun_azimuth", "sunAzimuth", 4), ("daz", "relativeAzimuth", 4), ("arcl", "elongation", 4),
                 ("semi_diameter", "semiDiameterArcmin", 4), ("width", "crescentWidthArcmin", 4),
-                ("lag", "lagMinutes", 2), ("q", "yallopQ", 3)]
+                ("lag", "sunsetMoonsetLagMinutes", 2), ("q", "yallopQ", 3)]
 
 
 @pytest.mark.parametrize("criterion, yallop", [(12, "best"), (12, "sunset"), (8, None), (1, None), (10, None)])

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "astro/coordinates.h"
+#include "products/iso_time.h"
 #include "shell/calendar.h"
 #include "shell/format.h"
 
@@ -55,29 +56,18 @@ void cell(std::string& line, const std::optional<double>& value, int decimals) {
 std::string mapTableHeader() {
     return "latitude,longitude,class,zone,cause,moonAgeHours,sunsetUtc,bestTimeUtc,moonAltitude,sunAltitude,"
            "moonAzimuth,sunAzimuth,relativeAzimuth,elongation,semiDiameterArcmin,crescentWidthArcmin,moonDistanceKm,"
-           "lagMinutes,arcv,arcl,widthAtCriterionArcmin,yallopQ,odehV\n";
+           "sunsetMoonsetLagMinutes,arcv,arcl,widthAtCriterionArcmin,yallopQ,odehV\n";
 }
 
 std::string_view causeWord(NotVisibleCause cause) {
     switch (cause) {
     case NotVisibleCause::none: return "";
-    case NotVisibleCause::belowCriterion: return "below-criterion";
-    case NotVisibleCause::moonSetsFirst: return "moon-sets-first";
-    case NotVisibleCause::conjunctionAfterSunset: return "conjunction-after-sunset";
-    case NotVisibleCause::noSunset: return "no-sunset";
+    case NotVisibleCause::belowCriterion: return "belowCriterion";
+    case NotVisibleCause::moonSetsFirst: return "moonSetsFirst";
+    case NotVisibleCause::conjunctionAfterSunset: return "conjunctionAfterSunset";
+    case NotVisibleCause::noSunset: return "noSunset";
     }
     return "";
-}
-
-std::string utcInstant(double dayNumber, double hours) {
-    const double seconds = std::round(hours * 3600);
-    const double days = std::floor(seconds / 86400);
-    const auto inDay = static_cast<long>(seconds - days * 86400);
-    const CalendarDate date = dayNumberToDate(dayNumber + days);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02ld:%02ld:%02ldZ", static_cast<int>(date.year),
-                  static_cast<int>(date.month), static_cast<int>(date.day), inDay / 3600, inDay / 60 % 60, inDay % 60);
-    return text;
 }
 
 void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text) {
@@ -96,8 +86,8 @@ void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const 
                                     ? arcSin(0.272481 * std::sin(q.moonHorizontalParallax)) * degreesPerRadian * 60
                                     : sd;
             cell(line, true, p.ageHours, 4);
-            line += ',' + utcInstant(dayNumber, p.sunsetUt) + ',';
-            if (p.bestTimeUt && (shown & lag)) line += utcInstant(dayNumber, *p.bestTimeUt);
+            line += ',' + isoUniversal(dayNumber + p.sunsetUt / 24) + ',';
+            if (p.bestTimeUt && (shown & lag)) line += isoUniversal(dayNumber + *p.bestTimeUt / 24);
             cell(line, shown & altitude, q.moonAltitude, 4);
             cell(line, shown & altitude, q.sunAltitude, 4);
             cell(line, shown & azimuths, q.moonAzimuth, 4);

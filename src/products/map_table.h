@@ -15,10 +15,8 @@ namespace lunovis {
 std::string mapTableHeader();
 // The lines of places judged on the evening of dayNumber (0h of the date).
 void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text);
-// The word of a cause in the table and the GeoJSON: "", "below-criterion",
-// "moon-sets-first", "conjunction-after-sunset", "no-sunset".
+// The word of a cause in the table and the GeoJSON: "", "belowCriterion",
+// "moonSetsFirst", "conjunctionAfterSunset", "noSunset".
 std::string_view causeWord(NotVisibleCause cause);
-// An instant of hours UT after 0h of the date as 2024-03-10T18:31:10Z.
-std::string utcInstant(double dayNumber, double hours);
 
 }  // namespace lunovis
