@@ -17,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/commands/scan_command.h"
 #include "astro/appearance.h"
 #include "astro/phases.h"
 #include "astro/sun.h"
@@ -25,6 +24,7 @@
 #include "hijri/hijri.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
+#include "scan/visibility_grid.h"
 #include "scan/visibility_grid.h"
 #include "scan/worldmap_file.h"
 #include "settings/preferences.h"
@@ -174,9 +174,16 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
         evaluateCriterion(judgedCode, o.latitude, judged, sighting.sunset, sighting.quantities);
     const SightingQuantities& q = sighting.quantities;
     const double sunset = judgement.sunset.sunsetUt;
+    const double semiDiameter = degrees(q.eveningSemiDiameter) * 60;
+    MapPlace place;
+    place.sunSets = true;
+    place.visibility = judgement.visibility;
+    if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) place.yallopQ = double(*judgement.yallopQ);
+    const char letter = zoneLetter(code, place);
     d["visibility"] = verdict.visibility;
     d["visible"] = verdict.classText;
     d["text"] = verdict.text;
+    d["letter"] = std::string(1, letter);
     d["sunset"] = sunset;
     d["age"] = moonAgeAt(evening, sunset) * 24;
     d["moon_altitude"] = q.moonAltitude;
@@ -184,28 +191,21 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
     d["moon_azimuth"] = q.moonAzimuth;
     d["sun_azimuth"] = q.sunAzimuth;
     d["daz"] = q.relativeAzimuth;
-    d["arcl"] = degrees(q.elongation);
-    d["arcv"] = q.moonAltitude - q.sunAltitude;
-    d["semi_diameter"] = degrees(q.eveningSemiDiameter) * 60;
-    d["width"] = crescentWidth(degrees(q.eveningSemiDiameter), q.elongation);
-    d["time"] = sunset;
+    d["semi_diameter"] = semiDiameter > 0 ? semiDiameter : noValue;
+    // Yallop's and Odeh's quantities at their own instant, the others' at sunset.
+    d["arcl"] = judgement.arcl.value_or(degrees(q.elongation));
+    d["arcv"] = judgement.arcv.value_or(q.moonAltitude - q.sunAltitude);
+    d["width"] = judgement.crescentWidthMinutes.value_or(semiDiameter > 0 ? crescentWidth(semiDiameter / 60, q.elongation)
+                                                                          : noValue);
+    d["time"] = judgement.appliedUt.value_or(sunset);
+    if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) d["q"] = double(*judgement.yallopQ);
+    if (judgement.odehV) d["v"] = *judgement.odehV;
     const MoonRiseSet moonset = moonRiseSet(judged.sky);
     if (moonset.moonStatus == risesAndSets) {
         const double lag = sunsetMoonsetLag(judged, judgement.sunset, moonset);
         d["moonset"] = moonset.moonsetTime - o.zoneHours;
         d["lag"] = lag * 60;
         d["best_time"] = bestTime(sunset, lag);
-    }
-    if (code == yallopCriterion) {
-        const YallopSighting yallop = yallopSighting(judged, sighting.sunset, q);
-        if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) d["q"] = double(*judgement.yallopQ);
-        if (yallop.applicable) {
-            d["time"] = yallop.universalTime;
-            d["arcl"] = yallop.arcl;
-            d["arcv"] = yallop.arcv;
-            d["semi_diameter"] = yallop.semiDiameterMinutes;
-            d["width"] = crescentWidth(yallop.semiDiameterMinutes / 60, yallop.arcl * radiansPerDegree);
-        }
     }
     return d;
 }
@@ -275,76 +275,120 @@ py::dict hijri(const Observer& o, int criterion, int yallopMoment, const Positio
     return d;
 }
 
-// A grid of places judged on one evening as the map command judges them,
-// on `threads` threads (0: all) with the interpreter released.
-py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMoment, double resolution,
-                       double south, double north, double west, double east, unsigned threads,
-                       const PositionOptions& options) {
+// The arrays of a visibility map, filled row by row on the engine's threads.
+class MapArrays : public MapRowSink {
+public:
+    static constexpr const char* names[] = {
+        "lat",  "lon",  "age",       "sunset", "best_time", "moon_altitude", "sun_altitude", "moon_azimuth",
+        "sun_azimuth", "daz", "elongation", "semi_diameter", "moon_distance", "lag", "arcv", "arcl", "width",
+        "q",    "v"};
+    static constexpr std::size_t fields = std::size(names);
+
+    MapArrays(Criterion criterion, const MapGrid& grid)
+        : criterion_(criterion), columns_(static_cast<py::ssize_t>(grid.columns())) {
+        const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(grid.rows()), columns_};
+        for (std::size_t f = 0; f < fields; ++f) {
+            arrays_.emplace_back(shape);
+            data_.push_back(arrays_.back().mutable_data());
+        }
+        visibility_ = py::array_t<std::int8_t>(shape);
+        sunSets_ = py::array_t<bool>(shape);
+        letters_ = py::array(py::dtype("U1"), shape);
+        causes_ = py::array_t<std::int8_t>(shape);
+        visibilityData_ = visibility_.mutable_data();
+        sunSetsData_ = sunSets_.mutable_data();
+        causesData_ = causes_.mutable_data();
+        lettersData_ = static_cast<char32_t*>(letters_.mutable_data());
+    }
+
+    void prepare(std::size_t row, std::span<const MapPlace> places, std::string&) override {
+        const double none = noValue;
+        for (std::size_t c = 0; c < places.size(); ++c) {
+            const MapPlace& p = places[c];
+            const SightingQuantities& q = p.quantities;
+            const bool s = p.sunSets;
+            const double semiDiameter = degrees(q.eveningSemiDiameter) * 60;
+            const bool hasSemiDiameter = s && semiDiameter > 0;
+            const double values[fields] = {
+                p.latitude,
+                p.longitude,
+                s ? p.ageHours : none,
+                s ? p.sunsetUt : none,
+                p.bestTimeUt.value_or(none),
+                s ? q.moonAltitude : none,
+                s ? q.sunAltitude : none,
+                s ? q.moonAzimuth : none,
+                s ? q.sunAzimuth : none,
+                s ? q.relativeAzimuth : none,
+                s ? degrees(q.elongation) : none,
+                hasSemiDiameter ? semiDiameter : none,
+                s ? double(q.moonDistance) : none,
+                p.lagMinutes.value_or(none),
+                p.arcv.value_or(s ? q.moonAltitude - q.sunAltitude : none),
+                p.arcl.value_or(s ? degrees(q.elongation) : none),
+                p.crescentWidthMinutes.value_or(hasSemiDiameter ? crescentWidth(semiDiameter / 60, q.elongation)
+                                                                : none),
+                p.yallopQ.value_or(none),
+                p.odehV.value_or(none),
+            };
+            const std::size_t i = row * static_cast<std::size_t>(columns_) + c;
+            for (std::size_t f = 0; f < fields; ++f) data_[f][i] = values[f];
+            visibilityData_[i] = static_cast<std::int8_t>(p.visibility);
+            sunSetsData_[i] = p.sunSets;
+            causesData_[i] = static_cast<std::int8_t>(p.cause);
+            lettersData_[i] = static_cast<unsigned char>(zoneLetter(criterion_, p));
+        }
+    }
+    void take(std::size_t, std::span<const MapPlace>, const std::string&) override {}
+
+    py::dict result() const {
+        py::dict d;
+        for (std::size_t f = 0; f < fields; ++f) d[names[f]] = arrays_[f];
+        d["visibility"] = visibility_;
+        d["sun_sets"] = sunSets_;
+        d["letter"] = letters_;
+        d["cause"] = causes_;
+        return d;
+    }
+
+private:
+    Criterion criterion_;
+    py::ssize_t columns_;
+    std::vector<py::array_t<double>> arrays_;
+    std::vector<double*> data_;
+    py::array_t<std::int8_t> visibility_, causes_;
+    py::array_t<bool> sunSets_;
+    py::array letters_;
+    std::int8_t* visibilityData_;
+    std::int8_t* causesData_;
+    bool* sunSetsData_;
+    char32_t* lettersData_;
+};
+
+// A grid of places judged on one evening by the engine of the map command,
+// on `threads` threads (0: all) with the interpreter released.  The rows
+// and columns are the multiples of the step within the bounds.
+py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMoment, double step, double south,
+                       double north, double west, double east, unsigned threads, const PositionOptions& options) {
     const auto code = static_cast<Criterion>(criterion);
     const Preferences prefs = preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment));
     const double dayNumber = dateToDayNumber(year, month, day);
     const double conjunction =
         lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current, dayNumber, 0).newMoon.dayNumber;
-    const EveningContext evening = scanEvening(prefs, dayNumber, deltaT(year, month, day), conjunction);
-
-    const auto firstLat = static_cast<long>(std::ceil(south / resolution - 1e-9));
-    const auto lastLat = static_cast<long>(std::floor(north / resolution + 1e-9));
-    const auto firstLon = static_cast<long>(std::ceil(west / resolution - 1e-9));
-    const auto lastLon = static_cast<long>(std::floor(east / resolution + 1e-9));
-    const auto rows = static_cast<py::ssize_t>(std::max(0L, lastLat - firstLat + 1));
-    const auto columns = static_cast<py::ssize_t>(std::max(0L, lastLon - firstLon + 1));
-    const std::vector<py::ssize_t> shape{rows, columns};
-
-    const char* names[] = {"lat", "lon", "age", "moon_altitude", "moon_azimuth", "sun_altitude", "sun_azimuth",
-                           "daz", "arcl", "arcv", "semi_diameter", "width", "lag", "q"};
-    constexpr std::size_t fields = std::size(names);
-    std::vector<py::array_t<double>> arrays;
-    std::vector<double*> data;
-    for (std::size_t i = 0; i < fields; ++i) {
-        arrays.emplace_back(shape);
-        data.push_back(arrays.back().mutable_data());
-    }
-    py::array_t<std::int8_t> visibility(shape);
-    py::array_t<bool> sunSets(shape);
-    std::int8_t* visibilityData = visibility.mutable_data();
-    bool* sunSetsData = sunSets.mutable_data();
-
-    const auto count = static_cast<std::size_t>(rows * columns);
+    MapGrid grid;
+    grid.step = step;
+    grid.south = std::ceil(south / step - 1e-9) * step;
+    grid.north = north;
+    grid.west = std::ceil(west / step - 1e-9) * step;
+    grid.east = east;
+    MapArrays arrays(code, grid);
     {
         py::gil_scoped_release release;
+        const VisibilityEvening evening(prefs, code, dayNumber, deltaT(year, month, day), conjunction);
         WorkerPool pool(threads);
-        pool.run(count, [&](std::size_t i) {
-            const double latitude = static_cast<double>(firstLat + static_cast<long>(i) / columns) * resolution;
-            const double longitude = static_cast<double>(firstLon + static_cast<long>(i) % columns) * resolution;
-            const MapPlace p = judgeMapPlace(code, evening, latitude, longitude);
-            const SightingQuantities& q = p.quantities;
-            const double semiDiameter = degrees(q.eveningSemiDiameter) * 60;
-            const double none = noValue;
-            const double values[fields] = {
-                latitude,
-                longitude,
-                p.sunSets ? p.ageHours : none,
-                p.sunSets ? q.moonAltitude : none,
-                p.sunSets ? q.moonAzimuth : none,
-                p.sunSets ? q.sunAltitude : none,
-                p.sunSets ? q.sunAzimuth : none,
-                p.sunSets ? q.relativeAzimuth : none,
-                p.sunSets ? degrees(q.elongation) : none,
-                p.sunSets ? q.moonAltitude - q.sunAltitude : none,
-                p.sunSets ? semiDiameter : none,
-                p.sunSets ? crescentWidth(semiDiameter / 60, q.elongation) : none,
-                p.lagMinutes.value_or(none),
-                p.yallopQ.value_or(none),
-            };
-            for (std::size_t f = 0; f < fields; ++f) data[f][i] = values[f];
-            visibilityData[i] = static_cast<std::int8_t>(p.visibility);
-            sunSetsData[i] = p.sunSets;
-        });
+        judgeGrid(evening, grid, pool, arrays);
     }
-    py::dict d;
-    for (std::size_t i = 0; i < fields; ++i) d[names[i]] = arrays[i];
-    d["visibility"] = visibility;
-    d["sun_sets"] = sunSets;
+    py::dict d = arrays.result();
     py::list texts;
     for (VisibilityClass c = 0; c <= 4; ++c) texts.append(std::string(visibilityClassText(code, c)));
     d["texts"] = texts;

@@ -46,6 +46,7 @@ _DAY_NUMBER_ZERO = datetime.datetime(1899, 12, 31, 12, tzinfo=UTC)
 CRITERIA = {
     "babylonian": 0, "ibn tariq": 1, "fotheringham": 2, "maunder": 3, "indian": 4, "bruin": 5,
     "ilyas a": 6, "ilyas b": 7, "ilyas c": 8, "rgo": 9, "saao": 10, "shaukat": 11, "yallop": 12,
+    "odeh": 14,
 }
 _YALLOP = CRITERIA["yallop"]
 _MOMENTS = {"sunset": 0, "best": 1, "minus5": 5}
@@ -194,8 +195,8 @@ def _criterion(criterion):
         return CRITERIA[key]
     if isinstance(criterion, bool) or not isinstance(criterion, numbers.Integral):
         raise TypeError(f"criterion must be a name or a number 0-12, not {type(criterion).__name__}")
-    if not 0 <= criterion <= 12:
-        raise ValueError(f"unknown criterion {criterion}; the numbers run from 0 to 12")
+    if criterion not in CRITERIA.values():
+        raise ValueError(f"unknown criterion {criterion}; the numbers run from 0 to 12 (14: Odeh)")
     return int(criterion)
 
 
@@ -367,7 +368,7 @@ def sunset(place, date, *, sunset="apparent", topocentric=True):
     whether it never rises or never sets.
 
     Example: lunovis.sunset(lunovis.Place(51.48, 0, 0, "Europe/London"), "2024-06-21")
-    is 21:21 BST on the longest day at Greenwich.
+    is about 21:21 BST (21:20:58) on the longest day at Greenwich.
     """
     return rise_set(place, date, sunset=sunset, topocentric=topocentric).sunset
 
@@ -442,37 +443,29 @@ def coastlines(path):
     return lines
 
 
-_LETTERS = "NABCD"  # of the classes 0-4, as the commands' JSON gives them
-
-
-def _letter(number, visibility, q):
-    """The class letter: A-D for the classes 1-4 (for the criteria other than Yallop's A is
-    "Should be visible", B "Improbable"), N for not visible, which Yallop's q splits into his
-    E and F (F also where there is no q)."""
-    if visibility != 0 or number != _YALLOP:
-        return _LETTERS[visibility]
-    return "E" if q is not None and q > -0.293 else "F"
-
-
 @dataclasses.dataclass(frozen=True, repr=False)
 class Crescent(_Result):
     """The young crescent judged on the evening of a date at a place.
 
-    criterion: the criterion's number (0-12) and name: criterion_name.
+    criterion: the criterion's number (0-12, Odeh 14) and name: criterion_name.
     visible: the verdict is one of the criterion's classes of sighting (Yallop A-D, "Should be
       visible", SAAO "Improbable") for a Moon from 0 to 7 days old.
-    visibility: the criterion's class, 0 not visible, 1 visible / Yallop A, 2 improbable /
-      Yallop B, 3 Yallop C, 4 Yallop D.
-    letter: the class: Yallop's A to F (E and F split by q); for the others A "Should be
-      visible", B "Improbable", N not visible.  None where the Sun does not set.
+    visibility: the criterion's class, 0 not visible, 1 visible / Yallop A / Odeh A,
+      2 improbable / Yallop B / Odeh B, 3 Yallop C / Odeh C, 4 Yallop D.
+    letter: the zone: Yallop's A to F (E and F split by q), Odeh's A to D, SAAO's A (visible)
+      and B (improbable), the others' A "Should be visible"; N where those see nothing.
+      None where the Sun does not set.
     text: the verdict as the program words it ("A: Easily visible", "Should be visible",
       "Not visible", "Not applicable", "Moon not new").
     q: Yallop's q (None for the other criteria, and where ARCV is below 0).
-    time: the moment the quantities are judged at (Yallop: sunset, the best time or the Sun
-      5 degrees down as `moment` says; the others: sunset).
-    arcl: the Moon-Sun elongation, degrees (geocentric).  arcv: the Moon's altitude above the
-      Sun's, degrees (Yallop: airless, geocentric).  width: crescent width, minutes of arc.
-    semi_diameter: the Moon's, minutes of arc.
+    v: Odeh's V (None for the other criteria, and where there is no best time).
+    time: the moment arcl, arcv and width are taken at (Yallop: sunset, the best time or the
+      Sun 5 degrees down as `moment` says; Odeh: the best time; the others: sunset).
+    arcl: the Moon-Sun elongation, degrees.  arcv: the Moon's altitude above the Sun's,
+      degrees (Yallop: airless, geocentric; Odeh: airless, topocentric).
+    width: the crescent width, minutes of arc (Yallop and Odeh: topocentric).
+    semi_diameter: the Moon's topocentric semi-diameter at sunset, minutes of arc; width and
+      semi_diameter are None for the criteria whose positions are geocentric.
     daz, moon_altitude, sun_altitude, moon_azimuth, sun_azimuth: at sunset under the
       criterion's position model, degrees.
     age: hours from the conjunction to sunset.  lag: moonset minus sunset, minutes.
@@ -488,6 +481,7 @@ class Crescent(_Result):
     letter: str
     text: str
     q: float
+    v: float
     time: datetime.datetime
     arcl: float
     arcv: float
@@ -512,9 +506,12 @@ class Crescent(_Result):
         parts = [f"{self.date}: {self.criterion_name}: {self.text}"]
         if self.q is not None:
             parts.append(f"q {self.q:+.3f}")
+        if self.v is not None:
+            parts.append(f"V {self.v:+.2f}")
         when = self.time.strftime("%H:%M:%S %Z")
+        width = f"width {self.width:.3f}', " if self.width is not None else ""
         parts.append(f"at {when}; ARCL {self.arcl:.2f} deg, ARCV {self.arcv:.2f} deg, DAZ {self.daz:.2f} deg, "
-                     f"width {self.width:.3f}', age {self.age:.2f} h")
+                     f"{width}age {self.age:.2f} h")
         if self.lag is not None:
             parts.append(f"lag {self.lag:.1f} min")
         return ", ".join(parts)
@@ -522,14 +519,14 @@ class Crescent(_Result):
 
 def _criterion_name(number, moment):
     names = {v: k for k, v in CRITERIA.items()}
-    name = names[number].title().replace("Rgo", "RGO 67").replace("Saao", "SAAO")
+    name = names[number].title().replace("Rgo", "RGO 67").replace("Saao", "SAAO").replace("Indian", "Indian/Schoch")
     return name + {0: "/SS", 1: "/BT", 5: "/-5"}[moment] if number == _YALLOP else name
 
 
 def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True):
     """Judges the young crescent on the evening of date at place.
 
-    criterion: "yallop" (the default), another name of CRITERIA, or a number 0-12.
+    criterion: "yallop" (the default), "odeh", another name of CRITERIA, or a number 0-12.
     moment: when Yallop's criterion is applied: "best" (sunset + 4/9 of the sunset-moonset
       lag, the default), "sunset", or "minus5" (the Sun 5 degrees below the horizon).
     topocentric: the dip of the sea horizon for the place's height at sunset and moonset.
@@ -554,10 +551,10 @@ def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True
         quantities.update(date=day, criterion=number, criterion_name=name, visible=False, visibility=0,
                           text="the Sun does not set", new_moon=new_moon, sun_sets=False)
         return Crescent(**quantities)
-    q = v.get("q")
-    letter = _letter(number, v["visibility"], q)
-    return Crescent(day, number, name, v["visible"], v["visibility"], letter, v["text"], q, at("time"),
-                    v["arcl"], v["arcv"], v["daz"], v["width"], v["semi_diameter"], v["moon_altitude"],
+    nan_none = (lambda key: None if v.get(key) is None or math.isnan(v[key]) else v[key])
+    return Crescent(day, number, name, v["visible"], v["visibility"], v["letter"], v["text"], v.get("q"),
+                    v.get("v"), at("time"),
+                    v["arcl"], v["arcv"], v["daz"], nan_none("width"), nan_none("semi_diameter"), v["moon_altitude"],
                     v["sun_altitude"], v["moon_azimuth"], v["sun_azimuth"], v["age"], v.get("lag"),
                     at("sunset"), at("moonset"), at("best_time"), new_moon, True)
 
@@ -569,21 +566,27 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
     criterion: as crescent() takes it; moment: as crescent() takes it, for Yallop.
     resolution: the grid spacing in degrees (0.05 to 10); the places are the multiples of it.
     region: (lon_west, lat_south, lon_east, lat_north) in degrees; default the band
-      -180..180, -60..60 (43,681 places at 1 degree); (-180, -90, 180, 90) is the whole globe.
+      -180..180, -60..60 (43,560 places at 1 degree); (-180, -90, 180, 90) is the whole globe.
+      Around the world the 180 degree meridian is the -180 one and is not repeated.
     threads: threads that judge the places (0, the default: all the machine has).  The
       interpreter is released while they work; the results are the same for any number.
 
-    Each place is judged as the map command judges it: at sea level, in the zone of the
-    multiple of 15 degrees nearest its longitude.  Returns a dict of numpy arrays, each of
-    shape (number of latitudes, number of longitudes), latitudes from south to north:
+    Each place is judged as the map command judges it (the same numbers as its --csv): at
+    sea level, in the zone of the multiple of 15 degrees nearest its longitude.  Returns a
+    dict of numpy arrays, each of shape (latitudes, longitudes), latitudes from south to north:
       lat, lon: degrees.  visibility: the criterion's class (int8, 0 not visible).
-      letter: the class letter as Crescent.letter gives it (Yallop's A-F; the others' A, B,
-        N); "" where the Sun does not set.
+      letter: the zone letter as Crescent.letter gives it; "" where the Sun does not set.
+      cause: why the crescent is not seen: "below criterion", "moon sets first",
+        "conjunction after sunset", "no sunset"; "" where it is seen.
       sun_sets: bool.  age: hours from the conjunction to sunset.
-      moon_altitude, moon_azimuth, sun_altitude, sun_azimuth, daz, arcl, arcv: degrees, at sunset
-        under the criterion's position model.  semi_diameter, width: minutes of arc.
-      lag: moonset minus sunset, minutes (for the criteria judged on it, and Yallop at the best
-        time).  q: Yallop's q.  NaN where a quantity does not apply.
+      sunset, best_time: numpy datetime64 in UT (NaT where there is none).
+      moon_altitude, moon_azimuth, sun_altitude, sun_azimuth, daz, elongation: degrees, at
+        sunset under the criterion's position model.  moon_distance: km.
+      semi_diameter: the topocentric one at sunset, minutes of arc.
+      arcv, arcl (degrees), width (minutes of arc): as Crescent gives them (Yallop and Odeh at
+        their own instant, the others at sunset).
+      lag: moonset minus sunset, minutes.  q: Yallop's q.  v: Odeh's V.
+      NaN where a quantity does not apply or was not computed for the criterion.
     and "new_moon": the conjunction (aware datetime, UTC), "criterion": its number, "texts":
     the text of each letter.
     """
@@ -606,21 +609,32 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
         raise ValueError("threads must be a whole number from 0 (all) to 1024")
     grid = _core.visibility_map(day.year, day.month, day.day, number, when, resolution, south, north, west, east,
                                 int(threads), _options())
-    visibility = grid["visibility"]
-    letters = numpy.array(list(_LETTERS))[visibility]
-    if number == _YALLOP:
-        letters[visibility == 0] = "F"
-        letters[(visibility == 0) & (grid["q"] > -0.293)] = "E"
-    letters[~grid["sun_sets"]] = ""
-    grid["letter"] = letters
     texts = grid.pop("texts")
-    grid["texts"] = {_LETTERS[c]: text for c, text in enumerate(texts) if text}
+    grid["texts"] = {"ABCD"[c - 1]: text for c, text in enumerate(texts) if c and text}
     if number == _YALLOP:
         grid["texts"].update(E="E: Not visible with a telescope", F="F: Not visible, below the Danjon limit")
-        del grid["texts"]["N"]
+    elif number == CRITERIA["odeh"]:
+        grid["texts"]["D"] = "D: Not visible, even with optical aid"
+    else:
+        grid["texts"]["N"] = texts[0]
+    grid["cause"] = numpy.array(_CAUSES)[grid["cause"]]
+    for key in ("sunset", "best_time"):
+        grid[key] = _ut_array(day, grid[key])
     grid["new_moon"] = _instant(grid["new_moon"])
     grid["criterion"] = number
     return grid
+
+
+# The causes of no sighting, as the engine numbers them.
+_CAUSES = ["", "below criterion", "moon sets first", "conjunction after sunset", "no sunset"]
+
+
+def _ut_array(day, hours):
+    """numpy datetime64 (UT, to the microsecond) of UT hours after 0h UT of a date; NaT for NaN."""
+    import numpy
+    midnight = numpy.datetime64(day.isoformat(), "us")
+    microseconds = numpy.where(numpy.isnan(hours), 0, numpy.round(hours * 3.6e9)).astype("int64")
+    return numpy.where(numpy.isnan(hours), numpy.datetime64("NaT", "us"), midnight + microseconds)
 
 
 _ECLIPSE_KINDS = ["total", "annular", "annular-total", "non-central total or annular", "partial",

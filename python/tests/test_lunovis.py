@@ -6,6 +6,7 @@ import datetime
 import math
 import os
 import pathlib
+import re
 import subprocess
 
 import numpy
@@ -112,12 +113,23 @@ def test_mecca_evening_of_2024_march_11(moment, q, label):
     assert 76 < c.lag < 77 and 30 < c.age < 31
 
 
+def test_odeh_at_the_best_time():
+    c = lunovis.crescent(MECCA, "2024-03-11", "odeh")
+    assert (c.criterion, c.letter, c.visible, c.q) == (14, "A", True, None)
+    assert c.text == "A: Visible by naked eye" and c.time == c.best_time
+    # V from the quantities it is judged on (Odeh 2006).
+    w = c.width
+    assert c.v == pytest.approx(c.arcv - (7.1651 - 6.3226 * w + 0.7319 * w ** 2 - 0.1018 * w ** 3), abs=1e-9)
+    assert c.v >= 5.65 and "V +" in str(c)
+
+
 def test_every_criterion_judges_the_evening():
     for number in range(13):
         c = lunovis.crescent(MECCA, "2024-03-11", number)
         assert c.sun_sets and c.criterion == number and c.text
         assert c.letter == ("A" if c.visibility == 1 else "B" if c.visibility == 2 else "N") or number == 12
-        assert (c.q is not None) == (number == 12)
+        assert (c.width is None) == (number not in (0, 9, 10, 11, 12))
+        assert (c.q is not None) == (number == 12) and c.v is None
     assert lunovis.crescent(MECCA, "2024-03-11", "Ilyas C").criterion == 8
     # The evening before the conjunction: no crescent, by any criterion.
     assert not lunovis.crescent(MECCA, "2024-03-09", "yallop").visible
@@ -127,19 +139,26 @@ def test_every_criterion_judges_the_evening():
 
 # The table leaves empty the quantities its criterion is not judged on, and
 # writes the meridian of 180 degrees once, as -180.
-CSV_DECIMALS = [("age", "moonAgeHours", 4), ("moon_altitude", "moonAltitude", 4),
-                ("moon_azimuth", "moonAzimuth", 4), ("sun_altitude", "sunAltitude", 4),
-                ("sun_azimuth", "sunAzimuth", 4), ("daz", "relativeAzimuth", 4), ("arcl", "elongation", 4),
-                ("semi_diameter", "semiDiameterArcmin", 4), ("width", "crescentWidthArcmin", 4),
-                ("lag", "sunsetMoonsetLagMinutes", 2), ("q", "yallopQ", 3)]
+CSV_COLUMNS = [("age", "moonAgeHours", 4), ("moon_altitude", "moonAltitude", 4),
+               ("sun_altitude", "sunAltitude", 4), ("moon_azimuth", "moonAzimuth", 4),
+               ("sun_azimuth", "sunAzimuth", 4), ("daz", "relativeAzimuth", 4), ("elongation", "elongation", 4),
+               ("moon_distance", "moonDistanceKm", 1), ("lag", "sunsetMoonsetLagMinutes", 2), ("arcv", "arcv", 4),
+               ("arcl", "arcl", 4), ("width", "widthAtCriterionArcmin", 4), ("q", "yallopQ", 3),
+               ("v", "odehV", 3)]
 
 
-@pytest.mark.parametrize("criterion, yallop", [(12, "best"), (12, "sunset"), (8, None), (1, None), (10, None)])
+def utc_text(moment):
+    """A numpy datetime64 as the table writes it: to the nearest second, with a Z."""
+    return "" if numpy.isnat(moment) else str((moment + numpy.timedelta64(500000, "us")).astype("datetime64[s]")) + "Z"
+
+
+@pytest.mark.parametrize("criterion, yallop", [("12", "best"), ("12", "sunset"), ("odeh", None), ("8", None),
+                                               ("1", None), ("10", None)])
 def test_visibility_map_equals_the_map_command(tmp_path, criterion, yallop):
     binary = os.environ.get("LUNOVIS_BINARY")
     if not binary:
         pytest.skip("LUNOVIS_BINARY (the program) is not given")
-    command = [binary, "map", "--date", "2024-03-11", "--criterion", str(criterion), "--resolution", "2",
+    command = [binary, "map", "--date", "2024-03-11", "--criterion", criterion, "--resolution", "2",
                "--csv", "map.csv"]
     if yallop:
         command += ["--yallop", yallop]
@@ -147,23 +166,29 @@ def test_visibility_map_equals_the_map_command(tmp_path, criterion, yallop):
     with open(tmp_path / "map.csv") as f:
         rows = {(float(r["latitude"]), float(r["longitude"])): r for r in csv.DictReader(f)}
 
-    grid = lunovis.visibility_map("2024-03-11", criterion, 2, moment=yallop or "best")
-    assert grid["lat"].size == 61 * 181 and len(rows) == 61 * 180
+    number = int(criterion) if criterion.isdigit() else criterion
+    grid = lunovis.visibility_map("2024-03-11", number, 2, moment=yallop or "best")
+    assert grid["lat"].size == len(rows) == 61 * 180
+    compared = 0
     for i in numpy.ndindex(grid["lat"].shape):
-        if grid["lon"][i] == 180:
-            continue
         row = rows[(grid["lat"][i], grid["lon"][i])]
-        assert int(row["class"]) == grid["visibility"][i]
-        for key, column, decimals in CSV_DECIMALS:
-            value = grid[key][i]
-            if row[column]:
-                assert f"{value:.{decimals}f}" == row[column], (i, key)
+        assert (int(row["class"]), row["zone"]) == (grid["visibility"][i], grid["letter"][i]), i
+        assert re.sub("[A-Z]", lambda m: " " + m.group(0).lower(), row["cause"]) == grid["cause"][i]
+        assert utc_text(grid["sunset"][i]) == row["sunsetUtc"]
+        if row["bestTimeUtc"]:
+            assert utc_text(grid["best_time"][i]) == row["bestTimeUtc"]
+        for key, column, decimals in CSV_COLUMNS:
+            if row[column]:  # the columns of the criterion's own quantities
+                assert f"{grid[key][i]:.{decimals}f}" == row[column], (i, key)
+                compared += 1
+    assert compared > len(rows)
 
 
 def test_visibility_map_shape_letters_and_threads():
     grid = lunovis.visibility_map("2024-03-11", "yallop", 1.0)
-    assert grid["lat"].shape == (121, 361) and grid["lat"].size == 43681
+    assert grid["lat"].shape == (121, 360) and grid["lat"].size == 43560
     assert grid["lat"][0, 0] == -60 and grid["lon"][0, 0] == -180 and grid["lat"][-1, -1] == 60
+    assert grid["lon"][-1, -1] == 179
     letters = set(numpy.unique(grid["letter"]))
     assert letters <= set("ABCDEF") | {""} and "A" in letters and set(grid["texts"]) == set("ABCDEF")
     assert numpy.all((grid["letter"] == "A") == (grid["visibility"] == 1))
@@ -171,10 +196,9 @@ def test_visibility_map_shape_letters_and_threads():
     many = lunovis.visibility_map("2024-03-11", "yallop", 5.0, threads=7)
     for key in ("visibility", "q", "arcv", "lag"):
         numpy.testing.assert_array_equal(one[key], many[key])
-    globe = lunovis.visibility_map("2024-03-11", "odeh" if "odeh" in lunovis.CRITERIA else 8, 10,
-                                   region=(-180, -90, 180, 90))
-    assert globe["lat"].shape == (19, 37)
-    assert not globe["sun_sets"][0].all() or not globe["sun_sets"][-1].all()  # polar day or night at a pole
+    globe = lunovis.visibility_map("2024-03-11", "odeh", 10, region=(-180, -90, 180, 90))
+    assert globe["lat"].shape == (19, 36) and set(numpy.unique(globe["letter"])) <= set("ABCD") | {""}
+    assert "no sunset" in set(globe["cause"][[0, -1]].ravel())  # polar day or night at the poles
     region = lunovis.visibility_map("2024-03-11", 12, 0.5, region=(-10, 20, 10, 30))
     assert region["lat"].shape == (21, 41) and region["lon"].min() == -10
 

@@ -277,6 +277,7 @@ CriterionVerdict evaluateCriterion(Criterion criterion, double latitude, const E
         verdict.arcv = odeh.arcv;
         verdict.arcl = odeh.arcl;
         verdict.crescentWidthMinutes = odeh.widthMinutes;
+        verdict.appliedUt = odeh.universalTime;
         verdict.visibility = test.visibility;
         verdict.odehV = test.v;
         return verdict;
@@ -292,6 +293,7 @@ CriterionVerdict evaluateCriterion(Criterion criterion, double latitude, const E
         verdict.arcl = yallop.arcl;
         verdict.crescentWidthMinutes =
             yallop.semiDiameterMinutes * (1 - std::cos(yallop.arcl / criteriaDegreesPerRadian));
+        verdict.appliedUt = yallop.universalTime;
         verdict.visibility = test.visibility;
         verdict.yallopQ = test.q;
         return verdict;

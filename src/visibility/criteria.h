@@ -164,8 +164,9 @@ struct CriterionVerdict {
     // Odeh's V whenever criterion 14 found a best time.
     std::optional<double> odehV;
     // What Yallop's and Odeh's tests were given, where they were applied:
-    // ARCV and ARCL in degrees, the crescent width in minutes of arc.
-    std::optional<double> arcv, arcl, crescentWidthMinutes;
+    // ARCV and ARCL in degrees, the crescent width in minutes of arc, and the
+    // instant they were taken at (UT hours from 0h of the date).
+    std::optional<double> arcv, arcl, crescentWidthMinutes, appliedUt;
     // sunsetMoonsetLag, hours, when Yallop's criterion at the best time or
     // Odeh's found it.
     std::optional<double> sunsetMoonsetLag;
