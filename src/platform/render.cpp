@@ -43,31 +43,26 @@ Image renderFrame(const Machine& machine) {
     return machine.graphics.isOpen() ? renderGraphics(machine.graphics) : renderTextScreen(machine.console);
 }
 
-bool writePng(const std::filesystem::path& path, const Image& image) {
-    errno = 0;
-    auto fail = [&path] {
-        if (errno != 0)
-            std::fprintf(stderr, "lunovis: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
-        else
-            std::fprintf(stderr, "lunovis: cannot write %s\n", path.c_str());
-        return false;
-    };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file) return fail();
-    // libpng's own words go nowhere: the failure is said once, below.
+std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
+    // libpng's own words go nowhere: the caller says what failed.
     png_structp png = png_create_write_struct(
         PNG_LIBPNG_VER_STRING, nullptr, [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); },
         [](png_structp, png_const_charp) {});
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return fail();
+        return std::nullopt;
     }
+    std::vector<std::uint8_t> bytes;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return fail();
+        return std::nullopt;
     }
-    png_init_io(png, file.get());
+    const auto append = [](png_structp p, png_bytep data, png_size_t length) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        out->insert(out->end(), data, data + length);
+    };
+    png_set_write_fn(png, &bytes, append, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -78,7 +73,22 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file.release()) == 0 || fail();
+    return bytes;
+}
+
+bool writePng(const std::filesystem::path& path, const Image& image) {
+    const auto bytes = encodePng(image);
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(bytes ? std::fopen(path.c_str(), "wb") : nullptr, std::fclose);
+    if (!file || std::fwrite(bytes->data(), 1, bytes->size(), file.get()) != bytes->size() ||
+        std::fclose(file.release()) != 0) {
+        if (errno != 0)
+            std::fprintf(stderr, "lunovis: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
+        else
+            std::fprintf(stderr, "lunovis: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace lunovis::platform

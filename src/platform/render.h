@@ -2,7 +2,9 @@
 // PC colours, or the graphics screen through its palette, and PNG output.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/console.h"
@@ -25,7 +27,10 @@ Image renderGraphics(const Graphics& graphics);
 // What the machine shows: the graphics screen while it is open, else the text.
 Image renderFrame(const Machine& machine);
 
-// An 8-bit RGB PNG with no time stamp, so the same image gives the same file.
+// An 8-bit RGB PNG with no time stamp, so the same image gives the same
+// bytes; nothing when the encoder fails.
+std::optional<std::vector<std::uint8_t>> encodePng(const Image& image);
+// The same written to a file.
 // False, with a message on standard error, when the file cannot be written.
 bool writePng(const std::filesystem::path& path, const Image& image);
 

@@ -253,7 +253,7 @@ TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
 TEST(MapCommand, TheSameTableAndPictureOnOneThread) {
     test::ScratchDirectory dir;
     const std::vector<std::string> words = {"map", "--date", "2024-03-11", "--criterion", "12", "--resolution", "2",
-                                            "--csv", "all.csv", "--png", "all.png"};
+                                            "--csv", "all.csv", "--png", "all.png", "--size", "640x320"};
     ASSERT_EQ(run(words).status, 0);
     std::vector<std::string> one = words;
     one[8] = "one.csv";
@@ -264,10 +264,11 @@ TEST(MapCommand, TheSameTableAndPictureOnOneThread) {
     EXPECT_EQ(platform::readWholeFile("one.png"), platform::readWholeFile("all.png"));
     const auto image = test::readPng("all.png");
     ASSERT_TRUE(image);
-    // Yallop's classes in the age colours: the west of the map is 40-45 hours old (light blue).
-    std::size_t lightBlue = 0;
-    for (const platform::Rgb& p : image->pixels) lightBlue += p.r == 0x55 && p.g == 0x55 && p.b == 0xFF;
-    EXPECT_GT(lightBlue, 2000u);
+    EXPECT_EQ(image->width, 640);
+    // Yallop's zone A (green) over the Pacific west of the Americas.
+    std::size_t green = 0;
+    for (const platform::Rgb& p : image->pixels) green += p.r == 0 && p.g == 153 && p.b == 51;
+    EXPECT_GT(green, 500u);
 }
 
 }  // namespace

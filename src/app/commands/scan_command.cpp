@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/render.h"
 #include "products/map_table.h"
+#include "products/zone_map.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_file.h"
 #include "scan/scan_screen.h"
@@ -49,7 +50,13 @@ constexpr OptionEntry mapEntries[] = {
     {"--resolution", "DEGREES", "the grid spacing, 0.05 to 10 degrees (default 1)"},
     {"--lat-min", "DEGREES", "the southern limit (default the preferences' scan limit)"},
     {"--lat-max", "DEGREES", "the northern limit (default the preferences' scan limit)"},
-    {"--png", "FILE", "the map on the full-screen flat map as a PNG image"},
+    {"--region", "W,S,E,N", "the grid and the picture over a region: west, south, east, north in degrees"},
+    {"--png", "FILE", "the zone map as a PNG image"},
+    {"--svg", "FILE", "the zone map as an SVG drawing"},
+    {"--size", "WxH", "the picture's size, 640x320 to 4096x2048 (default 1920x960)"},
+    {"--globe", "LON,LAT", "the picture as a globe centred on that place"},
+    {"--contours", "", "lines of equal q (Yallop, every 0.1) or V (Odeh, every 1) on the picture"},
+    {"--geojson", "FILE", "the zones of the grid as GeoJSON (RFC 7946)"},
     {"--csv", "FILE", "every grid point: class, zone, cause, age, sunset and best time (UT), the criterion's quantities"},
 };
 const OptionGroup threadOptions{threadEntries};
@@ -237,11 +244,11 @@ private:
 };
 
 // What the map command keeps of the rows: the counts of the classes, the
-// table's lines (formatted on the threads) and the sightings of the picture.
+// table's lines (formatted on the threads).
 class MapSink : public MapRowSink {
 public:
-    MapSink(Criterion criterion, double dayNumber, std::ostream* table, State* picture)
-        : criterion_(criterion), dayNumber_(dayNumber), table_(table), picture_(picture) {}
+    MapSink(Criterion criterion, double dayNumber, std::ostream* table)
+        : criterion_(criterion), dayNumber_(dayNumber), table_(table) {}
     void prepare(std::size_t, std::span<const MapPlace> places, std::string& text) override {
         if (table_) appendMapTableLines(criterion_, dayNumber_, places, text);
     }
@@ -250,8 +257,6 @@ public:
         for (const MapPlace& p : places) {
             ++counts[p.visibility <= 4 ? p.visibility : 0];
             ++placesJudged;
-            if (picture_ && p.visibility >= 1 && p.visibility <= 4)
-                plotSighting(*picture_, p.ageHours, p.latitude, p.longitude, p.visibility, false);
         }
     }
     int counts[5] = {};
@@ -261,8 +266,57 @@ private:
     Criterion criterion_;
     double dayNumber_;
     std::ostream* table_;
-    State* picture_;
 };
+
+// Numbers separated by the separator, exactly `count` of them.
+std::vector<double> numberList(const Arguments& args, std::string_view option, char separator, std::size_t count) {
+    const std::string given = *args.text(option);
+    std::vector<double> values;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = given.find(separator, start);
+        const std::string word = given.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        char* stop = nullptr;
+        const double value = std::strtod(word.c_str(), &stop);
+        if (word.empty() || *stop != '\0' || !std::isfinite(value)) break;
+        values.push_back(value);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (values.size() != count)
+        throw UsageError{std::string(option) + ": '" + given + "' is not " + std::to_string(count) + " numbers separated by '" +
+                         separator + "'"};
+    return values;
+}
+
+// The picture's view: --size, --region, --globe, --contours.
+ZoneMapView mapView(const Arguments& args, const MapGrid& grid) {
+    ZoneMapView view;
+    if (args.has("--size")) {
+        const std::vector<double> size = numberList(args, "--size", 'x', 2);
+        if (size[0] != std::floor(size[0]) || size[1] != std::floor(size[1]) || size[0] < smallestMapWidth ||
+            size[0] > largestMapWidth || size[1] < smallestMapHeight || size[1] > largestMapHeight)
+            throw UsageError{"--size: '" + *args.text("--size") + "' is not WIDTHxHEIGHT within 640x320 to 4096x2048"};
+        view.width = static_cast<int>(size[0]);
+        view.height = static_cast<int>(size[1]);
+    }
+    view.region = {grid.west, std::max(-90.0, grid.south), grid.east, std::min(90.0, grid.north)};
+    if (!args.has("--region")) view.region = MapRegion{};
+    if (args.has("--globe")) {
+        const std::vector<double> centre = numberList(args, "--globe", ',', 2);
+        if (std::fabs(centre[0]) > 180 || std::fabs(centre[1]) > 90)
+            throw UsageError{"--globe: '" + *args.text("--globe") + "' is not LONGITUDE,LATITUDE"};
+        view.globe = std::pair{centre[0], centre[1]};
+    }
+    view.contours = args.has("--contours");
+    return view;
+}
+
+// Writes text to a file, put in place when it is whole.
+void writeTextFile(const std::string& path, std::string_view text) {
+    if (!platform::replaceFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())))
+        throw RunError{"cannot write '" + path + "'"};
+}
 
 int runMap(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
@@ -272,24 +326,37 @@ int runMap(const Arguments& args, const CommandContext& context) {
     applyMapCriterion(args, prefs);
     MapGrid grid;
     grid.step = args.number("--resolution", 0.05, 10).value_or(1.0);
-    // Rows on the multiples of the step from the southern limit up.
-    const double south = args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin);
-    grid.south = std::ceil(south / grid.step - 1e-9) * grid.step;
+    double south = args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin);
     grid.north = args.number("--lat-max", -90, 90).value_or(prefs.scanLatitudeMax);
+    if (args.has("--region")) {
+        const std::vector<double> r = numberList(args, "--region", ',', 4);
+        if (!(r[0] >= -180 && r[2] <= 180 && r[0] < r[2] && r[1] >= -90 && r[3] <= 90 && r[1] < r[3]))
+            throw UsageError{"--region: '" + *args.text("--region") +
+                             "' is not WEST,SOUTH,EAST,NORTH with west < east within -180..180 and south < north"};
+        grid.west = r[0];
+        grid.east = r[2];
+        south = r[1];
+        grid.north = r[3];
+    }
     if (south > grid.north) throw UsageError{"--lat-min: the southern limit is above the northern one"};
+    // Rows on the multiples of the step from the southern limit up.
+    grid.south = std::ceil(south / grid.step - 1e-9) * grid.step;
+    const ZoneMapView view = mapView(args, grid);
     const auto png = args.text("--png");
-    if (png) requireCatalogues(state, {worldMapFileName});
+    const auto svg = args.text("--svg");
+    if (png || svg) requireCatalogues(state, {worldMapFileName});
     const auto csv = args.text("--csv");
+    const auto geojson = args.text("--geojson");
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);
 
     const double day = state.times.dayNumber;
     state.scan.conjunction = workingConjunction(state);
     const VisibilityEvening evening(prefs, prefs.criterion, day, state.times.deltaTHours, state.scan.conjunction);
-    if (png) {
-        prefs.mapType = fullFlatMap;
-        openScanMap(state);
-        if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
+    std::optional<Coastline> coastline;
+    if (png || svg) {
+        coastline = readCoastline(platform::resolveDataFile(state.dataDirectory, worldMapFileName));
+        if (!coastline) throw RunError{std::string("cannot read the coastline ") + worldMapFileName};
     }
     // The table is written as the rows come and put in its place at the end.
     const std::filesystem::path csvPart = csv ? *csv + ".part" : std::string();
@@ -299,7 +366,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
         if (!table) throw RunError{"cannot write '" + *csv + "'"};
         table << mapTableHeader();
     }
-    MapSink sink(prefs.criterion, day, csv ? &table : nullptr, png ? &state : nullptr);
+    MapSink sink(prefs.criterion, day, csv ? &table : nullptr);
     {
         ProgressLine progress(context.err);
         judgeGrid(evening, grid, pool, sink, std::ref(progress));
@@ -313,12 +380,12 @@ int runMap(const Arguments& args, const CommandContext& context) {
             throw RunError{"cannot write '" + *csv + "'"};
         }
     }
-    if (png) {
-        drawMapOverSightings(state, true);
-        // The panel last, so that no coastline runs through its texts.
-        drawScanPanel(state, 1, false);
-        drawScanPanel(state, 2, true);
-        writeImage(state, *png);
+    if (geojson) writeTextFile(*geojson, zoneGeoJson(evening, grid, pool));
+    if (png || svg) {
+        const ZoneRaster raster = judgeZoneRaster(evening, view, pool);
+        if (png && !platform::writePng(*png, drawZoneMap(evening, view, raster, *coastline)))
+            throw RunError{};  // writePng has said why
+        if (svg) writeTextFile(*svg, zoneMapSvg(evening, view, raster, *coastline));
     }
 
     Fields f;
@@ -328,6 +395,8 @@ int runMap(const Arguments& args, const CommandContext& context) {
     f.number("resolutionDegrees", "Resolution", grid.step, 2);
     f.number("latitudeMin", "Southern limit", grid.south, 2);
     f.number("latitudeMax", "Northern limit", grid.north, 2);
+    f.number("longitudeMin", "Western limit", grid.west, 2);
+    f.number("longitudeMax", "Eastern limit", grid.east, 2);
     f.number("placesJudged", "Places judged", static_cast<double>(sink.placesJudged), 0);
     Fields& classes = f.group("placesByClass", "Places by class");
     for (VisibilityClass c = 0; c <= 4; ++c) {
@@ -336,7 +405,9 @@ int runMap(const Arguments& args, const CommandContext& context) {
                        0);
     }
     if (csv) f.text("csv", "Table", *csv);
+    if (geojson) f.text("geojson", "Zones", *geojson);
     if (png) f.text("png", "Image", *png);
+    if (svg) f.text("svg", "Drawing", *svg);
     Report(out, args.has("--json")).print(f);
     return 0;
 }
@@ -363,14 +434,17 @@ const Command scanCommand{
 const Command mapCommand{
     "map",
     "map [options]",
-    "the visibility of the crescent on one evening over a grid, as PNG and CSV",
+    "the crescent's visibility zones of one evening: PNG, SVG, GeoJSON, CSV",
     "Judges every place of a grid on the evening of the date under the\n"
-    "criterion, as the scan judges a place (the zone of its longitude, at sea\n"
-    "level), and prints how many places fall in each class.  --png draws the\n"
-    "visible places on the full-screen flat map in the symbols and colours of\n"
-    "the scan; --csv writes every place with its class, the Moon's age at\n"
-    "sunset (hours) and the quantities of the criterion (degrees, minutes of\n"
-    "arc for the semi-diameter and the width, minutes of time for the lag).",
+    "criterion (a number of the preferences or odeh), as the scan judges a\n"
+    "place (the zone of its longitude, at sea level), and prints how many\n"
+    "places fall in each class.  --png and --svg draw the zone map: each class\n"
+    "its own colour, the causes of no sighting shaded apart, judged at every\n"
+    "pixel, with coastlines, graticule, title and legend.  --geojson writes the\n"
+    "zones of the grid, --csv every place with its class, zone letter, cause,\n"
+    "the Moon's age, sunset and best time (UT) and the quantities the\n"
+    "criterion is judged on (degrees; minutes of arc for the semi-diameter and\n"
+    "the width; minutes of time for the lag).",
     {mapOptions, threadOptions, dateOptions, criterionOptions, positionOptions, outputOptions, dataOptions},
     runMap,
 };

@@ -1,0 +1,586 @@
+#include "products/zone_map.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <tuple>
+
+#include "platform/fonts.h"
+#include "products/map_table.h"
+#include "scan/worldmap_file.h"
+#include "shell/calendar.h"
+
+namespace lunovis {
+
+namespace {
+
+using platform::Image;
+using platform::Rgb;
+
+constexpr double radians = std::numbers::pi / 180;
+constexpr std::uint8_t outside = 255;  // a pixel off the globe
+
+constexpr Rgb ocean{236, 240, 244};  // off the globe
+constexpr Rgb coastColour{20, 20, 20};
+constexpr Rgb gridColour{90, 90, 110};
+constexpr Rgb contourColour{60, 40, 120};
+constexpr Rgb textColour{0, 0, 0};
+constexpr Rgb boxColour{255, 255, 255};
+
+// The classes' colours, best first, and those of the zones of no sighting.
+constexpr std::array<Rgb, 4> classColours = {{{0, 153, 51}, {153, 214, 51}, {255, 204, 0}, {255, 119, 34}}};
+constexpr Rgb belowColour{214, 206, 226};      // the criterion's own "not visible"
+constexpr Rgb belowDanjonColour{200, 200, 204};  // Yallop's F
+constexpr Rgb moonSetsColour{196, 178, 150};
+constexpr Rgb conjunctionColour{128, 136, 150};
+constexpr Rgb noSunsetColour{88, 92, 110};
+
+// The causes of no sighting after the criterion's own zones.
+constexpr std::array<NotVisibleCause, 3> causes = {NotVisibleCause::moonSetsFirst,
+                                                   NotVisibleCause::conjunctionAfterSunset, NotVisibleCause::noSunset};
+
+// The criterion's zones of no sighting proper: Yallop's E and F, Odeh's D, N.
+std::vector<ZoneStyle> belowZones(Criterion criterion) {
+    if (criterion == yallopCriterion)
+        return {{"E", 0, "E: Not visible with a telescope", belowColour},
+                {"F", 0, "F: Not visible, below the Danjon limit", belowDanjonColour}};
+    if (criterion == odehCriterion) return {{"D", 0, "D: Not visible even with optical aid", belowColour}};
+    return {{"N", 0, "Not visible by the criterion", belowColour}};
+}
+
+std::size_t visibleZones(Criterion criterion) {
+    if (criterion == yallopCriterion) return 4;
+    if (criterion == odehCriterion) return 3;
+    if (criterion == saaoCriterion) return 2;
+    return 1;
+}
+
+// ---- pixels -----------------------------------------------------------
+
+void blend(Image& image, int x, int y, Rgb colour, double alpha = 1) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+    Rgb& p = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
+    const auto mix = [alpha](std::uint8_t a, std::uint8_t b) {
+        return static_cast<std::uint8_t>(std::lround(a * (1 - alpha) + b * alpha));
+    };
+    p = {mix(p.r, colour.r), mix(p.g, colour.g), mix(p.b, colour.b)};
+}
+
+// A line of the given thickness (Bresenham, a square pen).
+void line(Image& image, double x0, double y0, double x1, double y1, Rgb colour, int thickness, double alpha = 1) {
+    const int steps = static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))) + 1;
+    const int half = thickness / 2;
+    int lastX = -1 << 30, lastY = -1 << 30;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const int x = static_cast<int>(std::floor(x0 + (x1 - x0) * t));
+        const int y = static_cast<int>(std::floor(y0 + (y1 - y0) * t));
+        if (x == lastX && y == lastY) continue;
+        lastX = x;
+        lastY = y;
+        for (int dy = -half; dy < thickness - half; ++dy)
+            for (int dx = -half; dx < thickness - half; ++dx) blend(image, x + dx, y + dy, colour, alpha);
+    }
+}
+
+void box(Image& image, int x0, int y0, int x1, int y1, Rgb colour, double alpha = 1) {
+    for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) blend(image, x, y, colour, alpha);
+}
+
+// Text in the 8 x 16 font of the screen, each dot scale x scale pixels;
+// code page 437 (0xF8 the degree sign).
+void text(Image& image, int x, int y, std::string_view s, int scale, Rgb colour = textColour) {
+    for (const char ch : s) {
+        const auto& glyph = platform::font8x16[static_cast<unsigned char>(ch)];
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (glyph[static_cast<std::size_t>(row)] & (0x80 >> col))
+                    box(image, x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour);
+        x += 8 * scale;
+    }
+}
+int textWidth(std::string_view s, int scale) { return static_cast<int>(s.size()) * 8 * scale; }
+
+// ---- projections ------------------------------------------------------
+
+// Pixels and places: the equirectangular region or the orthographic globe.
+class Projection {
+public:
+    explicit Projection(const ZoneMapView& view) : view_(view) {
+        const MapRegion& r = view.region;
+        xScale_ = view.width / (r.east - r.west);
+        yScale_ = view.height / (r.north - r.south);
+        if (view.globe) {
+            lon0_ = view.globe->first;
+            const double lat0 = view.globe->second * radians;
+            sin0_ = std::sin(lat0);
+            cos0_ = std::cos(lat0);
+            radius_ = std::min(view.width, view.height) / 2.0 - 4;
+        }
+    }
+    bool globe() const { return view_.globe.has_value(); }
+    double radius() const { return radius_; }
+
+    // The place at a point of the image; false off the globe.
+    bool place(double x, double y, double& latitude, double& longitude) const {
+        if (!globe()) {
+            longitude = view_.region.west + x / xScale_;
+            latitude = view_.region.north - y / yScale_;
+            return true;
+        }
+        const double u = (x - view_.width / 2.0) / radius_, v = (view_.height / 2.0 - y) / radius_;
+        const double rho = std::hypot(u, v);
+        if (rho > 1) return false;
+        if (rho == 0) {
+            latitude = std::asin(sin0_) / radians;
+            longitude = lon0_;
+            return true;
+        }
+        const double c = std::asin(rho);
+        latitude = std::asin(std::cos(c) * sin0_ + v * std::sin(c) * cos0_ / rho) / radians;
+        longitude = lon0_ + std::atan2(u * std::sin(c), rho * std::cos(c) * cos0_ - v * std::sin(c) * sin0_) / radians;
+        longitude = std::remainder(longitude, 360.0);
+        return true;
+    }
+    // The point of a place; false behind the globe.
+    bool point(double latitude, double longitude, double& x, double& y) const {
+        if (!globe()) {
+            x = (longitude - view_.region.west) * xScale_;
+            y = (view_.region.north - latitude) * yScale_;
+            return true;
+        }
+        const double phi = latitude * radians, dl = (longitude - lon0_) * radians;
+        if (sin0_ * std::sin(phi) + cos0_ * std::cos(phi) * std::cos(dl) < 0) return false;
+        x = view_.width / 2.0 + radius_ * std::cos(phi) * std::sin(dl);
+        y = view_.height / 2.0 - radius_ * (cos0_ * std::sin(phi) - sin0_ * std::cos(phi) * std::cos(dl));
+        return true;
+    }
+
+private:
+    const ZoneMapView& view_;
+    double xScale_ = 1, yScale_ = 1;
+    double lon0_ = 0, sin0_ = 0, cos0_ = 1, radius_ = 1;
+};
+
+// A polyline of places drawn through the projection; segments across the
+// antimeridian or behind the globe are left out.
+template <class Draw>
+void polyline(const Projection& projection, const std::vector<std::pair<double, double>>& points, const Draw& draw) {
+    bool havePrevious = false;
+    double px = 0, py = 0, previousLongitude = 0;
+    for (const auto& [longitude, latitude] : points) {
+        double x = 0, y = 0;
+        const bool seen = projection.point(latitude, longitude, x, y);
+        if (seen && havePrevious && std::fabs(longitude - previousLongitude) < 180) draw(px, py, x, y);
+        havePrevious = seen;
+        px = x;
+        py = y;
+        previousLongitude = longitude;
+    }
+}
+
+// The graticule's spacing for the span shown: some 4 to 12 lines.
+double graticuleStep(double span) {
+    for (const double step : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0})
+        if (span / step <= 12) return step;
+    return 30;
+}
+
+std::string degreesLabel(double value, char positive, char negative) {
+    char buffer[32];
+    const char hemisphere = value > 0 ? positive : value < 0 ? negative : ' ';
+    std::snprintf(buffer, sizeof buffer, "%g\xF8%c", std::fabs(value), hemisphere);
+    std::string s = buffer;
+    if (hemisphere == ' ') s.pop_back();
+    return s;
+}
+
+struct GraticuleLine {
+    std::vector<std::pair<double, double>> points;  // (longitude, latitude)
+    std::string label;
+    bool meridian = false;
+};
+
+std::vector<GraticuleLine> graticule(const ZoneMapView& view) {
+    const MapRegion world;
+    const MapRegion& r = view.globe ? world : view.region;
+    const double lonStep = view.globe ? 30 : graticuleStep(r.east - r.west);
+    const double latStep = view.globe ? 30 : graticuleStep(r.north - r.south);
+    std::vector<GraticuleLine> lines;
+    for (double lon = std::ceil(r.west / lonStep) * lonStep; lon <= r.east + 1e-9; lon += lonStep) {
+        GraticuleLine g{{}, degreesLabel(lon, 'E', 'W'), true};
+        for (double lat = r.south; lat <= r.north + 1e-9; lat += 0.5) g.points.emplace_back(lon, lat);
+        lines.push_back(std::move(g));
+    }
+    for (double lat = std::ceil(r.south / latStep) * latStep; lat <= r.north + 1e-9; lat += latStep) {
+        GraticuleLine g{{}, degreesLabel(lat, 'N', 'S'), false};
+        for (double lon = r.west; lon <= r.east + 1e-9; lon += 0.5) g.points.emplace_back(lon, lat);
+        lines.push_back(std::move(g));
+    }
+    return lines;
+}
+
+int scaleOf(const ZoneMapView& view) { return std::max(1, std::min(view.width / 960, view.height / 480)); }
+
+// The legend's entries: the zones of the criterion.
+struct LegendLayout {
+    int x = 0, y = 0, columns = 1, rowHeight = 0, columnWidth = 0, rows = 0;
+};
+LegendLayout legendLayout(const ZoneMapView& view, const std::vector<ZoneStyle>& zones) {
+    const int scale = scaleOf(view);
+    LegendLayout l;
+    l.rowHeight = 18 * scale;
+    std::size_t longest = 0;
+    for (const ZoneStyle& z : zones) longest = std::max(longest, z.text.size());
+    l.columnWidth = (static_cast<int>(longest) + 4) * 8 * scale;
+    l.columns = std::max(1, std::min(static_cast<int>(zones.size()), (view.width - 16 * scale) / l.columnWidth));
+    l.rows = (static_cast<int>(zones.size()) + l.columns - 1) / l.columns;
+    l.x = 8 * scale;
+    l.y = view.height - l.rows * l.rowHeight - 6 * scale;
+    return l;
+}
+
+std::string hexColour(Rgb c) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", c.r, c.g, c.b);
+    return buffer;
+}
+
+std::string number(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    return buffer;
+}
+
+std::string xmlText(std::string_view s) {
+    std::string out;
+    for (const char ch : s) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\xF8': out += "&#176;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::string jsonText(std::string_view s) {
+    std::string out = "\"";
+    for (const char ch : s) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const unsigned n = static_cast<unsigned>(bytes[i]) << 16 |
+                           (i + 1 < bytes.size() ? static_cast<unsigned>(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += base64Digits[n >> 18 & 63];
+        out += base64Digits[n >> 12 & 63];
+        out += i + 1 < bytes.size() ? base64Digits[n >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? base64Digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// The zones filled and the contours drawn, without lines and texts.
+Image zoneImage(const ZoneMapView& view, const ZoneRaster& raster, const std::vector<ZoneStyle>& zones,
+                Criterion criterion) {
+    Image image{raster.width, raster.height, {}};
+    image.pixels.resize(raster.zones.size());
+    for (std::size_t i = 0; i < raster.zones.size(); ++i)
+        image.pixels[i] = raster.zones[i] == outside ? ocean : zones[raster.zones[i]].colour;
+    if (!view.contours) return image;
+    const double step = criterion == odehCriterion ? 1 : 0.1;
+    const auto band = [&](std::size_t i) {
+        const float v = raster.quantity[i];
+        return std::isnan(v) ? -100000 : static_cast<int>(std::floor(v / step));
+    };
+    for (int y = 0; y + 1 < raster.height; ++y)
+        for (int x = 0; x + 1 < raster.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) + static_cast<std::size_t>(x);
+            const int here = band(i);
+            if (here == -100000) continue;
+            const int right = band(i + 1), below = band(i + static_cast<std::size_t>(raster.width));
+            if ((right != here && right != -100000) || (below != here && below != -100000))
+                blend(image, x, y, contourColour, 0.8);
+        }
+    return image;
+}
+
+}  // namespace
+
+std::vector<ZoneStyle> zoneStyles(Criterion criterion) {
+    std::vector<ZoneStyle> zones;
+    for (std::size_t c = 1; c <= visibleZones(criterion); ++c) {
+        MapPlace seen;
+        seen.sunSets = true;
+        seen.visibility = static_cast<VisibilityClass>(c);
+        const std::string letter(1, zoneLetter(criterion, seen));
+        std::string label(visibilityClassText(criterion, seen.visibility));
+        if (label.size() < 2 || label[1] != ':') label = letter + ": " + label;
+        zones.push_back({letter, seen.visibility, label, classColours[c - 1]});
+    }
+    for (ZoneStyle& z : belowZones(criterion)) zones.push_back(std::move(z));
+    zones.push_back({std::string(causeWord(causes[0])), 0, "Moon sets before the Sun", moonSetsColour});
+    zones.push_back({std::string(causeWord(causes[1])), 0, "Conjunction after sunset", conjunctionColour});
+    zones.push_back({std::string(causeWord(causes[2])), 0, "No sunset", noSunsetColour});
+    return zones;
+}
+
+std::size_t zoneOf(Criterion criterion, const MapPlace& place) {
+    const std::size_t visible = visibleZones(criterion);
+    const std::size_t below = visible + belowZones(criterion).size();
+    if (place.cause == NotVisibleCause::none) return std::min<std::size_t>(place.visibility, visible) - 1;
+    for (std::size_t k = 0; k < causes.size(); ++k)
+        if (place.cause == causes[k]) return below + k;
+    return criterion == yallopCriterion && zoneLetter(criterion, place) == 'F' ? visible + 1 : visible;
+}
+
+std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening, const ZoneMapView& view) {
+    const CalendarDate date = dayNumberToDate(evening.dayNumber());
+    char day[40];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", static_cast<int>(date.year), static_cast<int>(date.month),
+                  static_cast<int>(date.day));
+    const double conjunctionUt = evening.newMoonDayNumber() - evening.evening().deltaTHours / 24;
+    const CalendarDate c = dayNumberToDate(conjunctionUt);
+    const double c0 = dateToDayNumber(static_cast<int>(c.year), static_cast<int>(c.month), c.day);
+    std::string conjunction = utcInstant(c0, (conjunctionUt - c0) * 24);
+    conjunction = conjunction.substr(0, 10) + " " + conjunction.substr(11, 5) + " UT";
+    const Criterion criterion = evening.criterion();
+    std::string name = criterionShortName(criterion, evening.evening().yallopMoment);
+    return {std::string("Crescent visibility on the ") + (view.morning ? "morning" : "evening") + " of " + day,
+            "Conjunction " + conjunction + "   Criterion: " + name,
+            std::string("At sea level, each place at its own ") + (view.morning ? "sunrise" : "sunset")};
+}
+
+std::optional<Coastline> readCoastline(const std::filesystem::path& path) {
+    Coastline lines;
+    const bool read = forEachWorldMapPoint(path, [&](const WorldMapPoint& p) {
+        if (!p.draw || lines.empty()) lines.emplace_back();
+        lines.back().emplace_back(p.longitude, p.latitude);
+    });
+    if (!read) return std::nullopt;
+    return lines;
+}
+
+ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool) {
+    ZoneRaster raster;
+    raster.width = view.width;
+    raster.height = view.height;
+    const auto size = static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height);
+    raster.zones.assign(size, outside);
+    raster.quantity.assign(size, std::nanf(""));
+    const Projection projection(view);
+    const Criterion criterion = evening.criterion();
+    pool.run(static_cast<std::size_t>(view.height), [&](std::size_t row) {
+        for (int x = 0; x < view.width; ++x) {
+            double latitude = 0, longitude = 0;
+            if (!projection.place(x + 0.5, static_cast<double>(row) + 0.5, latitude, longitude)) continue;
+            const MapPlace p = evening.judge(latitude, longitude);
+            const std::size_t i = row * static_cast<std::size_t>(view.width) + static_cast<std::size_t>(x);
+            raster.zones[i] = static_cast<std::uint8_t>(zoneOf(criterion, p));
+            const std::optional<double> q = criterion == odehCriterion ? p.odehV : p.yallopQ;
+            if (q) raster.quantity[i] = static_cast<float>(*q);
+        }
+    });
+    return raster;
+}
+
+Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
+                  const Coastline& coastline) {
+    const Criterion criterion = evening.criterion();
+    const std::vector<ZoneStyle> zones = zoneStyles(criterion);
+    Image image = zoneImage(view, raster, zones, criterion);
+    const Projection projection(view);
+    const int scale = scaleOf(view);
+
+    // The graticule, then the coastline over it.
+    const std::vector<GraticuleLine> lines = graticule(view);
+    for (const GraticuleLine& g : lines)
+        polyline(projection, g.points, [&](double x0, double y0, double x1, double y1) {
+            line(image, x0, y0, x1, y1, gridColour, 1, 0.6);
+        });
+    if (projection.globe()) {
+        const double r = projection.radius();
+        for (int i = 0; i < 2000; ++i) {
+            const double a = i * 2 * std::numbers::pi / 2000, b = (i + 1) * 2 * std::numbers::pi / 2000;
+            line(image, view.width / 2.0 + r * std::cos(a), view.height / 2.0 + r * std::sin(a),
+                 view.width / 2.0 + r * std::cos(b), view.height / 2.0 + r * std::sin(b), coastColour, 1);
+        }
+    }
+    const int coastThickness = std::max(1, view.width / 1600);
+    for (const auto& points : coastline)
+        polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
+            line(image, x0, y0, x1, y1, coastColour, coastThickness);
+        });
+
+    // The graticule's labels: meridians along the equator (or the middle
+    // of the region), parallels at the left edge.
+    const double labelLatitude = projection.globe() ? 0 : (view.region.north + view.region.south) / 2;
+    for (const GraticuleLine& g : lines) {
+        double x = 0, y = 0;
+        const auto& [lon, lat] = g.points.front();
+        const bool seen = g.meridian ? projection.point(labelLatitude, lon, x, y)
+                                     : projection.point(lat, projection.globe() ? view.globe->first : view.region.west, x, y);
+        if (!seen) continue;
+        // Meridians labelled below the line, parallels above it.
+        const int w = textWidth(g.label, scale);
+        const int tx = static_cast<int>(x) + 2 * scale;
+        const int ty = g.meridian ? static_cast<int>(y) + 2 * scale : static_cast<int>(y) - 17 * scale;
+        box(image, tx - scale, ty, tx + w + scale, ty + 16 * scale, boxColour, 0.6);
+        text(image, tx, ty, g.label, scale, gridColour);
+    }
+
+    // The title block at the top, the legend at the bottom.
+    const std::vector<std::string> title = zoneMapTitle(evening, view);
+    int titleWidth = 0;
+    for (const std::string& t : title) titleWidth = std::max(titleWidth, textWidth(t, scale));
+    box(image, 0, 0, titleWidth + 16 * scale, static_cast<int>(title.size()) * 18 * scale + 8 * scale, boxColour, 0.85);
+    for (std::size_t i = 0; i < title.size(); ++i)
+        text(image, 8 * scale, 4 * scale + static_cast<int>(i) * 18 * scale, title[i], scale);
+    const LegendLayout l = legendLayout(view, zones);
+    box(image, 0, l.y - 4 * scale, l.x + l.columns * l.columnWidth, view.height, boxColour, 0.85);
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+        const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
+        const int y = l.y + static_cast<int>(k) / l.columns * l.rowHeight;
+        box(image, x, y + scale, x + 20 * scale, y + 15 * scale, coastColour);
+        box(image, x + scale, y + 2 * scale, x + 19 * scale, y + 14 * scale, zones[k].colour);
+        text(image, x + 24 * scale, y, zones[k].text, scale);
+    }
+    return image;
+}
+
+std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
+                       const Coastline& coastline) {
+    const Criterion criterion = evening.criterion();
+    const std::vector<ZoneStyle> zones = zoneStyles(criterion);
+    const Projection projection(view);
+    const auto png = platform::encodePng(zoneImage(view, raster, zones, criterion));
+    const std::string w = std::to_string(view.width), h = std::to_string(view.height);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                      "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+    if (png)
+        svg += "<image width=\"" + w + "\" height=\"" + h + "\" href=\"data:image/png;base64," + base64(*png) + "\"/>\n";
+    const auto path = [&](const std::vector<std::pair<double, double>>& points, const std::string& style) {
+        std::string d;
+        polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
+            d += "M" + number(x0) + " " + number(y0) + "L" + number(x1) + " " + number(y1);
+        });
+        if (!d.empty()) svg += "<path d=\"" + d + "\" " + style + "/>\n";
+    };
+    for (const GraticuleLine& g : graticule(view)) path(g.points, "fill=\"none\" stroke=\"#5a5a6e\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
+    for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"");
+    const int scale = scaleOf(view);
+    const std::string font = "font-family=\"sans-serif\" font-size=\"" + std::to_string(14 * scale) + "\"";
+    const std::vector<std::string> title = zoneMapTitle(evening, view);
+    svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(view.width * 3 / 5) + "\" height=\"" +
+           std::to_string(static_cast<int>(title.size()) * 18 * scale + 8 * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+    for (std::size_t i = 0; i < title.size(); ++i)
+        svg += "<text x=\"" + std::to_string(8 * scale) + "\" y=\"" + std::to_string(static_cast<int>(i + 1) * 18 * scale) + "\" " +
+               font + ">" + xmlText(title[i]) + "</text>\n";
+    const LegendLayout l = legendLayout(view, zones);
+    svg += "<rect x=\"0\" y=\"" + std::to_string(l.y - 4 * scale) + "\" width=\"" +
+           std::to_string(l.x + l.columns * l.columnWidth) + "\" height=\"" + std::to_string(view.height - l.y + 4 * scale) +
+           "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+        const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
+        const int y = l.y + static_cast<int>(k) / l.columns * l.rowHeight;
+        svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + scale) + "\" width=\"" +
+               std::to_string(20 * scale) + "\" height=\"" + std::to_string(14 * scale) + "\" fill=\"" +
+               hexColour(zones[k].colour) + "\" stroke=\"#141414\"/>\n";
+        svg += "<text x=\"" + std::to_string(x + 24 * scale) + "\" y=\"" + std::to_string(y + 13 * scale) + "\" " + font +
+               ">" + xmlText(zones[k].text) + "</text>\n";
+    }
+    return svg + "</svg>\n";
+}
+
+std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool) {
+    const Criterion criterion = evening.criterion();
+    const std::vector<ZoneStyle> zones = zoneStyles(criterion);
+    const std::size_t columns = grid.columns();
+    const double half = grid.step / 2;
+    const bool aroundTheWorld = columns > 0 && std::fabs(grid.longitude(columns) - (grid.west + 360)) < 1e-6;
+
+    // Rectangles of one zone: runs of a row, grown northwards while the
+    // next row has the same run.
+    struct Rectangle {
+        double west, south, east, north;
+    };
+    std::vector<std::vector<Rectangle>> shapes(zones.size());
+    // Open rectangles of the row below: (first column, last column, zone) -> index in shapes.
+    std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::size_t> open;
+
+    struct Rows : MapRowSink {
+        std::function<void(std::size_t, std::span<const MapPlace>)> each;
+        void take(std::size_t row, std::span<const MapPlace> places, const std::string&) override { each(row, places); }
+    } rows;
+    rows.each = [&](std::size_t row, std::span<const MapPlace> places) {
+        const double latitude = grid.latitude(row);
+        const double south = std::max(-90.0, latitude - half), north = std::min(90.0, latitude + half);
+        std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::size_t> next;
+        const auto add = [&](std::size_t first, std::size_t last, std::size_t zone, double west, double east) {
+            const auto key = std::make_tuple(first, last, zone);
+            if (const auto found = open.find(key); found != open.end()) {
+                shapes[zone][found->second].north = north;
+                next[key] = found->second;
+                return;
+            }
+            shapes[zone].push_back({west, south, east, north});
+            next[key] = shapes[zone].size() - 1;
+        };
+        std::size_t first = 0;
+        for (std::size_t c = 1; c <= places.size(); ++c) {
+            const std::size_t zone = zoneOf(criterion, places[first]);
+            if (c < places.size() && zoneOf(criterion, places[c]) == zone) continue;
+            const double west = std::max(-180.0, grid.longitude(first) - half);
+            const double east = std::min(180.0, grid.longitude(c - 1) + half);
+            add(first, c - 1, zone, west, east);
+            first = c;
+        }
+        // Around the world the first column's cell reaches back over the
+        // antimeridian: its eastern half is the edge at 180.
+        if (aroundTheWorld && !places.empty()) {
+            const std::size_t zone = zoneOf(criterion, places.front());
+            add(columns, columns, zone, 180 - half, 180);
+        }
+        open = std::move(next);
+    };
+    judgeGrid(evening, grid, pool, rows);
+
+    std::string json = "{\"type\":\"FeatureCollection\",\"features\":[";
+    bool firstFeature = true;
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        if (shapes[z].empty()) continue;
+        if (!firstFeature) json += ",";
+        firstFeature = false;
+        const ZoneStyle& s = zones[z];
+        const std::string letter = s.key.size() == 1 ? s.key : "";
+        json += "{\"type\":\"Feature\",\"properties\":{\"zone\":" + jsonText(s.key) + ",\"letter\":" + jsonText(letter) +
+                ",\"class\":" + std::to_string(s.visibility) + ",\"text\":" + jsonText(s.text) +
+                ",\"colour\":" + jsonText(hexColour(s.colour)) + "},\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
+        for (std::size_t k = 0; k < shapes[z].size(); ++k) {
+            const Rectangle& r = shapes[z][k];
+            const std::string w = number(r.west), e = number(r.east), so = number(r.south), n = number(r.north);
+            if (k) json += ",";
+            // Counter-clockwise: along the south edge eastwards first.
+            json += "[[[" + w + "," + so + "],[" + e + "," + so + "],[" + e + "," + n + "],[" + w + "," + n + "],[" + w +
+                    "," + so + "]]]";
+        }
+        json += "]}}";
+    }
+    return json + "]}\n";
+}
+
+}  // namespace lunovis
