@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/frontends/headless.h"
 #include "settings/datetime_entry.h"
 #include "settings/preferences.h"

@@ -11,8 +11,8 @@
 #include "astro/timescales.h"
 #include "scan/parallel_scan.h"
 #include "settings/preferences.h"
-#include "settings/site.h"
-#include "shell/calendar.h"
+#include "astro/site.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

@@ -7,13 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "astro/phases.h"
 #include "platform/frontends/headless.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_screen.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/frontends/headless.h"
 #include "settings/datetime_entry.h"
 #include "settings/preferences.h"

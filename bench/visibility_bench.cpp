@@ -10,7 +10,7 @@
 
 #include "astro/ephemeris_table.h"
 #include "astro/timescales.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "visibility/criteria.h"
 #include "visibility/sighting.h"
 

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "scan/criterion_chart.h"
 #include "scan/world_map.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "settings/preference_screens.h"
 #include "settings/preferences.h"
 

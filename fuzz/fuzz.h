@@ -21,7 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/frontends/headless.h"
 #include "platform/machine.h"
 #include "settings/datetime_entry.h"

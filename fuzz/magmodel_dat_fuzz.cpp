@@ -6,6 +6,7 @@
 #include "settings/datetime_entry.h"
 #include "summary/summary_screen.h"
 #include "summary/summary_values.h"
+#include "files/magnetic_file.h"
 
 LUNOVIS_FUZZ_TARGET(magmodel_dat) {
     using namespace lunovis;

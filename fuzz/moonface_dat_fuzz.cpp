@@ -5,7 +5,7 @@
 #include "closeup/craters.h"
 #include "closeup/moonface_file.h"
 #include "fuzz.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 
 LUNOVIS_FUZZ_TARGET(moonface_dat) {
     using namespace lunovis;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "sky/local_sky.h"
 #include "sky/star_chart.h"
 

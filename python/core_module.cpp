@@ -28,7 +28,7 @@
 #include "scan/visibility_grid.h"
 #include "scan/worldmap_file.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "visibility/sighting.h"
 
 namespace py = pybind11;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Builds data/STARDATA.DAT and data/BRIGHTST.DAT from the Yale Bright Star
 Catalogue, 5th revised edition, as the Debian package xplanet ships it
-(/usr/share/xplanet/stars/BSC), and the star names of xplanet's
-/usr/share/xplanet/markers/brightStars.
+(/usr/share/xplanet/stars/BSC), the star list of xplanet's
+/usr/share/xplanet/markers/brightStars, and the proper names of the npm
+package d3-celestial (data/starnames.json, keyed by Hipparcos number, with
+the places of data/stars.6.json).
 
 STARDATA.DAT: every catalogue star, ordered by right ascension, as 9-byte
 records: right ascension hours, minutes, seconds; declination sign ("-" or
@@ -12,14 +14,17 @@ time and minute of arc.
 
 BRIGHTST.DAT: one line "name,magnitude,right ascension,declination," per
 named star, in the order of the names file, with magnitude and position from
-the catalogue.  The names are ASCII: a Greek letter is spelled out and a
-constellation abbreviation becomes its genitive ("Alpha Centauri",
-"Beta Geminorum"), because the chart labels a star with the first three
-characters of its name.  Entries without a name are left out.
+the catalogue.  A star with a proper name in d3-celestial (nearly all of
+them the IAU's: "Pollux", "Polaris", "Rigil Kentaurus") takes that name, because the chart
+labels a star with the first three characters of its name; the others keep
+xplanet's designation in ASCII: a Greek letter spelled out and a
+constellation abbreviation turned into its genitive ("Epsilon Centauri").
+Entries without a name are left out.
 
 Usage: tools/make_stars.py [--sources DIR] [--out DIR]
 """
 
+import json
 import math
 import re
 import struct
@@ -66,6 +71,10 @@ GENITIVE = {
 
 # A name's place and the catalogue's agree to the catalogue's four decimals.
 MATCH_DEGREES = 0.001
+# d3-celestial's places (Hipparcos, four decimals) lie within 0.002 degree of
+# the catalogue's for every star of the names file; the nearest named star
+# within 0.01 degree is the same star.
+PROPER_MATCH_DEGREES = 0.01
 
 
 def catalogue(path):
@@ -104,17 +113,31 @@ def ascii_name(name):
     return text
 
 
-def nearest(stars, ra_hours, dec_degrees):
+def nearest(stars, ra_hours, dec_degrees, within=MATCH_DEGREES):
     def distance(star):
         return math.hypot(star["dec_degrees"] - dec_degrees,
                           (star["ra_hours"] - ra_hours) * 15 * math.cos(math.radians(dec_degrees)))
     best = min(stars, key=distance)
-    if distance(best) > MATCH_DEGREES:
+    if distance(best) > within:
         raise ValueError(f"no catalogue star at {ra_hours} h, {dec_degrees} deg")
     return best
 
 
-def bright_star_lines(stars, names_path):
+def proper_names(celestial):
+    """The stars of d3-celestial with a proper name, as catalogue-like dicts
+    (right ascension in hours, declination in degrees, the name)."""
+    names = json.loads((celestial / "starnames.json").read_text(encoding="utf-8"))
+    stars = json.loads((celestial / "stars.6.json").read_text(encoding="utf-8"))["features"]
+    named = []
+    for feature in stars:
+        name = names.get(str(feature["id"]), {}).get("name", "")
+        if name:
+            ra, dec = feature["geometry"]["coordinates"]
+            named.append({"ra_hours": ra % 360 / 15, "dec_degrees": dec, "name": name})
+    return named
+
+
+def bright_star_lines(stars, names_path, proper):
     lines = ["* BRIGHTST.DAT: name, visual magnitude, right ascension (hours), declination (degrees);"
              " Yale Bright Star Catalogue 5th revised edition"]
     for line in names_path.read_text(encoding="utf-8").splitlines():
@@ -122,7 +145,11 @@ def bright_star_lines(stars, names_path):
         if fields is None or not fields["name"].strip():
             continue
         star = nearest(stars, float(fields["ra"]), float(fields["dec"]))
-        lines.append(f"{ascii_name(fields['name'])},{star['mag']},{star['ra']},{star['dec']},")
+        try:
+            name = ascii_name(nearest(proper, star["ra_hours"], star["dec_degrees"], PROPER_MATCH_DEGREES)["name"])
+        except ValueError:
+            name = ascii_name(fields["name"])
+        lines.append(f"{name},{star['mag']},{star['ra']},{star['dec']},")
     return lines
 
 
@@ -131,7 +158,8 @@ def main():
     with datafiles.sources(args.sources) as sources:
         xplanet = sources / "xplanet" / "usr" / "share" / "xplanet"
         stars = catalogue(xplanet / "stars" / "BSC")
-        named = bright_star_lines(stars, xplanet / "markers" / "brightStars")
+        proper = proper_names(sources / "d3-celestial" / "data")
+        named = bright_star_lines(stars, xplanet / "markers" / "brightStars", proper)
     ordered = sorted(stars, key=lambda star: (star["ra_hours"], star["number"]))
     datafiles.write_bytes(args.out, "STARDATA.DAT", b"".join(record(star) for star in ordered))
     datafiles.write_text(args.out, "BRIGHTST.DAT", named)

@@ -10,9 +10,9 @@
 
 #include "app/commands/commands.h"
 #include "app/options.h"
-#include "app/state.h"
-#include "platform/frontends/select.h"
-#include "shell/mainmenu.h"
+#include "program/state.h"
+#include "app/select_frontend.h"
+#include "app/mainmenu.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis {
 

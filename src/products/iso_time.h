@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "astro/coordinates.h"
+#include "base/calendar.h"
+#include "base/text_format.h"
 #include "products/iso_time.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
 
 namespace lunovis {
 

@@ -12,7 +12,7 @@
 #include "products/iso_time.h"
 #include "products/map_table.h"
 #include "scan/worldmap_file.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 

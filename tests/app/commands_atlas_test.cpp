@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/place_entry.h"
-#include "shell/format.h"
+#include "ui/format.h"
 #include "support/rig.h"
 
 namespace lunovis {

@@ -16,6 +16,7 @@
 #include "app/commands/commands.h"
 #include "eclipse/eclipse_screen.h"
 #include "platform/files.h"
+#include "settings/atlas.h"
 #include "settings/preferences.h"
 #include "support/rig.h"
 

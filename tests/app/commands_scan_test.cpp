@@ -19,8 +19,8 @@
 #include "scan/scan_file.h"
 #include "scan/scan_screen.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
+#include "base/calendar.h"
+#include "ui/format.h"
 #include "support/png_file.h"
 #include "support/rig.h"
 

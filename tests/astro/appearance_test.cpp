@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

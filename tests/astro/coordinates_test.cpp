@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "astro/timescales.h"
-#include "settings/real48.h"
+#include "base/real48.h"
 
 namespace lunovis {
 namespace {

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "support/data_files.h"
+#include "files/magnetic_file.h"
 #include "support/rig.h"
 
 namespace lunovis {

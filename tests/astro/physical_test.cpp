@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "support/reference_fixture.h"
 
 namespace lunovis {

@@ -18,7 +18,7 @@
 #include "astro/phases.h"
 #include "astro/riseset.h"
 #include "astro/sun.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "support/reference_fixture.h"
 
 namespace lunovis {

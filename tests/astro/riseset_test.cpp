@@ -7,7 +7,7 @@
 
 #include "astro/moon.h"
 #include "astro/sun.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

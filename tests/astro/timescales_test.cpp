@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "support/data_files.h"
 #include "support/graphics_rig.h"
 #include "support/png_file.h"
@@ -229,8 +229,9 @@ TEST(MoonCloseUp, StepKeys) {
 
 TEST(MoonCloseUp, OverlaysWithTheCraterList) {
     // N while the craters are off draws no names; with the crater list of
-    // the data folder, whose 30 features above 200 km want 30 labels, the
-    // first 21 are named.
+    // the data folder, whose 30 features above 200 km want labels, the
+    // largest are named first and no label overlaps another: Clavius and
+    // Schickard are named, Mare Insularum does not overprint Mare Imbrium.
     CloseUpRig rig(script(fullMoon, 0, "NCGL "));
     const auto list = platform::readWholeFile(test::dataFile("moonface.dat"));
     ASSERT_TRUE(list);
@@ -239,12 +240,30 @@ TEST(MoonCloseUp, OverlaysWithTheCraterList) {
     const auto& frames = rig.frontend.frames;
     ASSERT_EQ(frames.size(), 5u);
     EXPECT_EQ(frames[1], frames[0]);  // names without craters
-    EXPECT_EQ(rig.state.craterLabels.count, 21);
-    EXPECT_EQ(rig.state.craterLabels.entries[0].name, "Oceanus Procellarum ");
+    const std::vector<CraterLabel>& labels = rig.state.craterLabels.entries;
+    ASSERT_GT(labels.size(), 15u);
+    EXPECT_EQ(labels[0].name, "Oceanus Procellarum ");
     const auto& g = rig.g();
     const int maxX = g.getMaxX(), maxY = g.getMaxY();
-    const CraterLabel& label = rig.state.craterLabels.entries[5];
-    EXPECT_TRUE(drawnOver(g, frames[2], label.x, label.y, label.name, platform::LightRed)) << label.name;
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const CraterLabel& a = labels[i];
+        named.push_back(a.name);
+        EXPECT_TRUE(drawnOver(g, frames[2], a.x, a.y, a.name, platform::LightRed)) << a.name;
+        if (i > 0) {
+            EXPECT_GE(labels[i - 1].size, a.size);
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            const CraterLabel& b = labels[j];
+            const bool apart = a.x + g.textWidth(a.name) <= b.x || b.x + g.textWidth(b.name) <= a.x ||
+                               a.y + 8 <= b.y || b.y + 8 <= a.y;
+            EXPECT_TRUE(apart) << a.name << " over " << b.name;
+        }
+    }
+    for (const std::string name : {"Clavius", "Schickard"}) {
+        const auto is = [&](const std::string& n) { return n.rfind(name, 0) == 0; };
+        EXPECT_TRUE(std::any_of(named.begin(), named.end(), is)) << name;
+    }
     // The crater rings, black on the white disc.
     EXPECT_GT(std::count(frames[2].begin(), frames[2].end(), 0), std::count(frames[1].begin(), frames[1].end(), 0));
     const int w = g.textWidth("Apparent Centre");

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "base/calendar.h"
 #include "support/data_files.h"
 #include "support/graphics_rig.h"
 
@@ -83,16 +84,17 @@ TEST(DrawSurfaceRing, LabelsOfLargeCratersOnly) {
         ring.labelWanted = c.wanted;
         ring.name = c.name;
         drawSurfaceRing(g, labels, ring);
-        ASSERT_EQ(labels.count, c.count) << c.name;
+        ASSERT_EQ(labels.entries.size(), static_cast<std::size_t>(c.count)) << c.name;
         if (c.count == 0) continue;
         EXPECT_EQ(labels.entries[0].name, c.stored);
         // The projected centre: x = R cos(lat) sin(lon), y = R sin(lat).
         EXPECT_EQ(labels.entries[0].x, 320 + RoundEven(100 * std::cos(0.2) * std::sin(-0.3)));
         EXPECT_EQ(labels.entries[0].y, 240 - RoundEven(100 * std::sin(0.2)));
+        EXPECT_EQ(labels.entries[0].size, c.size);
     }
 }
 
-TEST(DrawSurfaceRing, TwentyOneLabelsAtMost) {
+TEST(DrawSurfaceRing, EveryLargeCraterStoresItsLabel) {
     Graphics g;
     CraterLabels labels;
     for (int i = 0; i < 25; ++i) {
@@ -102,8 +104,8 @@ TEST(DrawSurfaceRing, TwentyOneLabelsAtMost) {
         ring.labelWanted = true;
         drawSurfaceRing(g, labels, ring);
     }
-    ASSERT_EQ(labels.count, 21);
-    EXPECT_EQ(labels.entries[20].name, "Crater 20");
+    ASSERT_EQ(labels.entries.size(), 25u);
+    EXPECT_EQ(labels.entries[24].name, "Crater 24");
 }
 
 TEST(DrawSurfaceRing, AVanishingCosineEndsTheRing) {
@@ -121,25 +123,30 @@ TEST(DrawSurfaceRing, AVanishingCosineEndsTheRing) {
     drawSurfaceRing(g, labels, ring);
     EXPECT_GT(countOf(g.pixels(), platform::White), 0u);
     EXPECT_LE(countOf(g.pixels(), platform::White), 15u);
-    EXPECT_EQ(labels.count, 0);
+    EXPECT_TRUE(labels.entries.empty());
     EXPECT_EQ(g.getColor(), platform::Yellow);
 }
 
-TEST(DrawCraterLabels, WritesTheStoredNamesInTheCurrentColour) {
+// The largest crater's label first; a label that would overlap one already
+// written is left out, whatever the order the craters came in.
+TEST(DrawCraterLabels, LargestFirstAndNoneOverAnother) {
     Graphics g;
     int driverNumber = platform::driver::Detect, modeNumber = 0;
     g.initGraph(driverNumber, modeNumber);
     CraterLabels labels;
-    labels.entries[0] = {"Tycho", 100, 50};
-    labels.entries[1] = {"Plato", 200, 60};
-    labels.entries[2] = {"Not stored", 300, 70};
-    labels.count = 2;
+    labels.entries = {{"Tycho", 100, 50, 85},  {"Plato", 200, 60, 101}, {"Small", 110, 49, 50},
+                      {"Big", 130, 43, 900},   {"Touching", 140, 60, 20}, {"Apart", 100, 58, 10}};
     g.setColor(platform::LightRed);
     drawCraterLabels(g, labels);
     Graphics expected = g;
     expected.clearDevice();
-    expected.outTextXY(100, 50, "Tycho");
-    expected.outTextXY(200, 60, "Plato");
+    std::vector<std::string> written;
+    for (const CraterLabel& label : labels.entries) {
+        expected.outTextXY(label.x, label.y, label.name);
+        written.push_back(label.name);
+    }
+    // Big covers Tycho's row; Small and Touching meet Big or Plato.
+    EXPECT_EQ(written, (std::vector<std::string>{"Big", "Plato", "Apart"}));
     EXPECT_EQ(g.pixels(), expected.pixels());
 }
 
@@ -161,7 +168,7 @@ struct CraterRig : test::Rig {
 TEST(DrawCraters, MissingFileIsReportedThenCovered) {
     CraterRig rig;
     rig.state.closeUp.showCraterNames = 1;
-    rig.state.craterLabels.count = 5;
+    rig.state.craterLabels.entries.resize(5);
     rig.draw();
     ASSERT_EQ(rig.frontend.waits.size(), 1u);
     const test::Wait& wait = rig.frontend.waits[0];
@@ -176,7 +183,7 @@ TEST(DrawCraters, MissingFileIsReportedThenCovered) {
     EXPECT_EQ(rig.black(), std::size_t{292 * 12});
     EXPECT_EQ(rig.graphics->getPixel(9, 9), platform::Black);
     EXPECT_EQ(rig.graphics->getPixel(300, 20), platform::Black);
-    EXPECT_EQ(rig.state.craterLabels.count, 0);
+    EXPECT_TRUE(rig.state.craterLabels.entries.empty());
 }
 
 TEST(DrawCraters, DrawsTheCratersBelow3000Km) {
@@ -207,8 +214,10 @@ TEST(DrawCraters, PlaceLessTheLibrationsAndTurned) {
 }
 
 TEST(DrawCraters, NamesOnlyWhenAskedFor) {
+    // Five craters 30 degrees apart down the meridian of 10 E, and a small one.
     std::string file;
-    for (int i = 0; i < 30; ++i) file += craterLine("Crater " + std::to_string(i), i + 1, 'N', i, 'W', 250);
+    for (int i = 0; i < 5; ++i)
+        file += craterLine("Crater " + std::to_string(i), std::abs(30 * (i - 2)), i < 2 ? 'N' : 'S', 10, 'E', 250 + i);
     file += craterLine("Small", 5, 'S', 5, 'E', 150);
     for (const int names : {-1, 1}) {
         CraterRig rig;
@@ -216,13 +225,13 @@ TEST(DrawCraters, NamesOnlyWhenAskedFor) {
         rig.state.closeUp.showCraterNames = static_cast<std::int8_t>(names);
         rig.draw();
         if (names == 1) {
-            ASSERT_EQ(rig.state.craterLabels.count, 21);
-            // The name as read: squeezed, its last two blanks kept.
-            EXPECT_EQ(rig.state.craterLabels.entries[0].name, "Crater 0  ");
-            EXPECT_EQ(rig.state.craterLabels.entries[20].name, "Crater 20  ");
+            ASSERT_EQ(rig.state.craterLabels.entries.size(), 5u);
+            // The largest first, the name as read: squeezed, its last two blanks kept.
+            EXPECT_EQ(rig.state.craterLabels.entries[0].name, "Crater 4  ");
+            EXPECT_EQ(rig.state.craterLabels.entries[4].name, "Crater 0  ");
             EXPECT_GT(rig.lightRed(), 0u);
         } else {
-            EXPECT_EQ(rig.state.craterLabels.count, 0);
+            EXPECT_TRUE(rig.state.craterLabels.entries.empty());
             EXPECT_EQ(rig.lightRed(), 0u);
         }
     }

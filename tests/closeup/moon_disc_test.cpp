@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/console.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

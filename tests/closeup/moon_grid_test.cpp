@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/console.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

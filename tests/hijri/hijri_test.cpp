@@ -8,7 +8,7 @@
 #include "astro/phases.h"
 #include "settings/datetime_entry.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "support/rig.h"
 
 namespace lunovis {
@@ -127,7 +127,7 @@ struct PlaceRig : test::Rig {
     HijriMonthStart find() {
         const WorkingDateTime& w = state.working;
         return findHijriMonthStart(state.times.dayNumber, phaseDecimalYear(w.year, w.month, w.day), 18,
-                                   hijriEveningJudge(state));
+                                   hijriEveningJudge(state.site, state.prefs, state.times, state.working.year));
     }
 };
 

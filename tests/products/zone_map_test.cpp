@@ -16,7 +16,7 @@
 #include "astro/phases.h"
 #include "astro/timescales.h"
 #include "products/map_table.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

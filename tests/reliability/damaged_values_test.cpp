@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"
-#include "shell/mainmenu.h"
+#include "app/mainmenu.h"
 #include "support/atlas_file.h"
 #include "support/data_files.h"
 #include "support/rig.h"

@@ -10,6 +10,9 @@
 // Each seed is one test.  LUNOVIS_SOAK_KEYS sets the keys per seed and
 // LUNOVIS_SOAK_SEED is added to the seed numbers; tools/soak.sh runs the
 // long soak with them.  A seed replays exactly: the program's clock is fixed.
+// With LUNOVIS_SOAK_SCRIPTS naming a folder, the keys of every run of the
+// program are written there as a key script, seed-S-run-R.keys, which the
+// headless frontend replays (tools/corpus.sh records screens with them).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,19 +23,20 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/files.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"
-#include "shell/mainmenu.h"
+#include "app/mainmenu.h"
 #include "support/data_files.h"
 #include "support/rig.h"
 
@@ -112,8 +116,9 @@ public:
         if (keysLeft_ <= 0) throw platform::EndOfInput{};
         --keysLeft_;
         ++keysSent;
-        keyWaiting_ = false;
         const ScriptKey& chosen = choose(machine);
+        sentScript += (keyWaiting_ ? "{NOW}" : "") + chosen.text;
+        keyWaiting_ = false;
         recent_.push_back(chosen.text);
         if (recent_.size() > 60) recent_.pop_front();
         started();
@@ -142,6 +147,7 @@ public:
     }
 
     long keysSent = 0;
+    std::string sentScript;  // the keys sent since it was last emptied, as a key script
     long keysInGraphics = 0;  // sent while a graphics screen was shown
     std::array<long, screenKeys.size() + 1> keysInScreen{};  // by the entry last chosen; 0 the menu and unknown
     std::array<int, screenKeys.size() + 1> entriesChosen{};  // by entry number
@@ -267,6 +273,9 @@ TEST_P(Soak, RandomKeysReachEveryScreenAndNeverBreakTheProgram) {
     for (const char* name : {"STARDATA.DAT", "BRIGHTST.DAT", "consteln.dat", "worldmap.dat", "moonface.dat", "magmodel.dat"})
         std::filesystem::copy_file(test::dataFile(name), name);
 
+    const char* scripts = std::getenv("LUNOVIS_SOAK_SCRIPTS");
+    const std::filesystem::path scriptFolder =
+        scripts && *scripts ? std::filesystem::absolute(scripts) : std::filesystem::path{};
     SoakFrontend frontend(seed, keys);
     const Watchdog watchdog(frontend, seed);
     int runs = 0;
@@ -279,6 +288,11 @@ TEST_P(Soak, RandomKeysReachEveryScreenAndNeverBreakTheProgram) {
             runProgram(state);
         } catch (const platform::EndOfInput&) {
         }
+        if (!scriptFolder.empty()) {
+            const auto name = scriptFolder / ("seed-" + std::to_string(seed) + "-run-" + std::to_string(runs) + ".keys");
+            std::ofstream(name, std::ios::binary) << frontend.sentScript;
+        }
+        frontend.sentScript.clear();
         expectFilesReadable();
         if (testing::Test::HasFailure()) break;
     }

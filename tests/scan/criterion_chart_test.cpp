@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
+#include "scan/world_map.h"
 #include "scan_rig.h"
 
 namespace lunovis {

@@ -1,6 +1,7 @@
 // The scan's judgement of places under the real sky, the start day it
 // suggests, the readout of a sighting place and the scan.dat records.
 #include "scan/scan_engine.h"
+#include "scan/scan_file.h"
 
 #include <cmath>
 #include <filesystem>
@@ -13,7 +14,7 @@
 #include "astro/riseset.h"
 #include "platform/files.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "support/data_files.h"
 #include "support/rig.h"
 #include "visibility/sighting.h"

@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/files.h"
 #include "scan/criterion_chart.h"
 #include "scan/scan_file.h"
 #include "scan/world_map.h"
 #include "scan_rig.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
+#include "base/calendar.h"
+#include "ui/format.h"
 
 namespace lunovis {
 namespace {

@@ -13,7 +13,7 @@
 #include "astro/timescales.h"
 #include "products/map_table.h"
 #include "scan/scan_engine.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 namespace lunovis {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "closeup/moon_grid.h"
 #include "scan/scan_file.h"
 #include "scan_rig.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/files.h"
 #include "support/atlas_file.h"
 #include "support/rig.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "support/atlas_file.h"
 #include "support/rig.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "settings/atlas.h"
 #include "support/atlas_file.h"
 #include "support/rig.h"

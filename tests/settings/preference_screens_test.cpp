@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"

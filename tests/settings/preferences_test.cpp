@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/files.h"
 #include "support/rig.h"
 #include "support/unprivileged.h"

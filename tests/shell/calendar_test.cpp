@@ -1,4 +1,4 @@
-#include "shell/calendar.h"
+#include "base/calendar.h"
 
 #include <gtest/gtest.h>
 

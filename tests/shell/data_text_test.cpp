@@ -1,4 +1,5 @@
-#include "shell/data_text.h"
+#include "base/data_text.h"
+#include "files/data_file.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "shell/format.h"
+#include "ui/format.h"
 #include "support/graphics_rig.h"
 
 namespace lunovis {

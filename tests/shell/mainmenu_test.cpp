@@ -1,4 +1,4 @@
-#include "shell/mainmenu.h"
+#include "app/mainmenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/printing.h"
+#include "ui/printing.h"
 
 #include <gtest/gtest.h>
 

@@ -296,10 +296,13 @@ TEST(BrightStarFile, NamedStarsWithReadableLabels) {
     EXPECT_EQ(byName["Sirius"].magnitude, -1.46);
     EXPECT_EQ(byName["Sirius"].rightAscension, 6.7525);
     EXPECT_EQ(byName["Sirius"].declination, -16.7161);
-    ASSERT_TRUE(byName.count("Alpha Centauri"));
-    EXPECT_NEAR(byName["Alpha Centauri"].declination, -60.84, 0.01);
-    EXPECT_TRUE(byName.count("Beta Geminorum"));
-    EXPECT_TRUE(byName.count("Epsilon Canis Majoris"));
+    // Proper names where the star has one, so that no two of the brightest
+    // stars share a Greek letter's label; the designation otherwise.
+    ASSERT_TRUE(byName.count("Rigil Kentaurus"));
+    EXPECT_NEAR(byName["Rigil Kentaurus"].declination, -60.84, 0.01);
+    for (const char* name : {"Pollux", "Polaris", "Mirfak", "Hamal", "Alpheratz", "Adhara", "Epsilon Centauri"})
+        EXPECT_TRUE(byName.count(name)) << name;
+    EXPECT_FALSE(byName.count("Beta Geminorum"));
 }
 
 TEST(ConstellationFile, EveryConstellationHasFiguresAndALabel) {

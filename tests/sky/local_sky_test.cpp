@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "astro/timescales.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "sky/sky_rig.h"
 #include "support/graphics_rig.h"
 

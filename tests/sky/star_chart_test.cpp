@@ -1,13 +1,16 @@
 #include "sky/star_chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
+#include "sky/local_sky.h"
 #include "sky/sky_rig.h"
 #include "support/graphics_rig.h"
 
@@ -231,6 +234,39 @@ TEST(StarChart, ATimeStepErasesTheOldMoonAndDrawsItsStarsAgain) {
     EXPECT_EQ(countIn(rig, after, star.x - 8, star.y - 8, star.x + 8, star.y + 8, 0), 17 * 17 - 5);
     EXPECT_EQ(countIn(rig, after, star.x - 1, star.y - 1, star.x + 1, star.y + 1, platform::LightGrey), 5);
     EXPECT_EQ(rig.state.working.day, 22);
+}
+
+// Whether the frame shows the text in the colour somewhere: every pixel of
+// its strokes.
+bool showsAnywhere(const SkyRig& rig, const Pixels& frame, const std::string& text, int colour) {
+    const platform::Graphics g = rig.screen();
+    const int width = g.textWidth(text);
+    const Pixels alone = test::textRows(g, 0, 0, text, colour, 0, 7);
+    std::vector<std::pair<int, int>> strokes;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < width; ++column)
+            if (alone[static_cast<std::size_t>(row * g.width() + column)] != 0) strokes.emplace_back(column, row);
+    for (int y = 0; y + 8 <= g.height(); ++y)
+        for (int x = 0; x + width <= g.width(); ++x)
+            if (std::all_of(strokes.begin(), strokes.end(),
+                            [&](const auto& p) { return rig.at(frame, x + p.first, y + p.second) == colour; }))
+                return true;
+    return false;
+}
+
+// The bright stars are labelled by their proper names: Pollux "Pol", not the
+// "Bet" of Beta Geminorum; Polaris "Pol", not "Alp".  On the star chart and
+// on the whole sky of the local sky, labels on.
+TEST(BrightStarLabels, ProperNamesOnBothCharts) {
+    SkyRig chart(skyScript("5", "L"));
+    chart.run(runStarChart);
+    SkyRig sky(skyScript("5", "VL"));
+    sky.run(runLocalSky);
+    for (const SkyRig* rig : {&chart, &sky}) {
+        const Pixels& frame = rig->lastFrame();
+        for (const char* label : {"Pol", "Sir", "Bet", "Pro", "Ald"})
+            EXPECT_TRUE(showsAnywhere(*rig, frame, label, platform::White)) << label;
+    }
 }
 
 TEST(StarChart, KeysOfTheChart) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "summary/summary_rig.h"
 
 namespace lunovis {

@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "astro/coordinates.h"
 #include "astro/moon.h"
 #include "astro/phases.h"
 #include "astro/riseset.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
-#include "shell/mainmenu.h"
+#include "base/calendar.h"
+#include "ui/format.h"
+#include "app/mainmenu.h"
 #include "summary/summary_rig.h"
 #include "support/reference_fixture.h"
 #include "visibility/sighting.h"
@@ -246,6 +246,9 @@ TEST(SummaryScreen, TheMoonsAgeCountsFromTheNearestNewMoon) {
         {{2024, 3, 19, 12, 0, 0}, " Moon Age:  219.00h  9D   03H 00M", " New Moon:            10 Mar  2024      JDE: 2460379.8761   9h   01m 32s TD  ",
          " Full Moon:           25 Mar  2024"},
         {{2024, 4, 5, 12, 0, 0}, " Moon Age:  -78.35h -3D   06H 21M", " New Moon:            8  Apr  2024", " Full Moon:           23 Apr  2024"},
+        // Full moon at midnight: the new moon before is nearer to the moment
+        // than the next, though not to the evening.
+        {{2000, 1, 21, 0, 0, 0}, " Moon Age:  341.77h  14D  05H 46M", " New Moon:            6  Jan  2000", " Full Moon:           21 Jan  2000"},
     };
     for (const Case& c : cases) {
         SummaryRig s(london, c.moment);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/frontends/headless.h"
 
 namespace lunovis::test {

@@ -12,8 +12,8 @@
 #include "astro/coordinates.h"
 #include "astro/phases.h"
 #include "astro/riseset.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
+#include "base/calendar.h"
+#include "ui/format.h"
 #include "visibility/criteria.h"
 #include "visibility/sighting.h"
 

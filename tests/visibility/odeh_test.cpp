@@ -6,7 +6,7 @@
 
 #include "astro/phases.h"
 #include "astro/riseset.h"
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "visibility/criteria.h"
 #include "visibility/sighting.h"
 

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/calendar.h"
+#include "base/calendar.h"
 #include "visibility/criteria.h"
 #include "visibility/sighting.h"
 

@@ -8,7 +8,7 @@
 #include "app/commands/session.h"
 #include "files/place_names.h"
 #include "platform/files.h"
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

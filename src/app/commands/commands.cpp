@@ -12,7 +12,7 @@
 #include "app/commands/session.h"
 #include "app/commands/summary_command.h"
 #include "platform/frontend.h"
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

@@ -8,7 +8,7 @@
 #include "app/commands/session.h"
 #include "eclipse/eclipse_screen.h"
 #include "eclipse/eclipses.h"
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

@@ -8,7 +8,7 @@
 
 #include "astro/timescales.h"
 #include "files/time_zones.h"
-#include "shell/format.h"
+#include "ui/format.h"
 #include "visibility/criteria.h"
 
 namespace lunovis::commands {

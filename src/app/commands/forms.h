@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "app/commands/report.h"
-#include "app/state.h"
+#include "base/calendar.h"
 #include "products/iso_time.h"
-#include "shell/calendar.h"
+#include "program/state.h"
 
 namespace lunovis::commands {
 

@@ -7,7 +7,7 @@
 #include "app/commands/session.h"
 #include "closeup/closeup_screen.h"
 #include "platform/render.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "sky/local_sky.h"
 #include "sky/star_chart.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/cp437.h"
 #include "app/commands/forms.h"
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

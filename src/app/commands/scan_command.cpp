@@ -25,8 +25,8 @@
 #include "scan/scan_screen.h"
 #include "scan/visibility_grid.h"
 #include "scan/world_map.h"
-#include "shell/format.h"
-#include "shell/graphics_screen.h"
+#include "ui/format.h"
+#include "ui/graphics_screen.h"
 #include "visibility/sighting.h"
 
 namespace lunovis::commands {

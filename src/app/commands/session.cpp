@@ -15,8 +15,8 @@
 #include "settings/atlas.h"
 #include "settings/datetime_entry.h"
 #include "settings/preferences.h"
-#include "shell/calendar.h"
-#include "shell/format.h"
+#include "base/calendar.h"
+#include "ui/format.h"
 #include "visibility/criteria.h"
 
 namespace lunovis::commands {

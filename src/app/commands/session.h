@@ -10,7 +10,7 @@
 
 #include "app/commands/command_line.h"
 #include "app/commands/report.h"
-#include "app/state.h"
+#include "program/state.h"
 #include "platform/frontends/headless.h"
 
 namespace lunovis::commands {

@@ -8,7 +8,7 @@
 #include "astro/appearance.h"
 #include "astro/coordinates.h"
 #include "hijri/hijri.h"
-#include "shell/format.h"
+#include "ui/format.h"
 
 namespace lunovis::commands {
 

@@ -1,0 +1,23 @@
+// The pieces shared by the parsers of the program's text data files: the
+// decimal numbers in their lines, and runs of "x<a>y<b>" points.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace lunovis {
+
+// The number parser of the data files: leading blanks, an optional sign,
+// digits, an optional fraction (a point and digits) and an optional exponent
+// (E or e, an optional sign, digits), and nothing after.  Any other text,
+// and a number out of the range of double, gives 0.
+double decimalValue(std::string_view text);
+
+// Calls the visitor with every point of a point line "x<a>y<b>x<a>y<b>...".
+// The line's first character is the first point's letter, whatever it is;
+// each a runs to the next "y" and each b to the next "x" (or to the end of
+// the line), and each "x" that ends a b starts another point.  A missing
+// number is empty text for decimalValue.
+void forEachLinePoint(std::string_view line, const std::function<void(double a, double b)>& visitor);
+
+}  // namespace lunovis

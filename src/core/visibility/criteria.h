@@ -1,0 +1,251 @@
+// The first-sighting criteria of the young crescent: their numbers, names and
+// menu lines, the quantities they are judged on, each criterion's boundary
+// test, and the dispatcher that judges one evening by a criterion.
+//
+// Angles handed to the boundary tests are degrees, crescent widths and
+// semi-diameters minutes of arc, lags minutes.  Everything here is a pure
+// function: the evening (date, place, settings) comes in as an argument and
+// the verdict goes out as a value.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "astro/riseset.h"
+#include "astro/timescales.h"
+#include "base/real48.h"
+#include "astro/site.h"
+
+namespace lunovis {
+
+// The boundary curves of the criteria's tests, c[0] + c[1] x + c[2] x^2 + ...
+// of the test's horizontal quantity (relative azimuth, crescent width,
+// elongation or latitude); the criterion charts draw the same curves.
+namespace boundary {
+inline constexpr std::array<double, 5> fotheringham = {11.950482, 0.055033, -0.024953, 0.002152, -0.000065};
+inline constexpr std::array<double, 4> maunder = {11, -0.0500000000000094, -0.00999999999999879,
+                                                  -3.83724260943107E-17};
+inline constexpr std::array<double, 4> indianSchoch = {10.3942857142857, -0.0423809523809581, -0.00571428571428515,
+                                                       -0.00013333333333349};
+inline constexpr std::array<double, 5> bruin = {11.46997498, -7.89402104, 3.2798424029, -0.61293060762,
+                                                0.042756078364};
+inline constexpr std::array<double, 5> ilyasA = {12.98645, -0.099241, -0.022816, 0.000778, -0.000007072279};
+inline constexpr std::array<double, 3> ilyasB = {41.038674, -0.030663, 0.006105};
+inline constexpr std::array<double, 7> ilyasC = {10.45193,       0.07804963,      -0.03331462,       0.001367285,
+                                                 -0.00002394801, 0.0000001965026, -0.0000000006199923};
+// Two lines of one shape, the upper 1.2 degrees above the lower.
+inline constexpr std::array<double, 4> saaoLower = {6.699206, -0.094418, -0.005222, 0.000059};
+inline constexpr std::array<double, 4> saaoUpper = {7.899206, -0.094418, -0.005222, 0.000059};
+// Yallop's ARCV lines: the width term plus the offset of class A, B, C, D.
+inline constexpr std::array<double, 4> yallopWidthTerm = {0, -6.3226, 0.7319, -0.1018};
+inline constexpr std::array<double, 4> yallopClassLines = {13.9971, 11.6971, 10.2371, 9.5171};
+// Odeh's (2006) ARCV curve of the topocentric crescent width, and the V
+// limits of his zones A (naked eye), B (optical aid, possibly naked eye) and
+// C (optical aid only).
+inline constexpr std::array<double, 4> odehArcv = {7.1651, -6.3226, 0.7319, -0.1018};
+inline constexpr std::array<double, 3> odehZoneLimits = {5.65, 2, -0.96};
+
+template <std::size_t N>
+double polynomial(const std::array<double, N>& c, double x) {
+    double sum = 0;
+    double power = 1;
+    for (double coefficient : c) {
+        sum += coefficient * power;
+        power *= x;
+    }
+    return sum;
+}
+}  // namespace boundary
+
+// The criterion number of the preferences (0-13), or the internal code 90.
+using Criterion = std::uint8_t;
+inline constexpr Criterion babylonianCriterion = 0;
+inline constexpr Criterion ibnTariqCriterion = 1;
+inline constexpr Criterion fotheringhamCriterion = 2;
+inline constexpr Criterion maunderCriterion = 3;
+inline constexpr Criterion indianSchochCriterion = 4;
+inline constexpr Criterion bruinCriterion = 5;
+inline constexpr Criterion ilyasACriterion = 6;
+inline constexpr Criterion ilyasBCriterion = 7;
+inline constexpr Criterion ilyasCCriterion = 8;
+inline constexpr Criterion rgoCriterion = 9;
+inline constexpr Criterion saaoCriterion = 10;
+inline constexpr Criterion shaukatCriterion = 11;
+inline constexpr Criterion yallopCriterion = 12;
+inline constexpr Criterion schaeferCriterion = 13;  // listed, never visible
+// Odeh 2006, judged at the best time on the topocentric airless ARCV and
+// crescent width: a criterion of the commands, not of the preferences.
+inline constexpr Criterion odehCriterion = 14;
+// RGO 67 judged on the Moon's altitude alone: summary page 2 and the Hijri
+// search judge with it in place of 9.  Never stored in the preferences.
+inline constexpr Criterion rgoAltitudeOnlyCriterion = 90;
+
+// 0 not visible; 1 visible (Yallop A, SAAO visible, Odeh A); 2 improbable
+// (Yallop B, SAAO improbable, Odeh B); 3 Yallop C, Odeh C; 4 Yallop D.
+using VisibilityClass = std::uint8_t;
+
+// When Yallop's criterion is applied (Preferences::yallopMoment).
+inline constexpr std::uint8_t yallopAtSunset = 0;
+inline constexpr std::uint8_t yallopAtBestTime = 1;
+inline constexpr std::uint8_t yallopAtSunFiveDown = 5;
+
+// "Babylonian", "Ibn Tariq", ...; Yallop's followed by "/SS", "/BT" or "/-5"
+// for its application time; "Odeh" for 14.  Empty above.
+std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment);
+// The line of the criterion menu, without the line end.  Empty above 13.
+std::string_view criterionMenuLine(Criterion criterion);
+// The verdict text of a class: Yallop's "A: Easily visible" ... or the
+// others' "Should be visible", "Improbable", Odeh's "A: Visible by naked
+// eye" ...; "Not visible" for 0; empty for a class the criterion does not give.
+std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibility);
+
+// Whether the altitudes a criterion is judged on are refracted (9, 10, 11,
+// 13, 90 and unknown codes; not Yallop's or Odeh's), whatever the user's refraction preference.  Its
+// positions are topocentric or not by topocentricInForce (coordinates.h).
+bool criterionRefractsAltitudes(Criterion criterion);
+// The sunset a criterion is judged after: 'T' (geometric, the Sun's centre
+// without refraction) for criteria 1 to 6 and 8, 'A' (apparent) otherwise.
+char criterionSunsetKind(Criterion criterion);
+
+// The quantities of one evening at one place at its sunset, under the
+// position model of the criterion.
+struct SightingQuantities {
+    double moonAltitude = 0;            // h, degrees, the Moon's centre
+    double moonAzimuth = 0;             // degrees
+    double sunAltitude = 0;             // degrees, the Sun's centre
+    double sunAzimuth = 0;              // degrees
+    double relativeAzimuth = 0;         // DAZ, degrees: azimuthDifference
+    double elongation = 0;              // ARCL, radians, geocentric
+    double eveningSemiDiameter = 0;     // SD, radians: of the latest topocentric Moon of the evening
+    double moonHorizontalParallax = 0;  // radians
+    Real48 moonDistance;                // km
+};
+
+// DAZ: the plain absolute difference of two azimuths, not brought into
+// 0..180 (359 and 1 give 358).
+double azimuthDifference(double moonAzimuth, double sunAzimuth);
+
+// One evening at one place as it is judged: the date, the place and the
+// settings in force.  sky.position carries the criterion code and
+// criterionModeFlag that choose the position model (eclipticToEquatorial).
+struct EveningContext {
+    RiseSetContext sky;            // dayNumber (0h of the date), place, positions, time scale, sunriseKind
+    double deltaTHours = 0;        // TD - UT of the date: the Moon's age is counted in TD
+    double newMoonDayNumber = 0;   // the conjunction the age is counted from, TD
+    double rgoMinAltitude = 0;     // degrees, criteria 9 and 90
+    double rgoMaxRelAzimuth = 0;   // degrees, criterion 9
+    std::uint8_t yallopMoment = yallopAtSunset;
+};
+// The evening of the working date at the current place under the user's own
+// preferences (criterionModeFlag down).
+EveningContext eveningContextOf(const Site& site, const Preferences& prefs, const InstantTimes& times,
+                                int workingYear, double newMoonDayNumber);
+
+// The Moon's age in days at t UT hours after 0h of the evening's date.
+double moonAgeAt(const EveningContext& evening, double t);
+
+// sunsetMoonsetLag: moonset minus sunset in hours, the sunset taken in the
+// time scale of the moonset (sunsetUt in UT mode, zone time plus the summer
+// hour otherwise).
+double sunsetMoonsetLag(const EveningContext& evening, const SunRiseSet& sunset, const MoonRiseSet& moonset);
+// The best time: sunset + 4/9 of the sunset-moonset lag, in the time scale
+// of the sunset given.
+double bestTime(double sunset, double lag);
+
+struct CriterionVerdict {
+    VisibilityClass visibility = 0;
+    // Yallop's q whenever criterion 12 judged an evening with a sunset:
+    // -999 when there is none (ARCV below 0, or no instant to apply it at).
+    std::optional<Real48> yallopQ;
+    // Odeh's V whenever criterion 14 found a best time.
+    std::optional<double> odehV;
+    // What Yallop's and Odeh's tests were given, where they were applied:
+    // ARCV and ARCL in degrees, the crescent width in minutes of arc, and the
+    // instant they were taken at (UT hours from 0h of the date).
+    std::optional<double> arcv, arcl, crescentWidthMinutes, appliedUt;
+    // sunsetMoonsetLag, hours, when Yallop's criterion at the best time or
+    // Odeh's found it.
+    std::optional<double> sunsetMoonsetLag;
+    // The evening's sunset as the evaluation leaves it: criterion 12 (other
+    // than at the Sun 5 degrees down) recomputes it with two passes.
+    SunRiseSet sunset;
+};
+
+// The quantities of Yallop's test at its application time (evening.
+// yallopMoment): positions geocentric and altitudes airless, the
+// semi-diameter the evening's topocentric one.  Any moment other than the
+// best time and the Sun 5 degrees down is taken as sunset.
+struct YallopSighting {
+    SunRiseSet sunset;                       // refreshed (two passes) unless at the Sun 5 degrees down
+    std::optional<double> sunsetMoonsetLag;  // hours, at the best time
+    // false: the moment does not occur on the date (the Moon does not rise
+    // and set for the best time, the Sun does not get 5 degrees down).
+    bool applicable = false;
+    double universalTime = 0;                // the instant, UT hours
+    double arcv = 0;                         // degrees
+    double arcl = 0;                         // degrees
+    double semiDiameterMinutes = 0;          // minutes of arc
+};
+YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& sunset,
+                              const SightingQuantities& sighting);
+
+// The quantities of Odeh's test at the best time (sunset, refreshed with two
+// passes, + 4/9 of the lag): the topocentric airless ARCV, the topocentric
+// elongation and crescent width.  Not applicable when the Moon does not rise
+// and set on the date or sets before the Sun.
+struct OdehSighting {
+    SunRiseSet sunset;
+    std::optional<double> sunsetMoonsetLag;  // hours
+    bool applicable = false;
+    double universalTime = 0;    // the best time, UT hours
+    double arcv = 0;             // degrees
+    double arcl = 0;             // degrees
+    double widthMinutes = 0;     // minutes of arc
+};
+OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunset);
+
+// Judges the evening by the criterion.  sunset and sighting are the
+// evening's sunset of the kind the criterion requires and the quantities at
+// it (computeSightingQuantities).  A Sun that does not set gives 0; so does
+// a Moon that does not rise and set for criteria 0, 1 and 7 and for Yallop
+// at the best time, and a Sun that does not get 5 degrees down for Yallop at
+// that moment.  13 and every unknown number give 0.
+CriterionVerdict evaluateCriterion(Criterion criterion, double latitude, const EveningContext& evening,
+                                   const SunRiseSet& sunset, const SightingQuantities& sighting);
+
+// The boundary tests ("above" is strictly greater).
+VisibilityClass testIbnTariq(double lagMinutes, double altitude);
+VisibilityClass testFotheringham(double altitude, double relativeAzimuth);
+VisibilityClass testMaunder(double altitude, double relativeAzimuth);
+VisibilityClass testIndianSchoch(double altitude, double relativeAzimuth);
+VisibilityClass testBruin(double altitude, double elongation, double semiDiameterMinutes);
+VisibilityClass testIlyasA(double altitude, double elongation);
+VisibilityClass testIlyasB(double latitude, double lagMinutes);
+VisibilityClass testIlyasC(double altitude, double relativeAzimuth);
+VisibilityClass testSaao(double lowerLimbAltitude, double relativeAzimuth);
+VisibilityClass testShaukat(double lowerLimbAltitude, double elongation, double moonDistanceKm);
+
+// Yallop's q-test on ARCV, ARCL (degrees) and the topocentric semi-diameter
+// (minutes of arc): the class and yallopQ, which is -999 when ARCV is below 0.
+// Readers take a q not above -99 as no q.
+inline constexpr double noYallopQ = -999;
+struct YallopVerdict {
+    VisibilityClass visibility = 0;
+    Real48 q = noYallopQ;
+};
+YallopVerdict testYallop(double arcv, double arcl, double semiDiameterMinutes);
+
+// Odeh's V = ARCV - (7.1651 - 6.3226 W + 0.7319 W^2 - 0.1018 W^3) and its
+// zone: 1 (A) V >= 5.65, 2 (B) V >= 2, 3 (C) V >= -0.96, else 0.
+struct OdehVerdict {
+    VisibilityClass visibility = 0;
+    double v = 0;
+};
+OdehVerdict testOdeh(double arcv, double widthMinutes);
+bool hasYallopQ(double q);
+
+}  // namespace lunovis

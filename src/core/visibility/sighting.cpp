@@ -1,0 +1,172 @@
+#include "visibility/sighting.h"
+
+#include "astro/appearance.h"
+#include "astro/coordinates.h"
+#include "astro/ephemeris_table.h"
+#include "astro/moon.h"
+#include "astro/sun.h"
+#include "base/text_format.h"
+
+namespace lunovis {
+namespace {
+
+constexpr double newMoonAgeLimit = 7;  // days: an older Moon is not a new crescent
+
+// The Moon's ecliptic place with the nutation in longitude converted in Moon
+// mode; state holds the nutation of the date.
+void convertMoon(CoordinateState& state, const RiseSetContext& sky, const MoonPosition& moon, double t) {
+    eclipticToEquatorial(state, sky.place, sky.position, moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
+                         moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
+}
+
+}  // namespace
+
+Horizontal horizontalAt(const RiseSetContext& sky, double declination, double rightAscension, double zoneTime,
+                        int refractionSwitch) {
+    CoordinateState state;
+    Place place = sky.place;
+    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, declination * degreesPerRadian,
+                           rightAscension * degreesPerRadian, zoneTime, refractionSwitch);
+    return {state.altitude, state.azimuth};
+}
+
+EveningInstant eveningInstantAt(const EveningContext& evening, double t) {
+    const RiseSetContext& sky = evening.sky;
+    CoordinateState state;
+    nutationOf(sky.position, state, sky.dayNumber);
+    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
+    convertMoon(state, sky, moon, t);
+
+    EveningInstant instant;
+    instant.moonDeclination = state.declination;
+    instant.moonRightAscension = state.rightAscension;
+    instant.moonSemiDiameter = moonSemiDiameter(moon, state, sky.position);
+    instant.moonDistance = moon.distanceKm;
+
+    // The Sun's place and the phase, as the Moon's appearance gives them.
+    InstantTimes times;
+    times.dayNumber = sky.dayNumber;
+    times.universalTime = t;
+    times.zoneTime = t + sky.place.timeZone / 15;
+    MoonSunState appearance;
+    appearance.moonDeclination = instant.moonDeclination;
+    appearance.moonRightAscension = instant.moonRightAscension;
+    appearance = moonAppearance(appearance, moon, state, sky.place, sky.position, times);
+    instant.sunDeclination = appearance.sunDeclination;
+    instant.sunRightAscension = appearance.sunRightAscension;
+    instant.phaseAngle = appearance.phaseAngle;
+    instant.illuminatedFraction = appearance.illuminatedFraction;
+
+    instant.elongation = moonSunElongation(instant.moonDeclination, instant.moonRightAscension,
+                                           instant.sunDeclination, instant.sunRightAscension);
+    instant.moonAge = moonAgeAt(evening, t);
+    return instant;
+}
+
+EveningSighting computeSightingQuantities(const EveningContext& evening, bool recomputeSunset,
+                                          const EveningSighting& previous) {
+    const RiseSetContext& sky = evening.sky;
+    EveningSighting result = previous;
+    if (recomputeSunset) result.sunset = sunRiseSet(sky, 1, previous.sunset);
+    if (result.sunset.sunStatus != risesAndSets) return result;
+    const double t = result.sunset.sunsetUt;
+    SightingQuantities& q = result.quantities;
+
+    CoordinateState state;
+    nutationOf(sky.position, state, sky.dayNumber);
+    sunPosition(state, sky.place, sky.position, sky.dayNumber, t, false);
+    const double sunDeclination = state.declination;
+    const double sunRightAscension = state.rightAscension;
+    const double sunGeocentricDeclination = state.geocentricDeclination;
+    const double sunGeocentricRightAscension = state.geocentricRightAscension;
+
+    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
+    q.moonDistance = moon.distanceKm;
+    q.moonHorizontalParallax = moon.horizontalParallax;
+    convertMoon(state, sky, moon, t);
+    if (topocentricInForce(sky.position)) q.eveningSemiDiameter = state.topocentricSemiDiameter;
+    q.elongation = moonSunElongation(state.geocentricDeclination, state.geocentricRightAscension,
+                                     sunGeocentricDeclination, sunGeocentricRightAscension);
+
+    const int refraction = criterionRefractsAltitudes(static_cast<Criterion>(sky.position.criterion)) ? 1 : -1;
+    const double zoneTime = result.sunset.sunsetZoneTime;
+    const Horizontal moonPlace = horizontalAt(sky, state.declination, state.rightAscension, zoneTime, refraction);
+    const Horizontal sunPlace = horizontalAt(sky, sunDeclination, sunRightAscension, zoneTime, refraction);
+    q.moonAltitude = moonPlace.altitude;
+    q.moonAzimuth = moonPlace.azimuth;
+    q.sunAltitude = sunPlace.altitude;
+    q.sunAzimuth = sunPlace.azimuth;
+    q.relativeAzimuth = azimuthDifference(q.moonAzimuth, q.sunAzimuth);
+    return result;
+}
+
+EveningContext criterionEvening(Criterion criterion, EveningContext evening) {
+    evening.sky.sunriseKind = criterionSunsetKind(criterion);
+    evening.sky.position.criterion = criterion;
+    evening.sky.position.criterionModeFlag = 1;
+    return evening;
+}
+
+CriterionVerdict judgeEvening(Criterion criterion, double latitude, EveningContext evening) {
+    // The criterion's settings live in this copy only: the caller's
+    // sunriseKind, criterion code and flag are left as they were.
+    evening = criterionEvening(criterion, evening);
+    const EveningSighting sighting = computeSightingQuantities(evening, true);
+    return evaluateCriterion(criterion, latitude, evening, sighting.sunset, sighting.quantities);
+}
+
+EveningSummary computeEveningSummary(const EveningContext& evening, const SunRiseSet& sunset,
+                                     const EveningSummary& previous) {
+    if (sunset.sunStatus != risesAndSets) return previous;
+    const RiseSetContext& sky = evening.sky;
+    EveningSummary summary = previous;
+    summary.atSunset = eveningInstantAt(evening, sunset.sunsetZoneTime - sky.place.timeZone / 15);
+
+    const EveningInstant& s = summary.atSunset;
+    const Horizontal moonPlace = horizontalAt(sky, s.moonDeclination, s.moonRightAscension, sunset.sunsetZoneTime, 0);
+    const Horizontal sunPlace = horizontalAt(sky, s.sunDeclination, s.sunRightAscension, sunset.sunsetZoneTime, 0);
+    summary.moonAltitude = moonPlace.altitude;
+    summary.moonAzimuth = moonPlace.azimuth;
+    summary.sunAltitude = sunPlace.altitude;
+    summary.sunAzimuth = sunPlace.azimuth;
+    summary.relativeAzimuth = azimuthDifference(summary.moonAzimuth, summary.sunAzimuth);
+
+    summary.sunFiveDown = sunDepressionTime(sky, 2);
+    if (summary.sunFiveDown.status == risesAndSets)
+        summary.atSunFiveDown = eveningInstantAt(evening, summary.sunFiveDown.zoneTime - sky.place.timeZone / 15);
+    return summary;
+}
+
+NewMoonVerdict newMoonVerdict(Criterion criterion, const EveningContext& evening, double ageAtSunset) {
+    const Criterion judged = criterion == rgoCriterion ? rgoAltitudeOnlyCriterion : criterion;
+    const CriterionVerdict verdict = judgeEvening(judged, evening.sky.place.latitude, evening);
+    const bool yallop = criterion == yallopCriterion;
+    const double q = verdict.yallopQ.value_or(noYallopQ);
+    const std::string qCompletion = ",q" + fixedText(q, 0, 3) + ")";
+
+    NewMoonVerdict result;
+    result.visibility = verdict.visibility;
+    if (verdict.visibility > 0 && ageAtSunset > 0 && ageAtSunset <= newMoonAgeLimit) {
+        result.text = visibilityClassText(criterion, verdict.visibility);
+        result.classText = true;
+        if (yallop) {
+            result.labelCompletion = qCompletion;
+            result.yallopQ = q;
+        }
+    } else if (ageAtSunset > newMoonAgeLimit || ageAtSunset < 0) {
+        result.text = "Moon not new";
+    } else {
+        result.text = "Not visible";
+        if (yallop && hasYallopQ(q)) {
+            result.labelCompletion = qCompletion;
+            result.yallopQ = q;
+        }
+        // At the best time with the Moon setting first there is no time to apply it at.
+        if (yallop && evening.yallopMoment == yallopAtBestTime && verdict.sunsetMoonsetLag &&
+            *verdict.sunsetMoonsetLag < 0)
+            result.text = "Not applicable";
+    }
+    return result;
+}
+
+}  // namespace lunovis

@@ -1,0 +1,100 @@
+#include "summary/summary_values.h"
+
+#include "program/state.h"
+#include "astro/coordinates.h"
+#include "files/magnetic_file.h"
+#include "platform/files.h"
+
+namespace lunovis {
+
+namespace {
+
+// The place in the sky of a declination and right ascension (radians) at a
+// zone time of the working date, refracted as the preference says.
+SkyPlace skyPlaceAt(const RiseSetContext& sky, double declination, double rightAscension, double zoneTime) {
+    CoordinateState state;
+    Place place = sky.place;
+    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, declination * degreesPerRadian,
+                           rightAscension * degreesPerRadian, zoneTime, 0);
+    return {state.altitude, state.azimuth};
+}
+
+}  // namespace
+
+double displayTime(const State& state, double universalTime, double zoneTime) {
+    return state.prefs.timeMode == 1 ? universalTime : zoneTime + state.prefs.summerTimeActive;
+}
+
+SummaryValues computeSummary(const State& state) {
+    const Site& site = state.site;
+    const Preferences& prefs = state.prefs;
+    const InstantTimes& t = state.times;
+    const WorkingDateTime& w = state.working;
+    const double decimalYear = phaseDecimalYear(w.year, w.month, w.day);
+    SummaryValues v;
+
+    v.magnetic = magneticDeclination(platform::resolveDataFile(state.dataDirectory, "magmodel.dat"),
+                                     site.height / 1000.0, site.latitude, site.longitude, decimalYear);
+    v.magneticModelValid = magneticModelValid(v.magnetic, w.year);
+
+    // The current lunation is the one whose new moon lies nearest to the
+    // moment shown, so that the Moon's age stays within half a lunation.
+    EveningContext evening = eveningContextOf(site, prefs, t, w.year, 0);
+    const RiseSetContext& sky = evening.sky;
+    v.sunRiseSet = sunRiseSet(sky, 2);
+    v.phases = lunarPhases(decimalYear, LunationMode::current, t.dayNumber, t.universalTime);
+    evening.newMoonDayNumber = v.phases.newMoon.dayNumber;
+    v.perigeeJde = perigeeJde(w.year, w.month, w.day);
+    v.apogeeJde = apogeeJde(w.year, w.month, w.day);
+
+    // The Moon and the Sun at the working instant.
+    CoordinateState coordinates;
+    nutation(coordinates, t.dayNumber);
+    v.moon = moonPosition(t.dayNumber, t.universalTime);
+    eclipticToEquatorial(coordinates, sky.place, sky.position,
+                         v.moon.eclipticLongitude + coordinates.nutationInLongitude * radiansPerDegree,
+                         v.moon.eclipticLatitude, t.dayNumber, t.universalTime, EquatorialMode::moon,
+                         v.moon.horizontalParallax);
+    MoonSunState& a = v.appearance;
+    a.distanceShown = v.moon.distanceKm;
+    a.semiDiameter = moonSemiDiameter(v.moon, coordinates, sky.position);
+    a.moonRightAscension = coordinates.rightAscension;
+    a.moonDeclination = coordinates.declination;
+    a = moonAppearance(a, v.moon, coordinates, sky.place, sky.position, t);
+    a.moonAge = moonAgeDays(t.universalTime, t, v.phases.newMoon.dayNumber);
+    a.moonSunElongation =
+        moonSunElongation(a.moonDeclination, a.moonRightAscension, a.sunDeclination, a.sunRightAscension);
+    v.moonAtInstant = skyPlaceAt(sky, a.moonDeclination, a.moonRightAscension, t.zoneTime);
+    v.sunAtInstant = skyPlaceAt(sky, a.sunDeclination, a.sunRightAscension, t.zoneTime);
+
+    // Rising and setting, and the lags from the apparent sunrise and sunset.
+    v.moonRiseSet = moonRiseSet(sky);
+    RiseSetContext apparent = sky;
+    apparent.sunriseKind = 'A';
+    v.apparentSunRiseSet = sunRiseSet(apparent, 2);
+    const SunRiseSet& s = v.apparentSunRiseSet;
+    const MoonRiseSet& m = v.moonRiseSet;
+    if (m.moonStatus == risesAndSets && s.sunStatus == risesAndSets) {
+        if (m.risesNextDay == 0) v.sunriseMoonriseLag = m.moonriseTime - displayTime(state, s.sunriseUt, s.sunriseZoneTime);
+        if (m.setsNextDay == 0) {
+            v.sunsetMoonsetLag = sunsetMoonsetLag(evening, s, m);
+            v.bestTime = bestTime(displayTime(state, s.sunsetUt, s.sunsetZoneTime), *v.sunsetMoonsetLag);
+        }
+    }
+
+    // The evening: sunset of the user's kind, and the Sun 5 degrees down.
+    v.evening = computeEveningSummary(evening, v.sunRiseSet);
+    if (v.sunRiseSet.sunStatus == risesAndSets)
+        v.verdict = newMoonVerdict(prefs.criterion, evening, v.evening.atSunset.moonAge);
+    if (v.sunRiseSet.sunStatus == risesAndSets && v.evening.sunFiveDown.status == risesAndSets) {
+        const EveningInstant& five = v.evening.atSunFiveDown;
+        const double zoneTime = v.evening.sunFiveDown.zoneTime;
+        v.moonAtSunFiveDown = skyPlaceAt(sky, five.moonDeclination, five.moonRightAscension, zoneTime);
+        v.sunAtSunFiveDown = skyPlaceAt(sky, five.sunDeclination, five.sunRightAscension, zoneTime);
+    }
+
+    v.hijri = findHijriMonthStart(t.dayNumber, decimalYear, s.sunsetUt, hijriEveningJudge(state.site, state.prefs, state.times, state.working.year));
+    return v;
+}
+
+}  // namespace lunovis

@@ -1,0 +1,27 @@
+// What the text-mode toolkit works with: the machine and its console, the
+// monitor kind the colours are chosen for, and the ESC and dump flags the
+// prompts and the printing leave for their callers.  The program's state is
+// one (program/state.h); a test of the toolkit can make its own.
+#pragma once
+
+#include <string>
+
+#include "platform/machine.h"
+
+namespace lunovis {
+
+struct UiContext {
+    // monitorType is read where the colours are chosen, so it may name a
+    // member that is set after the context is made (the preferences).
+    UiContext(platform::Machine& m, const char& monitor) : machine(m), con(m.console), monitorType(monitor) {}
+
+    platform::Machine& machine;
+    platform::Console& con;
+    const char& monitorType;       // 'C' colour, otherwise black and white
+
+    bool escapeFlag = false;       // an ESC was read by a prompt or wait
+    bool dumpAborted = false;      // the last screen dump was stopped with ESC
+    std::string firstArgument;     // the first command-line argument ("s", "h", ...): the 256-colour modes
+};
+
+}  // namespace lunovis
