@@ -43,7 +43,7 @@ void judgePlaces(benchmark::State& state, Criterion criterion, std::uint8_t yall
                  const EphemerisTable* table = nullptr) {
     EveningContext evening = scanEvening(criterion, yallopMoment);
     evening.sky.position.ephemeris = table;
-    evening.sky.sunsetOnly = table != nullptr;
+    if (table) evening.sky.refine = SunRefinement::sunsetOnly;
     EveningSighting sighting;
     std::size_t i = 0;
     for (auto _ : state) {

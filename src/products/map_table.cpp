@@ -53,31 +53,33 @@ void cell(std::string& line, const std::optional<double>& value, int decimals) {
 
 }  // namespace
 
-std::string mapTableHeader() {
-    return "latitude,longitude,class,zone,cause,moonAgeHours,sunsetUtc,bestTimeUtc,moonAltitude,sunAltitude,"
+std::string mapTableHeader(bool morning) {
+    return std::string("latitude,longitude,class,zone,cause,moonAgeHours,") + (morning ? "sunriseUtc" : "sunsetUtc") +
+           ",bestTimeUtc,moonAltitude,sunAltitude,"
            "moonAzimuth,sunAzimuth,relativeAzimuth,elongation,semiDiameterArcmin,crescentWidthArcmin,moonDistanceKm,"
            "sunsetMoonsetLagMinutes,arcv,arcl,widthAtCriterionArcmin,yallopQ,odehV\n";
 }
 
-std::string_view causeWord(NotVisibleCause cause) {
+std::string_view causeWord(NotVisibleCause cause, bool morning) {
     switch (cause) {
     case NotVisibleCause::none: return "";
     case NotVisibleCause::belowCriterion: return "belowCriterion";
-    case NotVisibleCause::moonSetsFirst: return "moonSetsFirst";
-    case NotVisibleCause::conjunctionAfterSunset: return "conjunctionAfterSunset";
-    case NotVisibleCause::noSunset: return "noSunset";
+    case NotVisibleCause::moonSetsFirst: return morning ? "moonRisesAfterSun" : "moonSetsFirst";
+    case NotVisibleCause::conjunctionAfterSunset: return morning ? "conjunctionBeforeSunrise" : "conjunctionAfterSunset";
+    case NotVisibleCause::noSunset: return morning ? "noSunrise" : "noSunset";
     }
     return "";
 }
 
-void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text) {
+void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text,
+                         bool morning) {
     const unsigned shown = columnsOf(criterion);
     for (const MapPlace& p : places) {
         std::string line = fixedText(p.latitude, 0, 2);
         line += ',' + fixedText(p.longitude, 0, 2) + ',' + std::to_string(p.visibility) + ',';
         if (const char letter = zoneLetter(criterion, p)) line += letter;
         line += ',';
-        line += causeWord(p.cause);
+        line += causeWord(p.cause, morning);
         if (p.sunSets) {
             const SightingQuantities& q = p.quantities;
             const double sd = q.eveningSemiDiameter * degreesPerRadian * 60;

@@ -11,12 +11,15 @@
 
 namespace lunovis {
 
-// The header line, with its line end.
-std::string mapTableHeader();
-// The lines of places judged on the evening of dayNumber (0h of the date).
-void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text);
+// The header line, with its line end (sunriseUtc for sunsetUtc in the morning).
+std::string mapTableHeader(bool morning = false);
+// The lines of places judged on the evening (or morning) of dayNumber (0h
+// of the date).
+void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text,
+                         bool morning = false);
 // The word of a cause in the table and the GeoJSON: "", "belowCriterion",
-// "moonSetsFirst", "conjunctionAfterSunset", "noSunset".
-std::string_view causeWord(NotVisibleCause cause);
+// "moonSetsFirst", "conjunctionAfterSunset", "noSunset"; in the morning
+// "moonRisesAfterSun", "conjunctionBeforeSunrise", "noSunrise".
+std::string_view causeWord(NotVisibleCause cause, bool morning = false);
 
 }  // namespace lunovis

@@ -322,7 +322,7 @@ Image zoneImage(const ZoneMapView& view, const ZoneRaster& raster, const std::ve
 
 }  // namespace
 
-std::vector<ZoneStyle> zoneStyles(Criterion criterion) {
+std::vector<ZoneStyle> zoneStyles(Criterion criterion, bool morning) {
     std::vector<ZoneStyle> zones;
     for (std::size_t c = 1; c <= visibleZones(criterion); ++c) {
         MapPlace seen;
@@ -334,9 +334,12 @@ std::vector<ZoneStyle> zoneStyles(Criterion criterion) {
         zones.push_back({letter, seen.visibility, label, classColours[c - 1]});
     }
     for (ZoneStyle& z : belowZones(criterion)) zones.push_back(std::move(z));
-    zones.push_back({std::string(causeWord(causes[0])), 0, "Moon sets before the Sun", moonSetsColour});
-    zones.push_back({std::string(causeWord(causes[1])), 0, "Conjunction after sunset", conjunctionColour});
-    zones.push_back({std::string(causeWord(causes[2])), 0, "No sunset", noSunsetColour});
+    zones.push_back({std::string(causeWord(causes[0], morning)), 0,
+                     morning ? "Moon rises after the Sun" : "Moon sets before the Sun", moonSetsColour});
+    zones.push_back({std::string(causeWord(causes[1], morning)), 0,
+                     morning ? "Conjunction before sunrise" : "Conjunction after sunset", conjunctionColour});
+    zones.push_back({std::string(causeWord(causes[2], morning)), 0, morning ? "No sunrise" : "No sunset",
+                     noSunsetColour});
     return zones;
 }
 
@@ -349,15 +352,16 @@ std::size_t zoneOf(Criterion criterion, const MapPlace& place) {
     return criterion == yallopCriterion && zoneLetter(criterion, place) == 'F' ? visible + 1 : visible;
 }
 
-std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening, const ZoneMapView& view) {
+std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening) {
+    const bool morning = evening.morning();
     const std::string day = isoDate(dayNumberToDate(evening.dayNumber()));
     std::string conjunction = isoUniversal(evening.newMoonDayNumber() - evening.evening().deltaTHours / 24);
     conjunction = conjunction.substr(0, 10) + " " + conjunction.substr(11, 5) + " UT";
     const Criterion criterion = evening.criterion();
     std::string name = criterionShortName(criterion, evening.evening().yallopMoment);
-    return {std::string("Crescent visibility on the ") + (view.morning ? "morning" : "evening") + " of " + day,
+    return {std::string("Crescent visibility on the ") + (morning ? "morning" : "evening") + " of " + day,
             "Conjunction " + conjunction + "   Criterion: " + name,
-            std::string("At sea level, each place at its own ") + (view.morning ? "sunrise" : "sunset")};
+            std::string("At sea level, each place at its own ") + (morning ? "sunrise" : "sunset")};
 }
 
 std::optional<Coastline> readCoastline(const std::filesystem::path& path) {
@@ -396,7 +400,7 @@ ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& 
 Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
                   const Coastline& coastline) {
     const Criterion criterion = evening.criterion();
-    const std::vector<ZoneStyle> zones = zoneStyles(criterion);
+    const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
     Image image = zoneImage(view, raster, zones, criterion);
     const Projection projection(view);
     const int scale = scaleOf(view);
@@ -439,7 +443,7 @@ Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, con
     }
 
     // The title block at the top, the legend at the bottom.
-    const std::vector<std::string> title = zoneMapTitle(evening, view);
+    const std::vector<std::string> title = zoneMapTitle(evening);
     int titleWidth = 0;
     for (const std::string& t : title) titleWidth = std::max(titleWidth, textWidth(t, scale));
     box(image, 0, 0, titleWidth + 16 * scale, static_cast<int>(title.size()) * 18 * scale + 8 * scale, boxColour, 0.85);
@@ -460,7 +464,7 @@ Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, con
 std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
                        const Coastline& coastline) {
     const Criterion criterion = evening.criterion();
-    const std::vector<ZoneStyle> zones = zoneStyles(criterion);
+    const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
     const Projection projection(view);
     const auto png = platform::encodePng(zoneImage(view, raster, zones, criterion));
     const std::string w = std::to_string(view.width), h = std::to_string(view.height);
@@ -479,7 +483,7 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"");
     const int scale = scaleOf(view);
     const std::string font = "font-family=\"sans-serif\" font-size=\"" + std::to_string(14 * scale) + "\"";
-    const std::vector<std::string> title = zoneMapTitle(evening, view);
+    const std::vector<std::string> title = zoneMapTitle(evening);
     svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(view.width * 3 / 5) + "\" height=\"" +
            std::to_string(static_cast<int>(title.size()) * 18 * scale + 8 * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
     for (std::size_t i = 0; i < title.size(); ++i)
@@ -503,7 +507,7 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
 
 std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool) {
     const Criterion criterion = evening.criterion();
-    const std::vector<ZoneStyle> zones = zoneStyles(criterion);
+    const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
     const std::size_t columns = grid.columns();
     const double half = grid.step / 2;
     const bool aroundTheWorld = columns > 0 && std::fabs(grid.longitude(columns) - (grid.west + 360)) < 1e-6;

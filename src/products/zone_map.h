@@ -27,8 +27,8 @@ struct ZoneStyle {
     platform::Rgb colour;
 };
 // The zones of a criterion, the classes first, then the criterion's own
-// "not visible" zones, then the three causes.
-std::vector<ZoneStyle> zoneStyles(Criterion criterion);
+// "not visible" zones, then the three causes (of the evening or the morning).
+std::vector<ZoneStyle> zoneStyles(Criterion criterion, bool morning = false);
 // The index in zoneStyles of a judged place.
 std::size_t zoneOf(Criterion criterion, const MapPlace& place);
 
@@ -42,14 +42,13 @@ struct ZoneMapView {
     // The centre of an orthographic globe (longitude, latitude) instead.
     std::optional<std::pair<double, double>> globe;
     bool contours = false;           // lines of equal q (Yallop, every 0.1) or V (Odeh, every 1)
-    bool morning = false;            // the title speaks of the morning
 };
 inline constexpr int smallestMapWidth = 640, largestMapWidth = 4096;
 inline constexpr int smallestMapHeight = 320, largestMapHeight = 2048;
 
 // The lines of the title block: the evening, the conjunction in UT, the
 // criterion and the elevation assumed.
-std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening, const ZoneMapView& view);
+std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening);
 
 // The coastline polylines of worldmap.dat: (longitude, latitude) points.
 using Coastline = std::vector<std::vector<std::pair<double, double>>>;

@@ -21,14 +21,14 @@
 namespace lunovis {
 namespace {
 
-VisibilityEvening eveningOf(int year, int month, int day, Criterion criterion) {
+VisibilityEvening eveningOf(int year, int month, int day, Criterion criterion, bool morning = false) {
     Preferences prefs;
     prefs.topocentric = 1;
     prefs.refraction = 1;
     const double d = dateToDayNumber(year, month, day);
     const double conjunction =
         lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current, d, 0).newMoon.dayNumber;
-    return VisibilityEvening(prefs, criterion, d, deltaT(year, month, day), conjunction);
+    return VisibilityEvening(prefs, criterion, d, deltaT(year, month, day), conjunction, morning);
 }
 
 // The table's zone of each place: its cause word for the causes, else its letter.
@@ -192,7 +192,7 @@ TEST(ZoneMapPicture, TheEveningOfTheMarch2024Conjunction) {
             for (int x = 0; x < 1200; ++x) swatch += w.image.pixels[static_cast<std::size_t>(y * w.view.width + x)] == z.colour;
         EXPECT_GE(swatch, 36u * 24) << z.key;
     }
-    const std::vector<std::string> title = zoneMapTitle(evening, w.view);
+    const std::vector<std::string> title = zoneMapTitle(evening);
     ASSERT_EQ(title.size(), 3u);
     EXPECT_EQ(title[0], "Crescent visibility on the evening of 2024-03-10");
     EXPECT_EQ(title[1], "Conjunction 2024-03-10 09:00 UT   Criterion: Yallop/SS");
@@ -206,6 +206,38 @@ TEST(ZoneMapPicture, NoZoneTheEveningBeforeAConjunction) {
     view.height = 320;
     const ZoneRaster raster = judgeZoneRaster(evening, view, pool);
     for (const std::uint8_t z : raster.zones) ASSERT_GE(z, 4);
+}
+
+// The old crescent at sunrise: two days before the March 2024 conjunction
+// seen almost everywhere; on the morning of the conjunction's date nowhere
+// west of Asia, and nowhere easily by eye (the Moon 14 hours before the
+// conjunction stands straight above the Sun at New Zealand's sunrise, ARCV
+// 9 degrees: Yallop's C and D there).
+TEST(ZoneMapPicture, TheMorningsBeforeTheMarch2024Conjunction) {
+    ZoneMapView view;
+    view.width = 720;
+    view.height = 360;
+    WorkerPool pool;
+    for (const Criterion c : {yallopCriterion, odehCriterion}) {
+        SCOPED_TRACE(int(c));
+        const ZoneRaster before = judgeZoneRaster(eveningOf(2024, 3, 8, c, true), view, pool);
+        std::size_t seen = 0, band = 0;
+        for (int y = 90; y < 270; ++y)  // 45 S to 45 N
+            for (int x = 0; x < view.width; ++x) {
+                ++band;
+                seen += zoneStyles(c, true)[before.zones[static_cast<std::size_t>(y * view.width + x)]].visibility > 0;
+            }
+        EXPECT_GT(seen, band * 9 / 10);
+        const ZoneRaster of = judgeZoneRaster(eveningOf(2024, 3, 10, c, true), view, pool);
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) {
+                const ZoneStyle& z = zoneStyles(c, true)[of.zones[static_cast<std::size_t>(y * view.width + x)]];
+                if (z.visibility == 0) continue;
+                // Yallop: C and D east of 120 E; Odeh, topocentric: B to D east of 70 E.
+                EXPECT_GT(x, c == yallopCriterion ? 600 : 500) << y;
+                EXPECT_GE(z.visibility, c == yallopCriterion ? 3 : 2);
+            }
+    }
 }
 
 TEST(ZoneMapPicture, GlobeAndContours) {

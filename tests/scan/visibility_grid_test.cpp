@@ -49,12 +49,16 @@ std::vector<std::pair<double, double>> spreadPlaces(std::size_t count) {
 
 // The table's line of each place from the engine's evening and from the
 // direct computation: the same text, digit for digit.
-void expectTabulatedAsDirect(Criterion criterion, std::uint8_t yallopMoment, std::size_t count) {
-    SCOPED_TRACE(testing::Message() << "criterion " << int(criterion) << " moment " << int(yallopMoment));
+void expectTabulatedAsDirect(Criterion criterion, std::uint8_t yallopMoment, std::size_t count, bool morning = false) {
+    SCOPED_TRACE(testing::Message() << "criterion " << int(criterion) << " moment " << int(yallopMoment) << " morning "
+                                    << morning);
     const March11 m;
     const Preferences prefs = preferences(criterion, yallopMoment);
-    const VisibilityEvening tabulated(prefs, criterion, m.day, m.deltaTHours, m.conjunction);
-    const EveningContext direct = scanEvening(prefs, m.day, m.deltaTHours, m.conjunction);
+    // The morning two days before the conjunction: the old crescent.
+    const double day = morning ? m.day - 3 : m.day;
+    const VisibilityEvening tabulated(prefs, criterion, day, m.deltaTHours, m.conjunction, morning);
+    EveningContext direct = scanEvening(prefs, day, m.deltaTHours, m.conjunction);
+    direct.morning = morning;
     ASSERT_EQ(direct.sky.position.ephemeris, nullptr);
     const auto places = spreadPlaces(count);
     std::vector<std::string> fast(count), slow(count);
@@ -62,8 +66,8 @@ void expectTabulatedAsDirect(Criterion criterion, std::uint8_t yallopMoment, std
     pool.run(count, [&](std::size_t i) {
         const MapPlace a = tabulated.judge(places[i].first, places[i].second);
         const MapPlace b = judgeMapPlace(criterion, direct, places[i].first, places[i].second);
-        appendMapTableLines(criterion, m.day, std::span(&a, 1), fast[i]);
-        appendMapTableLines(criterion, m.day, std::span(&b, 1), slow[i]);
+        appendMapTableLines(criterion, day, std::span(&a, 1), fast[i], morning);
+        appendMapTableLines(criterion, day, std::span(&b, 1), slow[i], morning);
     });
     std::size_t seen = 0, different = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -82,6 +86,9 @@ TEST(VisibilityGrid, TabulatedPlacesAreTheDirectOnesDigitForDigit) {
         expectTabulatedAsDirect(c, yallopAtSunset, 10000);
     expectTabulatedAsDirect(yallopCriterion, yallopAtBestTime, 10000);
     expectTabulatedAsDirect(yallopCriterion, yallopAtSunFiveDown, 10000);
+    expectTabulatedAsDirect(yallopCriterion, yallopAtSunset, 10000, true);
+    expectTabulatedAsDirect(yallopCriterion, yallopAtBestTime, 10000, true);
+    expectTabulatedAsDirect(odehCriterion, yallopAtSunset, 10000, true);
 }
 
 TEST(VisibilityGrid, AgreesWithTheScanAtWholeDegrees) {

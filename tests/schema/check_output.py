@@ -90,8 +90,10 @@ def check_json(schema, words, work):
     return lines
 
 
-def check_csv(path, shown):
+def check_csv(path, shown, morning=False):
     spec = json.loads((SCHEMA_DIR / "map.csv.json").read_text())["columns"]
+    if morning:
+        spec = [dict(c, name="sunriseUtc") if c["name"] == "sunsetUtc" else c for c in spec]
     with open(path, newline="") as table:
         rows = list(csv.reader(table))
     names = [c["name"] for c in spec]
@@ -155,6 +157,8 @@ with tempfile.TemporaryDirectory() as work:
     check_json("map", ["map", "--date", "2024-06-21", "--lat-min", "60", "--lat-max", "90", "--resolution", "2",
                        "--csv", "polar.csv"], work)
     check_csv(pathlib.Path(work) / "polar.csv", "map --csv (polar)")
+    check_json("map", ["map", "--date", "2024-03-09", "--morning", "--criterion", "12", "--resolution", "5", "--csv", "morning.csv"], work)
+    check_csv(pathlib.Path(work) / "morning.csv", "map --csv --morning", morning=True)
 
 for failure in failures[:60]:
     print(failure)

@@ -57,6 +57,7 @@ constexpr OptionEntry mapEntries[] = {
     {"--globe", "LON,LAT", "the picture as a globe centred on that place"},
     {"--contours", "", "lines of equal q (Yallop, every 0.1) or V (Odeh, every 1) on the picture"},
     {"--geojson", "FILE", "the zones of the grid as GeoJSON (RFC 7946)"},
+    {"--morning", "", "the old crescent at sunrise before the conjunction (Yallop at sunrise or best time, Odeh)"},
     {"--csv", "FILE", "every grid point: class, zone, cause, age, sunset and best time (UT), the criterion's quantities"},
 };
 const OptionGroup threadOptions{threadEntries};
@@ -247,10 +248,10 @@ private:
 // table's lines (formatted on the threads).
 class MapSink : public MapRowSink {
 public:
-    MapSink(Criterion criterion, double dayNumber, std::ostream* table)
-        : criterion_(criterion), dayNumber_(dayNumber), table_(table) {}
+    MapSink(Criterion criterion, double dayNumber, bool morning, std::ostream* table)
+        : criterion_(criterion), dayNumber_(dayNumber), morning_(morning), table_(table) {}
     void prepare(std::size_t, std::span<const MapPlace> places, std::string& text) override {
-        if (table_) appendMapTableLines(criterion_, dayNumber_, places, text);
+        if (table_) appendMapTableLines(criterion_, dayNumber_, places, text, morning_);
     }
     void take(std::size_t, std::span<const MapPlace> places, const std::string& text) override {
         if (table_) *table_ << text;
@@ -265,6 +266,7 @@ public:
 private:
     Criterion criterion_;
     double dayNumber_;
+    bool morning_;
     std::ostream* table_;
 };
 
@@ -342,6 +344,11 @@ int runMap(const Arguments& args, const CommandContext& context) {
     // Rows on the multiples of the step from the southern limit up.
     grid.south = std::ceil(south / grid.step - 1e-9) * grid.step;
     const ZoneMapView view = mapView(args, grid);
+    const bool morning = args.has("--morning");
+    if (morning && prefs.criterion != yallopCriterion && prefs.criterion != odehCriterion)
+        throw UsageError{"--morning: the morning is judged by Yallop's criterion (12) or Odeh's"};
+    if (morning && prefs.criterion == yallopCriterion && prefs.yallopMoment == yallopAtSunFiveDown)
+        throw UsageError{"--morning: Yallop's criterion is applied at sunrise or the best time in the morning"};
     const auto png = args.text("--png");
     const auto svg = args.text("--svg");
     if (png || svg) requireCatalogues(state, {worldMapFileName});
@@ -352,7 +359,8 @@ int runMap(const Arguments& args, const CommandContext& context) {
 
     const double day = state.times.dayNumber;
     state.scan.conjunction = workingConjunction(state);
-    const VisibilityEvening evening(prefs, prefs.criterion, day, state.times.deltaTHours, state.scan.conjunction);
+    const VisibilityEvening evening(prefs, prefs.criterion, day, state.times.deltaTHours, state.scan.conjunction,
+                                    morning);
     std::optional<Coastline> coastline;
     if (png || svg) {
         coastline = readCoastline(platform::resolveDataFile(state.dataDirectory, worldMapFileName));
@@ -364,9 +372,9 @@ int runMap(const Arguments& args, const CommandContext& context) {
     if (csv) {
         table.open(csvPart, std::ios::binary | std::ios::trunc);
         if (!table) throw RunError{"cannot write '" + *csv + "'"};
-        table << mapTableHeader();
+        table << mapTableHeader(morning);
     }
-    MapSink sink(prefs.criterion, day, csv ? &table : nullptr);
+    MapSink sink(prefs.criterion, day, morning, csv ? &table : nullptr);
     {
         ProgressLine progress(context.err);
         judgeGrid(evening, grid, pool, sink, std::ref(progress));
@@ -390,6 +398,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
 
     Fields f;
     dateField(f, "evening", "Evening", day);
+    f.flag("morning", "Morning", morning);
     dynamicalInstantField(f, "conjunction", "New Moon", nullptr, state.scan.conjunction);
     criterionField(f, prefs);
     f.number("resolutionDegrees", "Resolution", grid.step, 2);

@@ -158,20 +158,22 @@ RiseSetCrossing refineSun(const RiseSetContext& context, double depression, int 
     RiseSetCrossing scratch = sunCrossing(nutations, horizon, context.dayNumber, 12 + offset, {});
     if (scratch.status != risesAndSets) return scratch;
     RiseSetCrossing result = scratch;
-    if (context.sunsetOnly) {
-        // A setting crossing that holds does not depend on the rising ones;
-        // where one fails (the Sun no longer crosses at the time found), the
-        // full refinement below decides, as it takes the rising's times then.
-        RiseSetCrossing set = scratch;
+    if (context.refine != SunRefinement::both) {
+        // A crossing that holds does not depend on the other one's; where
+        // one fails (the Sun no longer crosses at the time found), the full
+        // refinement below decides, as it takes the other's times then.
+        const bool setting = context.refine == SunRefinement::sunsetOnly;
+        RiseSetCrossing one = scratch;
         bool crossed = true;
         for (int pass = 0; pass < passes && crossed; ++pass) {
-            const double us = toCivil(context, context.dayNumber, set.setSidereal, ambiguous).universalTime;
-            const double ds = civilDay(context.dayNumber, us + offset + context.summerTimeActive);
-            set = sunCrossing(nutations, horizon, ds, us, set);
-            crossed = set.status == risesAndSets;
+            const double sidereal = setting ? one.setSidereal : one.riseSidereal;
+            const double u = toCivil(context, context.dayNumber, sidereal, ambiguous).universalTime;
+            const double d = civilDay(context.dayNumber, u + offset + context.summerTimeActive);
+            one = sunCrossing(nutations, horizon, d, u, one);
+            crossed = one.status == risesAndSets;
         }
         if (crossed) {
-            result.setSidereal = set.setSidereal;
+            (setting ? result.setSidereal : result.riseSidereal) = setting ? one.setSidereal : one.riseSidereal;
             return result;
         }
     }

@@ -56,6 +56,8 @@ struct SunDepression {
     bool ambiguousConversion = false;
 };
 
+enum class SunRefinement : std::uint8_t { both, sunsetOnly, sunriseOnly };
+
 // What rising and setting read of the working date, the place and the
 // preferences.
 struct RiseSetContext {
@@ -65,10 +67,10 @@ struct RiseSetContext {
     int timeMode = 0;           // 0 local time, 1 universal time
     int summerTimeActive = 0;   // hours
     char sunriseKind = 'A';     // 'A' apparent (upper limb, refracted), otherwise geometric
-    // Refine the Sun's setting alone (engines judging evenings): the sunrise
-    // stays at its first estimate and no ambiguous conversion is noted for
-    // it.  The sunset is the same as with both refined.
-    bool sunsetOnly = false;
+    // Refine the Sun's setting or rising alone (engines judging evenings or
+    // mornings): the other stays at its first estimate and no ambiguous
+    // conversion is noted for it.  The one refined is the same as with both.
+    SunRefinement refine = SunRefinement::both;
 };
 
 // The dip of the sea horizon for the place's height when the topocentric

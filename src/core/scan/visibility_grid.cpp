@@ -23,10 +23,10 @@ double gridValue(double first, std::size_t index, double step) {
 
 std::size_t stepsIn(double span, double step) { return static_cast<std::size_t>(std::floor(span / step + tolerance)) + 1; }
 
-NotVisibleCause causeOf(const MapPlace& p) {
+NotVisibleCause causeOf(const MapPlace& p, bool morning) {
     if (!p.sunSets) return NotVisibleCause::noSunset;
     if (p.visibility > 0) return NotVisibleCause::none;
-    if (p.ageHours < 0) return NotVisibleCause::conjunctionAfterSunset;
+    if (morning ? p.ageHours > 0 : p.ageHours < 0) return NotVisibleCause::conjunctionAfterSunset;
     const bool set = p.lagMinutes ? *p.lagMinutes < 0 : p.quantities.moonAltitude < 0;
     return set ? NotVisibleCause::moonSetsFirst : NotVisibleCause::belowCriterion;
 }
@@ -57,7 +57,7 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     const CriterionVerdict verdict = evaluateCriterion(criterion, latitude, e, sighting.sunset, sighting.quantities);
     p.visibility = verdict.visibility;
     p.quantities = sighting.quantities;
-    p.sunsetUt = verdict.sunset.sunsetUt;
+    p.sunsetUt = horizonEventUt(e, verdict.sunset);
     p.ageHours = moonAgeAt(e, p.sunsetUt) * 24;
     if (verdict.yallopQ && hasYallopQ(*verdict.yallopQ)) p.yallopQ = double(*verdict.yallopQ);
     p.odehV = verdict.odehV;
@@ -71,20 +71,21 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     }
     if (lag) {
         p.lagMinutes = *lag * 60;
-        p.bestTimeUt = bestTime(p.sunsetUt, *lag);
+        p.bestTimeUt = bestTime(e, p.sunsetUt, *lag);
     }
-    p.cause = causeOf(p);
+    p.cause = causeOf(p, e.morning);
     return p;
 }
 
 VisibilityEvening::VisibilityEvening(const Preferences& prefs, Criterion criterion, double dayNumber,
-                                     double deltaTHours, double newMoonDayNumber)
+                                     double deltaTHours, double newMoonDayNumber, bool morning)
     : criterion_(criterion), table_(std::make_unique<EphemerisTable>(dayNumber)) {
     Preferences judged = prefs;
     judged.criterion = criterion;
     evening_ = scanEvening(judged, dayNumber, deltaTHours, newMoonDayNumber);
+    evening_.morning = morning;
     evening_.sky.position.ephemeris = table_.get();
-    evening_.sky.sunsetOnly = true;
+    evening_.sky.refine = morning ? SunRefinement::sunriseOnly : SunRefinement::sunsetOnly;
 }
 
 MapPlace VisibilityEvening::judge(double latitude, double longitude) const {

@@ -27,7 +27,9 @@
 
 namespace lunovis {
 
-// Why the crescent is not seen at a place.
+// Why the crescent is not seen at a place (in the morning, mirrored: the
+// Moon rises after the Sun, the new moon comes before the sunrise, the Sun
+// does not rise).
 enum class NotVisibleCause : std::uint8_t {
     none,                    // it is seen (a class above 0)
     belowCriterion,          // the Moon is up after sunset but too low or too thin for the criterion
@@ -42,11 +44,11 @@ struct MapPlace {
     bool sunSets = false;
     VisibilityClass visibility = 0;
     NotVisibleCause cause = NotVisibleCause::noSunset;
-    double sunsetUt = 0;                 // hours from 0h UT of the date, the criterion's sunset
+    double sunsetUt = 0;                 // hours from 0h UT of the date, the criterion's sunset (sunrise in the morning)
     double ageHours = 0;                 // the Moon's age at that sunset
     SightingQuantities quantities;       // at sunset, under the criterion's position model
-    std::optional<double> lagMinutes;    // moonset minus sunset, for the criteria that use it
-    std::optional<double> bestTimeUt;    // sunset + 4/9 of the lag, where the lag is known
+    std::optional<double> lagMinutes;    // moonset minus sunset (sunrise minus moonrise), for the criteria that use it
+    std::optional<double> bestTimeUt;    // sunset + 4/9 of the lag (sunrise - 4/9), where the lag is known
     std::optional<double> yallopQ;       // criterion 12
     std::optional<double> odehV;         // criterion 14
     // Yallop's and Odeh's quantities at their own instant: ARCV and ARCL
@@ -63,11 +65,12 @@ char zoneLetter(Criterion criterion, const MapPlace& place);
 // The evening of a date judged by a criterion everywhere: the table of the
 // Sun and the Moon for the date and the evening as the scan sets it up
 // (the preferences' position settings and Yallop moment, local time
-// without a summer hour).
+// without a summer hour); or its morning, for the old crescent.
 class VisibilityEvening {
 public:
     VisibilityEvening(const Preferences& prefs, Criterion criterion, double dayNumber, double deltaTHours,
-                      double newMoonDayNumber);
+                      double newMoonDayNumber, bool morning = false);
+    bool morning() const { return evening_.morning; }
     Criterion criterion() const { return criterion_; }
     double dayNumber() const { return evening_.sky.dayNumber; }
     double newMoonDayNumber() const { return evening_.newMoonDayNumber; }

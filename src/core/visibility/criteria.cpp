@@ -161,13 +161,25 @@ double moonAgeAt(const EveningContext& evening, double t) {
     return moonAgeDays(t, times, evening.newMoonDayNumber);
 }
 
+double horizonEventUt(const EveningContext& evening, const SunRiseSet& sun) {
+    return evening.morning ? double(sun.sunriseUt) : sun.sunsetUt;
+}
+
+double horizonEventZoneTime(const EveningContext& evening, const SunRiseSet& sun) {
+    return evening.morning ? sun.sunriseZoneTime : sun.sunsetZoneTime;
+}
+
 double sunsetMoonsetLag(const EveningContext& evening, const SunRiseSet& sunset, const MoonRiseSet& moonset) {
-    const double sunsetTime = evening.sky.timeMode == 1 ? sunset.sunsetUt
-                                                        : sunset.sunsetZoneTime + evening.sky.summerTimeActive;
-    return moonset.moonsetTime - sunsetTime;
+    const double sunTime = evening.sky.timeMode == 1 ? horizonEventUt(evening, sunset)
+                                                     : horizonEventZoneTime(evening, sunset) + evening.sky.summerTimeActive;
+    return evening.morning ? sunTime - moonset.moonriseTime : moonset.moonsetTime - sunTime;
 }
 
 double bestTime(double sunset, double lag) { return sunset + bestTimeFraction * lag; }
+
+double bestTime(const EveningContext& evening, double horizonEvent, double lag) {
+    return bestTime(horizonEvent, evening.morning ? -lag : lag);
+}
 
 YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& sunset,
                               const SightingQuantities& sighting) {
@@ -180,6 +192,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     double t = 0;  // UT hours
     double sunAltitude = yallopSunsetAltitude;
     if (evening.yallopMoment == yallopAtSunFiveDown) {
+        if (evening.morning) return yallop;  // the Sun 5 degrees down is an evening's
         const SunDepression fiveDown = sunDepressionTime(sky, 1);
         if (fiveDown.status != risesAndSets) return yallop;
         t = fiveDown.zoneTime - zoneHours;
@@ -187,13 +200,13 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     } else {
         yallop.sunset = sunRiseSet(sky, 2, sunset);
         if (yallop.sunset.sunStatus != risesAndSets) return yallop;
-        t = yallop.sunset.sunsetUt;
+        t = horizonEventUt(evening, yallop.sunset);
         if (evening.yallopMoment == yallopAtBestTime) {
             const MoonRiseSet moonset = moonRiseSet(sky);
             if (moonset.moonStatus != risesAndSets) return yallop;
             const double lag = sunsetMoonsetLag(evening, yallop.sunset, moonset);
             yallop.sunsetMoonsetLag = lag;
-            t = bestTime(t, lag);
+            t = bestTime(evening, t, lag);
         }
     }
     yallop.applicable = true;
@@ -234,7 +247,7 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
     odeh.sunsetMoonsetLag = lag;
     if (!(lag > 0)) return odeh;
     odeh.applicable = true;
-    const double t = bestTime(odeh.sunset.sunsetUt, lag);
+    const double t = bestTime(evening, horizonEventUt(evening, odeh.sunset), lag);
     odeh.universalTime = t;
 
     // Topocentric places (the evening's position model), airless altitudes.

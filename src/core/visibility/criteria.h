@@ -139,22 +139,31 @@ struct EveningContext {
     double rgoMinAltitude = 0;     // degrees, criteria 9 and 90
     double rgoMaxRelAzimuth = 0;   // degrees, criterion 9
     std::uint8_t yallopMoment = yallopAtSunset;
+    // The morning of the old crescent, mirrored: judged at sunrise, the
+    // lag is sunrise minus moonrise and the best time 4/9 of it before
+    // sunrise (Yallop's and Odeh's criteria; the maps).
+    bool morning = false;
 };
 // The evening of the working date at the current place under the user's own
 // preferences (criterionModeFlag down).
 EveningContext eveningContextOf(const Site& site, const Preferences& prefs, const InstantTimes& times,
                                 int workingYear, double newMoonDayNumber);
 
+// The evening's sunset, or the morning's sunrise: UT and zone time hours.
+double horizonEventUt(const EveningContext& evening, const SunRiseSet& sun);
+double horizonEventZoneTime(const EveningContext& evening, const SunRiseSet& sun);
+
 // The Moon's age in days at t UT hours after 0h of the evening's date.
 double moonAgeAt(const EveningContext& evening, double t);
 
 // sunsetMoonsetLag: moonset minus sunset in hours, the sunset taken in the
 // time scale of the moonset (sunsetUt in UT mode, zone time plus the summer
-// hour otherwise).
+// hour otherwise); in the morning sunrise minus moonrise.
 double sunsetMoonsetLag(const EveningContext& evening, const SunRiseSet& sunset, const MoonRiseSet& moonset);
 // The best time: sunset + 4/9 of the sunset-moonset lag, in the time scale
-// of the sunset given.
+// of the sunset given (sunrise - 4/9 of the lag in the morning).
 double bestTime(double sunset, double lag);
+double bestTime(const EveningContext& evening, double horizonEvent, double lag);
 
 struct CriterionVerdict {
     VisibilityClass visibility = 0;

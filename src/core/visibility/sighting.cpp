@@ -69,7 +69,7 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
     EveningSighting result = previous;
     if (recomputeSunset) result.sunset = sunRiseSet(sky, 1, previous.sunset);
     if (result.sunset.sunStatus != risesAndSets) return result;
-    const double t = result.sunset.sunsetUt;
+    const double t = horizonEventUt(evening, result.sunset);
     SightingQuantities& q = result.quantities;
 
     CoordinateState state;
@@ -89,7 +89,7 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
                                      sunGeocentricDeclination, sunGeocentricRightAscension);
 
     const int refraction = criterionRefractsAltitudes(static_cast<Criterion>(sky.position.criterion)) ? 1 : -1;
-    const double zoneTime = result.sunset.sunsetZoneTime;
+    const double zoneTime = horizonEventZoneTime(evening, result.sunset);
     const Horizontal moonPlace = horizontalAt(sky, state.declination, state.rightAscension, zoneTime, refraction);
     const Horizontal sunPlace = horizontalAt(sky, sunDeclination, sunRightAscension, zoneTime, refraction);
     q.moonAltitude = moonPlace.altitude;

@@ -27,6 +27,7 @@ struct EveningSighting {
 // Sun does not set the quantities are those of previous.  Altitudes are
 // refracted for the criterion codes that require it and never otherwise;
 // the semi-diameter is replaced only where the Moon was made topocentric.
+// In the morning (evening.morning) they are taken at the sunrise.
 EveningSighting computeSightingQuantities(const EveningContext& evening, bool recomputeSunset,
                                           const EveningSighting& previous = {});
 
