@@ -67,7 +67,8 @@ def main():
     except ImportError:
         print("PyEphem (python3-ephem) is not installed: no comparison")
         return
-    sample = [(lat, lon) for lat, lon in zip(grid["lat"].ravel(), grid["lon"].ravel())][::max(1, places // args.ephem_places)]
+    every = max(1, places // args.ephem_places)
+    sample = list(zip(grid["lat"].ravel(), grid["lon"].ravel()))[::every]
     start = time.perf_counter()
     for lat, lon in sample:
         yallop_q_with_ephem(ephem, float(lat), float(lon), DATE.replace("-", "/"))

@@ -17,7 +17,7 @@ import numpy
 import lunovis
 
 WORLD_MAP = pathlib.Path(__file__).resolve().parents[1] / "data" / "worldmap.dat"
-# The colours of the classes that mean a sighting, from easily seen to seen with optical aid only.
+# The colours of the zones of a sighting, from easily seen to seen with optical aid only.
 COLOURS = {"A": "#1a9850", "B": "#91cf60", "C": "#fee08b", "D": "#fc8d59"}
 
 
@@ -35,8 +35,8 @@ def draw(grid, path, date, criterion):
     import matplotlib.patches
     import matplotlib.pyplot as plt
 
-    shown = [(letter, grid["texts"][letter], colour) for letter, colour in COLOURS.items()
-             if (grid["letter"] == letter).any()]
+    seen = set(grid["letter"][grid["visibility"] > 0].tolist())  # Odeh's D, Yallop's E, F are not
+    shown = [(letter, grid["texts"][letter], colour) for letter, colour in COLOURS.items() if letter in seen]
     index = numpy.full(grid["letter"].shape, numpy.nan)
     for i, (letter, _, _) in enumerate(shown):
         index[grid["letter"] == letter] = i

@@ -20,15 +20,14 @@
 #include "astro/appearance.h"
 #include "astro/phases.h"
 #include "astro/sun.h"
+#include "base/calendar.h"
 #include "eclipse/eclipses.h"
 #include "hijri/hijri.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
 #include "scan/visibility_grid.h"
-#include "scan/visibility_grid.h"
 #include "scan/worldmap_file.h"
 #include "settings/preferences.h"
-#include "base/calendar.h"
 #include "visibility/sighting.h"
 
 namespace py = pybind11;
@@ -153,6 +152,23 @@ py::dict riseSet(const Observer& o, const PositionOptions& options) {
     return d;
 }
 
+// ARCL, ARCV (degrees) and the crescent width (minutes of arc) of a judged
+// evening: Yallop's and Odeh's at their own instant where they were applied,
+// the others' at sunset; and the topocentric semi-diameter at sunset (minutes
+// of arc).  NaN for the width and semi-diameter where the criterion's
+// positions are geocentric (no topocentric semi-diameter).
+struct JudgedQuantities {
+    double arcl, arcv, width, semiDiameter;
+};
+JudgedQuantities judgedQuantities(const SightingQuantities& q, std::optional<double> arcl, std::optional<double> arcv,
+                                  std::optional<double> width) {
+    const double semiDiameter = degrees(q.eveningSemiDiameter) * 60;
+    const bool topocentric = semiDiameter > 0;
+    return {arcl.value_or(degrees(q.elongation)), arcv.value_or(q.moonAltitude - q.sunAltitude),
+            width.value_or(topocentric ? crescentWidth(semiDiameter / 60, q.elongation) : noValue),
+            topocentric ? semiDiameter : noValue};
+}
+
 // The judgement of the observer's evening by a criterion, as the summary's
 // page 2 gives it, with the quantities it rests on.
 py::dict crescent(const Observer& o, int criterion, int yallopMoment, const PositionOptions& options) {
@@ -174,7 +190,8 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
         evaluateCriterion(judgedCode, o.latitude, judged, sighting.sunset, sighting.quantities);
     const SightingQuantities& q = sighting.quantities;
     const double sunset = judgement.sunset.sunsetUt;
-    const double semiDiameter = degrees(q.eveningSemiDiameter) * 60;
+    const JudgedQuantities quantities =
+        judgedQuantities(q, judgement.arcl, judgement.arcv, judgement.crescentWidthMinutes);
     MapPlace place;
     place.sunSets = true;
     place.visibility = judgement.visibility;
@@ -191,12 +208,10 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
     d["moon_azimuth"] = q.moonAzimuth;
     d["sun_azimuth"] = q.sunAzimuth;
     d["daz"] = q.relativeAzimuth;
-    d["semi_diameter"] = semiDiameter > 0 ? semiDiameter : noValue;
-    // Yallop's and Odeh's quantities at their own instant, the others' at sunset.
-    d["arcl"] = judgement.arcl.value_or(degrees(q.elongation));
-    d["arcv"] = judgement.arcv.value_or(q.moonAltitude - q.sunAltitude);
-    d["width"] = judgement.crescentWidthMinutes.value_or(semiDiameter > 0 ? crescentWidth(semiDiameter / 60, q.elongation)
-                                                                          : noValue);
+    d["semi_diameter"] = quantities.semiDiameter;
+    d["arcl"] = quantities.arcl;
+    d["arcv"] = quantities.arcv;
+    d["width"] = quantities.width;
     d["time"] = judgement.appliedUt.value_or(sunset);
     if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) d["q"] = double(*judgement.yallopQ);
     if (judgement.odehV) d["v"] = *judgement.odehV;
@@ -307,8 +322,7 @@ public:
             const MapPlace& p = places[c];
             const SightingQuantities& q = p.quantities;
             const bool s = p.sunSets;
-            const double semiDiameter = degrees(q.eveningSemiDiameter) * 60;
-            const bool hasSemiDiameter = s && semiDiameter > 0;
+            const JudgedQuantities j = judgedQuantities(q, p.arcl, p.arcv, p.crescentWidthMinutes);
             const double values[fields] = {
                 p.latitude,
                 p.longitude,
@@ -321,13 +335,12 @@ public:
                 s ? q.sunAzimuth : none,
                 s ? q.relativeAzimuth : none,
                 s ? degrees(q.elongation) : none,
-                hasSemiDiameter ? semiDiameter : none,
+                s ? j.semiDiameter : none,
                 s ? double(q.moonDistance) : none,
                 p.lagMinutes.value_or(none),
-                p.arcv.value_or(s ? q.moonAltitude - q.sunAltitude : none),
-                p.arcl.value_or(s ? degrees(q.elongation) : none),
-                p.crescentWidthMinutes.value_or(hasSemiDiameter ? crescentWidth(semiDiameter / 60, q.elongation)
-                                                                : none),
+                s ? j.arcv : none,
+                s ? j.arcl : none,
+                s ? j.width : none,
                 p.yallopQ.value_or(none),
                 p.odehV.value_or(none),
             };

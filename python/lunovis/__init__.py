@@ -50,7 +50,9 @@ CRITERIA = {
 }
 _YALLOP = CRITERIA["yallop"]
 _MOMENTS = {"sunset": 0, "best": 1, "minus5": 5}
-_STATUS = {0: "rises and sets", 1: "never sets", 2: "never rises"}
+# The words of the commands' JSON for the statuses of rising and setting and the causes of no
+# sighting.
+_STATUS = {0: "risesAndSets", 1: "neverSets", 2: "neverRises"}
 
 
 def _number(value, name, low=-math.inf, high=math.inf):
@@ -307,10 +309,10 @@ class RiseSet(_Result):
     """Rising and setting of the Sun and the Moon on a date at a place.
 
     Times are aware datetimes in the place's zone, None where the event does not happen that date.
-    sun_status, moon_status: "rises and sets", "never rises" (below the horizon all day) or
-      "never sets" (above it all day).
-    moonrise_status, moonset_status: the Moon's status, or "next day" when that event falls on
-      the following date.
+    sun_status, moon_status: "risesAndSets", "neverRises" (below the horizon all day) or
+      "neverSets" (above it all day).
+    moonrise_status, moonset_status: the Moon's status, or "risesNextDay" / "setsNextDay" when
+      that event falls on the following date.
     moonrise_azimuth, moonset_azimuth: degrees from north through east.
     """
     date: datetime.date
@@ -340,9 +342,9 @@ def rise_set(place, date, *, sunset="apparent", topocentric=True):
     v = _core.rise_set(place._day(day), place._options(topocentric, True, sunset))
     zone = place.zone
     moon_status = _STATUS[v["moon_status"]]
-    rise_status = "next day" if v["rises_next_day"] else moon_status
-    set_status = "next day" if v["sets_next_day"] else moon_status
-    moon_time = (lambda key, status: _at(day, v[key], zone) if status == "rises and sets" else None)
+    rise_status = "risesNextDay" if v["rises_next_day"] else moon_status
+    set_status = "setsNextDay" if v["sets_next_day"] else moon_status
+    moon_time = (lambda key, status: _at(day, v[key], zone) if status == _STATUS[0] else None)
     return RiseSet(day, _at(day, v["sunrise"], zone), _at(day, v["sunset"], zone), _STATUS[v["sun_status"]],
                    moon_time("moonrise", rise_status), moon_time("moonset", set_status), moon_status,
                    rise_status, set_status, v["moonrise_azimuth"], v["moonset_azimuth"])
@@ -570,14 +572,16 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
       Around the world the 180 degree meridian is the -180 one and is not repeated.
     threads: threads that judge the places (0, the default: all the machine has).  The
       interpreter is released while they work; the results are the same for any number.
+    The arrays take about 170 bytes a place (a global 0.1 degree grid, 6.5 million places,
+    about 1.1 GB).
 
     Each place is judged as the map command judges it (the same numbers as its --csv): at
     sea level, in the zone of the multiple of 15 degrees nearest its longitude.  Returns a
     dict of numpy arrays, each of shape (latitudes, longitudes), latitudes from south to north:
       lat, lon: degrees.  visibility: the criterion's class (int8, 0 not visible).
       letter: the zone letter as Crescent.letter gives it; "" where the Sun does not set.
-      cause: why the crescent is not seen: "below criterion", "moon sets first",
-        "conjunction after sunset", "no sunset"; "" where it is seen.
+      cause: why the crescent is not seen: "belowCriterion", "moonSetsFirst",
+        "conjunctionAfterSunset", "noSunset"; "" where it is seen.
       sun_sets: bool.  age: hours from the conjunction to sunset.
       sunset, best_time: numpy datetime64 in UT (NaT where there is none).
       moon_altitude, moon_azimuth, sun_altitude, sun_azimuth, daz, elongation: degrees, at
@@ -626,7 +630,7 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
 
 
 # The causes of no sighting, as the engine numbers them.
-_CAUSES = ["", "below criterion", "moon sets first", "conjunction after sunset", "no sunset"]
+_CAUSES = ["", "belowCriterion", "moonSetsFirst", "conjunctionAfterSunset", "noSunset"]
 
 
 def _ut_array(day, hours):

@@ -3,10 +3,9 @@ command's CSV, and to its own rules for places, zones, moments and bad arguments
 
 import csv
 import datetime
-import math
+import doctest
 import os
 import pathlib
-import re
 import subprocess
 
 import numpy
@@ -53,7 +52,7 @@ def test_sun_and_moon_places_match_the_reference_ephemeris():
 def test_sunrise_and_sunset_match_the_reference_ephemeris():
     rows = reference_rows("reference-ephemeris.txt", "RISE")
     assert len(rows) > 100
-    statuses = {"0": "rises and sets", "1": "never sets", "2": "never rises"}
+    statuses = {"0": "risesAndSets", "1": "neverSets", "2": "neverRises"}
     for name, lat, lon, zone, year, month, day, status, rise, set_, *_ in rows:
         place = lunovis.Place(float(lat), float(lon), 0, float(zone))
         date = datetime.date(int(year), int(month), int(day))
@@ -113,10 +112,21 @@ def test_mecca_evening_of_2024_march_11(moment, q, label):
     assert 76 < c.lag < 77 and 30 < c.age < 31
 
 
-def test_odeh_at_the_best_time():
-    c = lunovis.crescent(MECCA, "2024-03-11", "odeh")
-    assert (c.criterion, c.letter, c.visible, c.q) == (14, "A", True, None)
-    assert c.text == "A: Visible by naked eye" and c.time == c.best_time
+# Odeh's evenings at Mecca of tests/visibility/odeh_test.cpp: after the new moon of 2024
+# April 8 the Moon sets before the Sun on the 8th; a crescent in zone A on the 9th and 10th.
+@pytest.mark.parametrize("place, date, letter", [(lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-08", "D"),
+                                                 (lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-09", "A"),
+                                                 (lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-10", "A"),
+                                                 (MECCA, "2024-03-11", "A")])
+def test_odeh_at_the_best_time(place, date, letter):
+    c = lunovis.crescent(place, date, "odeh")
+    assert (c.criterion, c.criterion_name, c.letter, c.q) == (14, "Odeh", letter, None)
+    if letter == "D":
+        assert c.v is None and c.lag < 0 and not c.visible
+        return
+    assert c.text == "A: Visible by naked eye" and c.visible
+    assert c.time == c.best_time
+    assert abs(c.best_time - c.sunset - (c.moonset - c.sunset) * 4 / 9) < datetime.timedelta(milliseconds=1)
     # V from the quantities it is judged on (Odeh 2006).
     w = c.width
     assert c.v == pytest.approx(c.arcv - (7.1651 - 6.3226 * w + 0.7319 * w ** 2 - 0.1018 * w ** 3), abs=1e-9)
@@ -173,7 +183,7 @@ def test_visibility_map_equals_the_map_command(tmp_path, criterion, yallop):
     for i in numpy.ndindex(grid["lat"].shape):
         row = rows[(grid["lat"][i], grid["lon"][i])]
         assert (int(row["class"]), row["zone"]) == (grid["visibility"][i], grid["letter"][i]), i
-        assert re.sub("[A-Z]", lambda m: " " + m.group(0).lower(), row["cause"]) == grid["cause"][i]
+        assert row["cause"].replace("-", "").lower() == grid["cause"][i].lower()
         assert utc_text(grid["sunset"][i]) == row["sunsetUtc"]
         if row["bestTimeUtc"]:
             assert utc_text(grid["best_time"][i]) == row["bestTimeUtc"]
@@ -198,7 +208,7 @@ def test_visibility_map_shape_letters_and_threads():
         numpy.testing.assert_array_equal(one[key], many[key])
     globe = lunovis.visibility_map("2024-03-11", "odeh", 10, region=(-180, -90, 180, 90))
     assert globe["lat"].shape == (19, 36) and set(numpy.unique(globe["letter"])) <= set("ABCD") | {""}
-    assert "no sunset" in set(globe["cause"][[0, -1]].ravel())  # polar day or night at the poles
+    assert "noSunset" in set(globe["cause"][[0, -1]].ravel())  # polar day or night at the poles
     region = lunovis.visibility_map("2024-03-11", 12, 0.5, region=(-10, 20, 10, 30))
     assert region["lat"].shape == (21, 41) and region["lon"].min() == -10
 
@@ -236,14 +246,14 @@ def test_moments_are_aware_and_naive_ones_are_refused():
 def test_statuses_where_the_sun_or_moon_stays_up_or_down():
     tromso = lunovis.Place(69.65, 18.96, 0, "Europe/Oslo")
     june, december = lunovis.rise_set(tromso, "2024-06-21"), lunovis.rise_set(tromso, "2024-12-21")
-    assert (june.sun_status, june.sunrise, june.sunset) == ("never sets", None, None)
-    assert (december.sun_status, december.sunset) == ("never rises", None)
+    assert (june.sun_status, june.sunrise, june.sunset) == ("neverSets", None, None)
+    assert (december.sun_status, december.sunset) == ("neverRises", None)
     assert lunovis.sunset(tromso, "2024-06-21") is None
     c = lunovis.crescent(tromso, "2024-06-21")
     assert not c.sun_sets and not c.visible and c.letter is None and c.text == "the Sun does not set"
     statuses = {lunovis.rise_set(tromso, datetime.date(2024, 1, 1) + datetime.timedelta(days=d)).moon_status
                 for d in range(0, 60)}
-    assert {"never rises", "never sets"} <= statuses
+    assert {"neverRises", "neverSets"} <= statuses
 
 
 def test_phases_apsides_eclipses_and_hijri_of_2024():
@@ -297,6 +307,11 @@ BAD_CALLS = [
 def test_bad_arguments(error, words, call):
     with pytest.raises(error, match=words):
         call()
+
+
+def test_docstring_examples():
+    failures, tried = doctest.testmod(lunovis, extraglobs={"lunovis": lunovis})
+    assert failures == 0 and tried >= 4
 
 
 def test_help_documents_units():

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -269,6 +270,33 @@ TEST(MapCommand, TheSameTableAndPictureOnOneThread) {
     std::size_t green = 0;
     for (const platform::Rgb& p : image->pixels) green += p.r == 0 && p.g == 153 && p.b == 51;
     EXPECT_GT(green, 500u);
+}
+
+TEST(MapCommand, PlacesOfAFileAndOfTheGazetteer) {
+    test::ScratchDirectory dir;
+    {
+        std::ofstream("places.csv") << "name,latitude,longitude,elevation\nMecca,21.4225,39.8262,277\nHonolulu,21.31,-157.86\n";
+        std::ofstream("bad.csv") << "Mecca,21.4225,39.8262\nNowhere,95,0\n";
+    }
+    const Outcome out = run({"map", "--date", "2024-03-11", "--criterion", "odeh", "--places", "places.csv", "--csv",
+                             "out.csv", "--json"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(std::count(out.out.begin(), out.out.end(), '\n'), 2);
+    EXPECT_EQ(out.out.rfind("{\"name\":\"Mecca\",", 0), 0u) << out.out;
+    EXPECT_NE(out.out.find("\"compassAtBestTime\":\"W\""), std::string::npos) << out.out;
+    const auto rows = csvRows("out.csv");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "name");
+    EXPECT_EQ(rows[2][0], "Honolulu");
+
+    const Outcome bad = run({"map", "--date", "2024-03-11", "--places", "bad.csv"});
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.err.find("bad.csv: line 2"), std::string::npos) << bad.err;
+
+    const Outcome all = run({"map", "--date", "2024-03-11", "--criterion", "12", "--places", "gazetteer", "--csv",
+                             "cities.csv"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_GT(csvRows("cities.csv").size(), 20000u);
 }
 
 }  // namespace

@@ -81,6 +81,12 @@ TEST(CommandZones, TheZoneDecidesTheOffsetAndTheSummerTimeOfTheDate) {
     // London at 25 m.
     const Outcome london = command({"summary", "--json", "--place", "London", "--date", "2024-03-27", "--time", "21:00"});
     EXPECT_NE(field(london.out, "sunset").find("18:27:"), std::string::npos) << field(london.out, "sunset");
+    // The day summer time begins at 01:00 UT: the times of the day are those
+    // of the clock at the moment given (the Moon rises at 01:59 BST, 00:59
+    // UT), each instant in JSON with the offset in force then.
+    const Outcome change = command({"summary", "--json", "--place", "London", "--date", "2024-03-31", "--time", "21:00"});
+    EXPECT_EQ(field(change.out, "moonrise"), R"({"utc":"2024-03-31T00:59:25Z","local":"2024-03-31T00:59:25+00:00"})");
+    EXPECT_EQ(field(change.out, "sunset"), R"({"utc":"2024-03-31T18:33:54Z","local":"2024-03-31T19:33:54+01:00"})");
 }
 
 TEST(CommandZones, AnAtlasTownTakesTheZoneOfTheGazetteersPlaceItIs) {
@@ -92,6 +98,26 @@ TEST(CommandZones, AnAtlasTownTakesTheZoneOfTheGazetteersPlaceItIs) {
     EXPECT_EQ(field(london.out, "utcOffset"), "\"+00:00\"");
     EXPECT_EQ(field(london.out, "latitude"), "51.500000");  // the atlas town's
     EXPECT_EQ(london.err, "");                              // an atlas town has no namesakes
+    // A town of another name: the zone of the nearest place when that keeps
+    // the town's standard time.
+    {
+        std::ofstream csv("towns.csv");
+        csv << "MY OBSERVATORY,UK,51.6,-0.1,0,50,1\nODD CLOCK,UK,51.6,-0.1,5,50,0\nAT SEA,UK,55,3,0,0,1\n";
+    }
+    ASSERT_EQ(command({"atlas", "--import", "towns.csv"}).status, 0);
+    const struct {
+        const char* town;
+        const char* zone;
+        const char* summer;  // without a zone the preferences' rule, from the fourth Sunday of March
+    } towns[] = {{"GREENWICH", "\"Europe/London\"", "false"},
+                 {"MY OBSERVATORY", "\"Europe/London\"", "false"},
+                 {"ODD CLOCK", "null", "false"},
+                 {"AT SEA", "null", "true"}};
+    for (const auto& t : towns) {
+        const Outcome run = command({"summary", "--json", "--place", t.town, "--date", "2024-03-27", "--time", "21:00"});
+        EXPECT_EQ(field(run.out, "zone"), t.zone) << t.town;
+        EXPECT_EQ(field(run.out, "summerTimeActive"), t.summer) << t.town;
+    }
     // A new place of a town's name keeps nothing of the town.
     const Outcome newYork = command({"summary", "--json", "--place", "NEW YORK", "--lat", "1", "--lon", "2"});
     EXPECT_EQ(field(newYork.out, "zone"), "null");

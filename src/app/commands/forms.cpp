@@ -18,6 +18,13 @@ namespace {
 constexpr double secondsPerDay = 86400;
 constexpr double julianDayOfUnixEpoch = 2440587.5;  // 1970-01-01 0h UT
 
+// The offset the clock times of the screens' values are computed with: the
+// zone's at the working moment (which timeZone then holds) or the fixed zone
+// and the summer hour of the preferences' rule.
+double displayOffsetHours(const State& state) {
+    return state.site.timeZone / 15 + (state.prefs.summerTimeActive == 1 ? 1 : 0);
+}
+
 }  // namespace
 
 void angleField(Fields& f, std::string_view name, std::string_view label, double degrees) {
@@ -38,8 +45,7 @@ int clockOffsetSeconds(const State& state, double universalDayNumber) {
         const double unixDays = universalDayNumber + julianDayOfDayNumberZero - julianDayOfUnixEpoch;
         return zone->atUniversal(static_cast<std::int64_t>(std::floor(unixDays * secondsPerDay))).utcOffsetSeconds;
     }
-    const double hours = state.site.timeZone / 15 + (state.prefs.summerTimeActive == 1 ? 1 : 0);
-    return static_cast<int>(std::lround(hours * 3600));
+    return static_cast<int>(std::lround(displayOffsetHours(state) * 3600));
 }
 
 Instant placeInstant(const State& state, double universalDayNumber) {
@@ -58,7 +64,7 @@ Instant dynamicalInstant(const State* state, double dynamicalDayNumber) {
 
 double displayedToUniversal(const State& state, double displayHours) {
     const double universalHours =
-        state.prefs.timeMode == 1 ? displayHours : displayHours - clockOffsetSeconds(state, state.times.dayNumber) / 3600.0;
+        state.prefs.timeMode == 1 ? displayHours : displayHours - displayOffsetHours(state);
     return state.times.dayNumber + universalHours / 24;
 }
 

@@ -18,7 +18,9 @@
 #include "astro/coordinates.h"
 #include "platform/files.h"
 #include "platform/render.h"
+#include "files/gazetteer.h"
 #include "products/map_table.h"
+#include "products/places_report.h"
 #include "products/zone_map.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_file.h"
@@ -57,6 +59,7 @@ constexpr OptionEntry mapEntries[] = {
     {"--globe", "LON,LAT", "the picture as a globe centred on that place"},
     {"--contours", "", "lines of equal q (Yallop, every 0.1) or V (Odeh, every 1) on the picture"},
     {"--geojson", "FILE", "the zones of the grid as GeoJSON (RFC 7946)"},
+    {"--places", "FILE|gazetteer", "judge the places of a CSV file (name,latitude,longitude[,elevation]) or the gazetteer's"},
     {"--morning", "", "the old crescent at sunrise before the conjunction (Yallop at sunrise or best time, Odeh)"},
     {"--csv", "FILE", "every grid point: class, zone, cause, age, sunset and best time (UT), the criterion's quantities"},
 };
@@ -320,6 +323,71 @@ void writeTextFile(const std::string& path, std::string_view text) {
         throw RunError{"cannot write '" + path + "'"};
 }
 
+// The places of --places: a CSV file, or every city of the gazetteer.
+std::vector<ListedPlace> listedPlaces(const State& state, const std::string& given) {
+    if (given == "gazetteer") {
+        const auto gazetteer = Gazetteer::read(platform::resolveDataFile(state.dataDirectory, gazetteerFileName));
+        if (!gazetteer) throw RunError{std::string("cannot read the gazetteer ") + gazetteerFileName};
+        std::vector<ListedPlace> places;
+        for (const GazetteerPlace& p : gazetteer->places())
+            places.push_back({p.name + ", " + p.country, p.latitude, p.longitude, double(p.elevation.value_or(0))});
+        return places;
+    }
+    const auto bytes = platform::readWholeFile(given);
+    if (!bytes) throw RunError{"cannot read '" + given + "'"};
+    try {
+        return readPlaceList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    } catch (const PlaceListError& e) {
+        throw RunError{given + ": " + e.message};
+    }
+}
+
+// map --places: every place judged, a report a place and the table.
+int runPlaces(const Arguments& args, const CommandContext& context, const State& state,
+              const VisibilityEvening& evening, WorkerPool& pool) {
+    const std::vector<ListedPlace> places = listedPlaces(state, *args.text("--places"));
+    if (places.empty()) throw RunError{"no places in '" + *args.text("--places") + "'"};
+    std::vector<PlaceSighting> judged(places.size());
+    pool.run(places.size(), [&](std::size_t i) { judged[i] = judgeListedPlace(evening, places[i]); });
+    if (const auto csv = args.text("--csv")) {
+        std::string table = placesTableHeader(evening.morning());
+        for (const PlaceSighting& s : judged) table += placesTableLine(evening, s);
+        writeTextFile(*csv, table);
+    }
+    const Criterion criterion = evening.criterion();
+    const double day = evening.dayNumber();
+    const auto instant = [&](Fields& f, std::string_view name, std::string_view label, double hours) {
+        f.add(name, label, "{\"utc\":\"" + utcInstant(day, hours) + "\"}", utcInstant(day, hours));
+    };
+    for (const PlaceSighting& s : judged) {
+        const MapPlace& p = s.verdict;
+        Fields f;
+        f.text("name", "Place", s.place.name);
+        f.number("latitude", "Latitude", s.place.latitude, 6);
+        f.number("longitude", "Longitude", s.place.longitude, 6);
+        f.number("elevationMetres", "Elevation (m)", s.place.elevationMetres, 0);
+        classField(f, "class", "Class", p.visibility, visibilityClassText(criterion, p.visibility));
+        const char letter = zoneLetter(criterion, p);
+        f.text("zone", "Zone", letter ? std::string(1, letter) : std::string());
+        f.text("cause", "Cause", causeWord(p.cause, evening.morning()));
+        if (p.sunSets) {
+            f.number("moonAgeHours", "Age (h)", p.ageHours, 4);
+            instant(f, evening.morning() ? "sunrise" : "sunset", evening.morning() ? "Sunrise" : "Sunset", p.sunsetUt);
+        }
+        if (s.lagMinutes) f.number("lagMinutes", "Lag (min)", *s.lagMinutes, 2);
+        if (s.bestTimeUt) instant(f, "bestTime", "Best time", *s.bestTimeUt);
+        if (s.moonAltitude) {
+            f.number("moonAltitudeAtBestTime", "Moon's altitude", *s.moonAltitude, 2);
+            f.number("moonAzimuthAtBestTime", "Moon's azimuth", *s.moonAzimuth, 2);
+            f.text("compassAtBestTime", "Look towards", s.compass);
+        }
+        if (p.yallopQ) f.number("yallopQ", "q", *p.yallopQ, 3);
+        if (p.odehV) f.number("odehV", "V", *p.odehV, 3);
+        Report(context.out, args.has("--json")).print(f);
+    }
+    return 0;
+}
+
 int runMap(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
     Session session(context);
@@ -361,6 +429,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
     state.scan.conjunction = workingConjunction(state);
     const VisibilityEvening evening(prefs, prefs.criterion, day, state.times.deltaTHours, state.scan.conjunction,
                                     morning);
+    if (args.has("--places")) return runPlaces(args, context, state, evening, pool);
     std::optional<Coastline> coastline;
     if (png || svg) {
         coastline = readCoastline(platform::resolveDataFile(state.dataDirectory, worldMapFileName));

@@ -73,8 +73,11 @@ constexpr OptionEntry screenModeEntries[] = {
 constexpr int firstYear = 500, lastYear = 2100;
 constexpr std::size_t nameLength = 15;  // of a town name in the atlas
 constexpr int maxHeight = 9999;
-// An atlas town is the gazetteer's place of its name within this distance.
+// An atlas town is the gazetteer's place of its name within this distance;
+// a town of another name takes the zone of the nearest place within
+// nearbyKm when that zone keeps the town's standard time.
 constexpr double sameTownKm = 50;
+constexpr double nearbyKm = 25;
 constexpr std::size_t listedPlaces = 50;  // at most, for --list
 
 // The preferences as the program reads them at start-up, without writing
@@ -157,20 +160,29 @@ TimeZone zoneOption(const std::string& name) {
                      "America/New_York, ...)"};
 }
 
-// The gazetteer's place an atlas town is: one of its name (the atlas may hold
-// the beginning of a longer name) within sameTownKm.
-const GazetteerPlace* townInGazetteer(const Gazetteer& gazetteer, std::string_view name, double latitude,
-                                      double longitude) {
-    for (const GazetteerPlace* p : gazetteer.search(name, gazetteer.places().size()))
-        if (distanceKm(latitude, longitude, p->latitude, p->longitude) <= sameTownKm) return p;
-    return nullptr;
+// The zone of an atlas town (in Site): that of the gazetteer's place of its
+// name (the atlas may hold the beginning of a longer name) within
+// sameTownKm; else that of the nearest place within nearbyKm when its
+// standard time at the moment of the session's clock is the town's zone;
+// else none, and the town keeps its zone and summer-time flag.
+std::optional<TimeZone> townZone(const Gazetteer& gazetteer, const State& state) {
+    const Site& site = state.site;
+    for (const GazetteerPlace* p : gazetteer.search(site.name, gazetteer.places().size()))
+        if (distanceKm(site.latitude, site.longitude, p->latitude, p->longitude) <= sameTownKm)
+            return TimeZone::find(p->zone);
+    const auto nearest = gazetteer.nearest(site.latitude, site.longitude);
+    if (!nearest || nearest->distanceKm > nearbyKm) return std::nullopt;
+    const auto zone = TimeZone::find(nearest->place->zone);
+    const WorkingDateTime& w = state.working;  // the clock's UT until the moment options apply
+    const std::int64_t now = civilSeconds(w.year, w.month, w.day, w.hour, w.minute, w.second);
+    if (!zone || zone->atUniversal(now).standardOffsetSeconds != std::lround(site.timeZone / 15 * 3600)) return std::nullopt;
+    return zone;
 }
 
-// The place of a name: a town of the atlas, which takes the zone of the
-// gazetteer's place it is; the default city BIRMINGHAM of the factory
-// preferences with their values when the atlas lacks it; else the most
-// populous place of that name in the gazetteer (in the country when one is
-// given).  The note that says which one when it has namesakes, else "".
+// The place of a name: a town of the atlas with its zone (townZone); the
+// default city BIRMINGHAM of the factory preferences with their values when
+// the atlas lacks it; else the most populous place of that name in the
+// gazetteer (in the country when one is given).  The note that says which one when it has namesakes, else "".
 std::string findPlace(const std::string& name, bool given, const std::optional<std::string>& country, State& state) {
     Site& site = state.site;
     CommandPlace& place = state.commandPlace;
@@ -180,8 +192,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     if (!country && (inAtlas || factoryCity)) {
         site.name = name;
         if (inAtlas) findTown(state, name);
-        const GazetteerPlace* match = gazetteer ? townInGazetteer(*gazetteer, name, site.latitude, site.longitude) : nullptr;
-        if (match) place.zone = TimeZone::find(match->zone);
+        if (gazetteer) place.zone = townZone(*gazetteer, state);
         return "";
     }
     const std::string option = given ? "--place" : "the default city";
@@ -214,7 +225,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     place.gazetteerPlace = chosen;
     place.namesakes = found.size();
     if (found.size() == 1) return "";
-    return option + " '" + name + "': " + placeText(chosen) + " (" + std::to_string(chosen.population) +
+    return option + " " + quotedValue(name) + ": " + placeText(chosen) + " (" + std::to_string(chosen.population) +
            " inhabitants), the most populous of " + std::to_string(found.size()) + " places of that name" + in +
            "; --country CODE chooses, --list shows them";
 }

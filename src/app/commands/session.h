@@ -67,8 +67,10 @@ void applyScreenModeOption(const Arguments& args, State& state);
 // with a note on err when it has namesakes; or a new place at the
 // coordinates given, whatever town has the name of --place.  Without either
 // the default city of the preferences.  An atlas town takes the zone of the
-// gazetteer's place it is (its name, within 50 km); --zone gives a zone,
-// --tz a fixed one with the preferences' summer-time rule.
+// gazetteer's place it is (its name, within 50 km), else that of the
+// nearest place within 25 km when it keeps the town's standard time;
+// --zone gives a zone, --tz a fixed one with the preferences' summer-time
+// rule.
 void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err);
 // The working date and time of the options, the clock's where they are not
 // given (its UT, in the place's clock time unless the entries are in UT),

@@ -44,12 +44,14 @@ char zoneLetter(Criterion criterion, const MapPlace& place) {
     return 'N';
 }
 
-MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, double latitude, double longitude) {
+MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, double latitude, double longitude,
+                       double heightMetres) {
     MapPlace p;
     p.latitude = latitude;
     p.longitude = longitude;
     EveningContext e = evening;
     e.sky.place = scanPlace(latitude, longitude);
+    e.sky.place.height = heightMetres;
     e = criterionEvening(criterion, e);
     const EveningSighting sighting = computeSightingQuantities(e, true);
     p.sunSets = sighting.sunset.sunStatus == risesAndSets;
@@ -88,8 +90,8 @@ VisibilityEvening::VisibilityEvening(const Preferences& prefs, Criterion criteri
     evening_.sky.refine = morning ? SunRefinement::sunriseOnly : SunRefinement::sunsetOnly;
 }
 
-MapPlace VisibilityEvening::judge(double latitude, double longitude) const {
-    return judgeMapPlace(criterion_, evening_, latitude, longitude);
+MapPlace VisibilityEvening::judge(double latitude, double longitude, double heightMetres) const {
+    return judgeMapPlace(criterion_, evening_, latitude, longitude, heightMetres);
 }
 
 double MapGrid::latitude(std::size_t row) const { return gridValue(south, row, step); }

@@ -75,7 +75,9 @@ public:
     double dayNumber() const { return evening_.sky.dayNumber; }
     double newMoonDayNumber() const { return evening_.newMoonDayNumber; }
     const EveningContext& evening() const { return evening_; }
-    MapPlace judge(double latitude, double longitude) const;
+    // heightMetres: the observer's height (the horizon's dip when the
+    // topocentric preference is on); the grid's places are at sea level.
+    MapPlace judge(double latitude, double longitude, double heightMetres = 0) const;
 
 private:
     Criterion criterion_;
@@ -85,7 +87,8 @@ private:
 
 // One place judged directly (no table), as VisibilityEvening judges it
 // with its table; evening is the scan's evening (scanEvening).
-MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, double latitude, double longitude);
+MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, double latitude, double longitude,
+                       double heightMetres = 0);
 
 // A grid: rows of latitude from south to north, columns of longitude from
 // west to east, both every `step` degrees from the first bound.  A world

@@ -201,7 +201,9 @@ void check(const Parameter& p, const std::string& value) {
 // well-formed value.
 Checked checkQuery(const Query& query, std::span<const Parameter> parameters) {
     Checked checked;
-    for (const auto& [name, value] : query) {
+    for (const auto& entry : query) {
+        const std::string& name = entry.first;
+        const std::string& value = entry.second;
         const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const Parameter& q) { return q.name == name; });
         const std::string shown = isPlainText(name) && name.size() <= longestName ? name : "?";
         if (p == parameters.end()) throw BadParameter{"unknown parameter '" + shown + "'", shown};

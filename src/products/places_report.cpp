@@ -1,0 +1,148 @@
+#include "products/places_report.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "astro/riseset.h"
+#include "base/text_format.h"
+#include "products/map_table.h"
+#include "scan/scan_engine.h"
+#include "visibility/sighting.h"
+
+namespace lunovis {
+
+namespace {
+
+// The fields of a CSV line; a field in double quotes may hold commas and
+// doubled quotes.
+std::vector<std::string> csvFields(std::string_view line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (quoted && ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
+std::optional<double> numberIn(const std::string& text, double min, double max) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    if (text.empty() || !end || *end != '\0' || !std::isfinite(value) || value < min || value > max) return std::nullopt;
+    return value;
+}
+
+std::string cell(const std::optional<double>& value, int decimals) {
+    return value ? fixedText(*value, 0, decimals) : std::string();
+}
+
+std::string quotedName(const std::string& name) {
+    if (name.find_first_of(",\"") == std::string::npos) return name;
+    std::string out = "\"";
+    for (const char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return out + "\"";
+}
+
+}  // namespace
+
+std::vector<ListedPlace> readPlaceList(std::string_view text) {
+    std::vector<ListedPlace> places;
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        const std::vector<std::string> f = csvFields(line);
+        const auto latitude = f.size() >= 3 ? numberIn(f[1], -90, 90) : std::nullopt;
+        const auto longitude = f.size() >= 3 ? numberIn(f[2], -180, 180) : std::nullopt;
+        const auto elevation = f.size() >= 4 ? numberIn(f[3], -500, 9000) : std::optional<double>(0);
+        if (latitude && longitude && elevation && f.size() <= 4) {
+            places.push_back({f[0], *latitude, *longitude, *elevation});
+            continue;
+        }
+        if (number == 1 && places.empty()) continue;  // a header
+        throw PlaceListError{"line " + std::to_string(number) +
+                             " is not name,latitude,longitude[,elevation] (-90..90, -180..180, metres)"};
+    }
+    return places;
+}
+
+std::string_view compassWord(double azimuth) {
+    static constexpr std::array<std::string_view, 16> words = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                                               "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+    const double a = std::fmod(std::fmod(azimuth, 360) + 360, 360);
+    return words[static_cast<std::size_t>(std::floor(a / 22.5 + 0.5)) % 16];
+}
+
+PlaceSighting judgeListedPlace(const VisibilityEvening& evening, const ListedPlace& place) {
+    PlaceSighting s;
+    s.place = place;
+    s.verdict = evening.judge(place.latitude, place.longitude, place.elevationMetres);
+    if (!s.verdict.sunSets) return s;
+    EveningContext e = evening.evening();
+    e.sky.place = scanPlace(place.latitude, place.longitude);
+    e.sky.place.height = place.elevationMetres;
+    e = criterionEvening(evening.criterion(), e);
+    s.bestTimeUt = s.verdict.bestTimeUt;
+    s.lagMinutes = s.verdict.lagMinutes;
+    if (!s.bestTimeUt) {
+        const SunRiseSet sun = sunRiseSet(e.sky, 2);
+        const MoonRiseSet moon = moonRiseSet(e.sky);
+        if (sun.sunStatus == risesAndSets && moon.moonStatus == risesAndSets) {
+            const double lag = sunsetMoonsetLag(e, sun, moon);
+            s.lagMinutes = lag * 60;
+            s.bestTimeUt = bestTime(e, horizonEventUt(e, sun), lag);
+        }
+    }
+    if (!s.bestTimeUt) return s;
+    // The Moon as it is seen there: topocentric and refracted (the model of
+    // the SAAO criterion), at the best time.
+    SunRiseSet instant;
+    instant.sunsetUt = instant.sunriseUt = *s.bestTimeUt;
+    instant.sunsetZoneTime = instant.sunriseZoneTime = *s.bestTimeUt + e.sky.place.timeZone / 15;
+    const EveningContext seen = criterionEvening(saaoCriterion, e);
+    const SightingQuantities q = computeSightingQuantities(seen, false, {instant, {}}).quantities;
+    s.moonAltitude = q.moonAltitude;
+    s.moonAzimuth = q.moonAzimuth;
+    s.compass = compassWord(q.moonAzimuth);
+    return s;
+}
+
+std::string placesTableHeader(bool morning) {
+    return std::string("name,latitude,longitude,elevationMetres,class,zone,cause,moonAgeHours,") +
+           (morning ? "sunriseUtc" : "sunsetUtc") +
+           ",bestTimeUtc,moonAltitudeAtBestTime,moonAzimuthAtBestTime,compassAtBestTime,lagMinutes,yallopQ,odehV\n";
+}
+
+std::string placesTableLine(const VisibilityEvening& evening, const PlaceSighting& s) {
+    const MapPlace& p = s.verdict;
+    const bool morning = evening.morning();
+    std::string line = quotedName(s.place.name) + "," + fixedText(s.place.latitude, 0, 6) + "," +
+                       fixedText(s.place.longitude, 0, 6) + "," + fixedText(s.place.elevationMetres, 0, 0) + "," +
+                       std::to_string(p.visibility) + ",";
+    if (const char letter = zoneLetter(evening.criterion(), p)) line += letter;
+    line += "," + std::string(causeWord(p.cause, morning)) + ",";
+    if (p.sunSets) line += fixedText(p.ageHours, 0, 4) + "," + utcInstant(evening.dayNumber(), p.sunsetUt);
+    else line += ",";
+    line += "," + (s.bestTimeUt ? utcInstant(evening.dayNumber(), *s.bestTimeUt) : std::string());
+    line += "," + cell(s.moonAltitude, 2) + "," + cell(s.moonAzimuth, 2) + "," + s.compass;
+    line += "," + cell(s.lagMinutes, 2) + "," + cell(p.yallopQ, 3) + "," + cell(p.odehV, 3) + "\n";
+    return line;
+}
+
+}  // namespace lunovis

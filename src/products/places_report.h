@@ -1,0 +1,50 @@
+// The crescent at a list of places: each judged on the evening (or the
+// morning) as the map judges a grid place, with the best time and where to
+// look then, read from a CSV file of places or taken from the gazetteer.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/visibility_grid.h"
+
+namespace lunovis {
+
+struct ListedPlace {
+    std::string name;
+    double latitude = 0, longitude = 0;  // degrees
+    double elevationMetres = 0;
+};
+
+// The places of a CSV file: name, latitude, longitude[, elevation] a line,
+// a name in double quotes when it holds a comma; a first line that is not a
+// place (a header) and blank lines are passed over.  A line that is not a
+// place is an error naming its number.
+struct PlaceListError {
+    std::string message;
+};
+std::vector<ListedPlace> readPlaceList(std::string_view text);
+
+// Where to look at the best time: the Moon's altitude (refracted) and
+// azimuth, topocentric, and the compass word of the azimuth.
+struct PlaceSighting {
+    ListedPlace place;
+    MapPlace verdict;
+    std::optional<double> bestTimeUt;      // hours from 0h UT of the date
+    std::optional<double> lagMinutes;      // moonset minus sunset (sunrise minus moonrise)
+    std::optional<double> moonAltitude;    // degrees, at the best time
+    std::optional<double> moonAzimuth;     // degrees from north through east
+    std::string compass;                   // "WSW"
+};
+PlaceSighting judgeListedPlace(const VisibilityEvening& evening, const ListedPlace& place);
+
+// The sixteen-point compass word of an azimuth: "N", "NNE", ... "NNW".
+std::string_view compassWord(double azimuth);
+
+// The places' table: a header and a line a place.
+std::string placesTableHeader(bool morning);
+std::string placesTableLine(const VisibilityEvening& evening, const PlaceSighting& s);
+
+}  // namespace lunovis
