@@ -90,8 +90,8 @@ def check_json(schema, words, work):
     return lines
 
 
-def check_csv(path, shown, morning=False):
-    spec = json.loads((SCHEMA_DIR / "map.csv.json").read_text())["columns"]
+def check_csv(path, shown, morning=False, spec_file="map.csv.json"):
+    spec = json.loads((SCHEMA_DIR / spec_file).read_text())["columns"]
     if morning:
         spec = [dict(c, name="sunriseUtc") if c["name"] == "sunsetUtc" else c for c in spec]
     with open(path, newline="") as table:
@@ -100,7 +100,7 @@ def check_csv(path, shown, morning=False):
     if rows[0] != names:
         fail(shown, f"CSV header {rows[0]} is not {names}")
         return
-    patterns = {"number": r"^-?\d+(\.\d+)?$", "integer": r"^-?\d+$", "text": r"^[A-Za-z]*$",
+    patterns = {"any": r"", "number": r"^-?\d+(\.\d+)?$", "integer": r"^-?\d+$", "text": r"^[A-Za-z]*$",
                 "utc": r"^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$"}
     for number, row in enumerate(rows[1:], 2):
         if len(row) != len(spec):
@@ -111,6 +111,8 @@ def check_csv(path, shown, morning=False):
                 continue
             if not re.match(patterns[column["type"]], cell):
                 fail(f"{shown} line {number} {column['name']}", f"{cell!r} is not {column['type']}")
+    if spec_file != "map.csv.json":
+        return
     seen = {(row[0], row[1]) for row in rows[1:]}
     if any(lon == "180.00" and (lat, "-180.00") in seen for lat, lon in seen):
         fail(shown, "the meridian 180 is written twice (as -180 and 180)")
@@ -159,6 +161,9 @@ with tempfile.TemporaryDirectory() as work:
     check_csv(pathlib.Path(work) / "polar.csv", "map --csv (polar)")
     check_json("map", ["map", "--date", "2024-03-09", "--morning", "--criterion", "12", "--resolution", "5", "--csv", "morning.csv"], work)
     check_csv(pathlib.Path(work) / "morning.csv", "map --csv --morning", morning=True)
+    for criterion in (["--criterion", "12"], ["--criterion", "odeh"], ["--criterion", "7"]):
+        check_json("map-places", ["map", "--date", "2024-03-11", "--places", "gazetteer", "--csv", "places.csv", *criterion], work)
+        check_csv(pathlib.Path(work) / "places.csv", "map --places --csv", spec_file="map-places.csv.json")
 
 for failure in failures[:60]:
     print(failure)
