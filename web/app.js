@@ -22,7 +22,7 @@ let reportRequest = 0;
 function readAddress() {
   const q = new URLSearchParams(location.search);
   if (/^\d{4}-\d{2}-\d{2}$/.test(q.get("date") || "")) state.date = q.get("date");
-  if (/^\d{1,2}$/.test(q.get("criterion") || "")) state.criterion = q.get("criterion");
+  if (/^(\d{1,2}|odeh)$/.test(q.get("criterion") || "")) state.criterion = q.get("criterion");
   if (q.get("time") === "morning") state.time = "morning";
   const view = (q.get("view") || "").split(",").map(Number);
   if (view.length === 3 && view.every(Number.isFinite)) state.view = clampView({ lon: view[0], lat: view[1], zoom: view[2] });
@@ -104,11 +104,11 @@ function tracePolygons(p, polygons) {
     }
 }
 
-// The finest graticule whose lines are at least 48 CSS pixels apart, so
+// The finest graticule whose lines are at least 40 CSS pixels apart, so
 // that their labels do not run into each other.
 function graticuleStep(scale) {
   const ratio = window.devicePixelRatio || 1;
-  return [1, 2, 5, 10, 15, 30, 45, 90].find((step) => step * scale >= 48 * ratio) ?? 90;
+  return [1, 2, 5, 10, 15, 30, 45, 90].find((step) => step * scale >= 40 * ratio) ?? 90;
 }
 
 function degreesText(value, positive, negative) {
@@ -205,7 +205,7 @@ function showLegend(map) {
   legend.replaceChildren();
   for (const feature of map.features) {
     const item = document.createElement("li");
-    item.dataset.class = feature.properties.class;
+    item.dataset.zone = feature.properties.zone;
     const swatch = document.createElement("span");
     swatch.className = "swatch";
     swatch.style.background = feature.properties.colour;
@@ -223,7 +223,7 @@ function conjunctionText(map) {
   const c = map.map?.conjunction;
   if (!c) return "";
   const criterion = map.map.criterion;
-  return `New moon (conjunction): ${c.utc.replace("T", " ").replace("Z", " UT")}. Criterion: ${criterion ? `${criterion.id} ${criterion.name}` : ""}.`;
+  return `New moon (conjunction): ${c.utc.replace("T", " ").replace("Z", " UT")}. Criterion: ${criterion?.name ?? ""}.`;
 }
 
 async function loadMap() {
@@ -235,7 +235,7 @@ async function loadMap() {
     const map = await getJson(`api/map?${mapQuery()}`);
     if (request !== mapRequest) return;
     zones = map;
-    canvas.dataset.classes = map.features.map((f) => f.properties.class).join(",");
+    canvas.dataset.zones = map.features.map((f) => f.properties.zone).join(",");
     canvas.dataset.date = state.date;
     showLegend(map);
     $("conjunction").textContent = conjunctionText(map);
@@ -244,7 +244,7 @@ async function loadMap() {
   } catch (failure) {
     if (request !== mapRequest) return;
     zones = null;
-    canvas.dataset.classes = "";
+    canvas.dataset.zones = "";
     $("legend").replaceChildren();
     $("conjunction").textContent = "";
     setStatus(failure.message, true);
@@ -341,8 +341,16 @@ function minutesText(minutes) {
 }
 
 // An instant as the place's clock shows it, with its offset from UT.
-function timeText(t) {
-  return t?.local ? t.local.replace("T", " ") : "—";
+// "18:31:01 (UTC+03:00)"; the date too when it is not the evening's.
+function timeText(t, date) {
+  if (!t?.local) return "—";
+  const time = `${t.local.slice(11, 19)} (UTC${t.local.slice(19)})`;
+  return t.local.startsWith(date) ? time : `${t.local.slice(0, 10)} ${time}`;
+}
+
+// The Moon in the sky: altitude, azimuth and the compass word.
+function whereText(altitude, azimuth) {
+  return typeof altitude === "number" ? `altitude ${degrees(altitude)}, azimuth ${degrees(azimuth)} (${compass(azimuth)})` : "—";
 }
 
 function degrees(value, decimals = 1) {
@@ -354,29 +362,32 @@ function compass(azimuth) {
   return words[Math.round((((azimuth % 360) + 360) % 360) / 22.5) % 16];
 }
 
-function reportRows(s) {
+// The rows of the report: the summary of the evening, and the Moon's place
+// at the best time from the summary at that time.
+function reportRows(s, atBest) {
   const sunset = s.atSunset || {};
   const h = s.hijri || {};
   const q = sunset.yallopQ ?? null;
   const rows = [
     ["Criterion", sunset.criterion ? `${sunset.criterion.id} ${sunset.criterion.name}` : "—"],
-    ["Sunset", timeText(s.sunset)],
-    ["Best time", timeText(s.sunFiveDown?.bestTime)],
-    ["Moon at sunset", typeof sunset.moonAltitude === "number"
-      ? `altitude ${degrees(sunset.moonAltitude)}, azimuth ${degrees(sunset.moonAzimuth)} (${compass(sunset.moonAzimuth)})` : "—"],
+    ["Sunset", timeText(s.sunset, s.date)],
+    ["Best time", timeText(s.sunFiveDown?.bestTime, s.date)],
+    ["Moon at best time", whereText(atBest?.atTime?.moonAltitude, atBest?.atTime?.moonAzimuth)],
+    ["Moon at sunset", whereText(sunset.moonAltitude, sunset.moonAzimuth)],
     ["Moon's age", typeof sunset.moonAgeHours === "number" ? `${sunset.moonAgeHours.toFixed(1)} h` : "—"],
     ["Lag (moonset − sunset)", minutesText(s.sunsetMoonsetLagMinutes)],
     ["Elongation", degrees(sunset.elongation)],
-    ["Moonset", timeText(s.moonset)],
-    ["New moon", timeText(s.newMoon)],
+    ["Moonset", timeText(s.moonset, s.date)],
+    ["New moon", timeText(s.newMoon, s.date)],
     ["Hijri date", h.month ? `${h.dayOfMonth} ${h.month} ${h.year} AH${h.dateApproximate ? " (approximate)" : ""}` : "—"],
   ];
   if (q !== null) rows.splice(1, 0, ["q", q.toFixed(3)]);
   return rows;
 }
 
-function placeQuery() {
+function placeQuery(time) {
   const q = new URLSearchParams({ date: state.date, criterion: state.criterion });
+  if (time) q.set("time", time);
   if (state.place.name) {
     q.set("name", state.place.name);
     if (/^[A-Za-z]{2}$/.test(state.place.country)) q.set("country", state.place.country);
@@ -398,18 +409,21 @@ async function loadReport() {
   $("report-values").replaceChildren();
   try {
     const s = await getJson(`api/place?${placeQuery()}`);
+    const best = s.sunFiveDown?.bestTime?.local;
+    const atBest = best ? await getJson(`api/place?${placeQuery(best.slice(11, 19))}`) : null;
     if (request !== reportRequest) return;
     if (state.place.name) {
       state.place.lat = s.place.latitude;
       state.place.lon = s.place.longitude;
       draw();
     }
-    $("report-title").textContent = `${s.place.name || $("report-title").textContent}, evening of ${s.date}`;
+    const name = s.place.gazetteer?.name ?? s.place.name;
+    $("report-title").textContent = `${name || $("report-title").textContent}, evening of ${s.date}`;
     $("report-verdict").textContent = s.atSunset?.verdict ?? "No sunset that day";
     const list = $("report-values");
-    for (const [name, value] of reportRows(s)) {
+    for (const [label, value] of reportRows(s, atBest)) {
       const dt = document.createElement("dt");
-      dt.textContent = name;
+      dt.textContent = label;
       const dd = document.createElement("dd");
       dd.textContent = value;
       list.append(dt, dd);
@@ -559,9 +573,9 @@ async function start() {
   try {
     criteria = await getJson("api/criteria");
   } catch {
-    criteria = [{ id: 12, name: "Yallop" }];
+    criteria = [{ id: "12", name: "Yallop" }];
   }
-  for (const c of criteria) $("criterion").append(new Option(`${c.id} ${c.name}`, String(c.id)));
+  for (const c of criteria) $("criterion").append(new Option(/^\d/.test(c.id) ? `${c.id} ${c.name}` : c.name, c.id));
   $("criterion").value = state.criterion;
   draw();
   const coast = getJson("api/coastline").then((feature) => {

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "astro/coordinates.h"
 #include "files/place_names.h"
+#include "platform/files.h"
 
 namespace lunovis {
 
@@ -86,11 +85,9 @@ Gazetteer::Gazetteer(std::string_view text) {
 }
 
 std::optional<Gazetteer> Gazetteer::read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return Gazetteer(text);
+    const platform::FileContents contents = platform::readFile(path, gazetteerReadLimit);
+    if (contents.status != platform::FileStatus::Read) return std::nullopt;
+    return Gazetteer(std::string_view(reinterpret_cast<const char*>(contents.bytes.data()), contents.bytes.size()));
 }
 
 std::vector<const GazetteerPlace*> Gazetteer::named(std::string_view text, std::string_view country) const {

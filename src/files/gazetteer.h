@@ -28,11 +28,15 @@ struct GazetteerPlace {
     long population = 0;
 };
 
+// The most of the gazetteer file that is read: 64 MiB, some forty times the
+// one the program comes with.
+inline constexpr std::size_t gazetteerReadLimit = std::size_t{64} << 20;
+
 class Gazetteer {
 public:
-    // The places of a file; nothing when it cannot be read.  Lines that are
-    // not places (a wrong number of fields, a number out of range) are left
-    // out.
+    // The places of a file, up to gazetteerReadLimit bytes of it; nothing
+    // when it cannot be read as a regular file.  Lines that are not places
+    // (a wrong number of fields, a number out of range) are left out.
     static std::optional<Gazetteer> read(const std::filesystem::path& path);
     // The same from the file's text.
     explicit Gazetteer(std::string_view text);

@@ -92,19 +92,33 @@ void box(Image& image, int x0, int y0, int x1, int y1, Rgb colour, double alpha 
         for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) blend(image, x, y, colour, alpha);
 }
 
-// Text in the 8 x 16 font of the screen, each dot scale x scale pixels;
-// code page 437 (0xF8 the degree sign).
-void text(Image& image, int x, int y, std::string_view s, int scale, Rgb colour = textColour) {
+// The lettering of a picture: the screen's 8 x 8 font below 960 pixels
+// across, its 8 x 16 font from there, each dot scale x scale pixels.
+struct Lettering {
+    int scale = 1;
+    int glyph = 16;  // the font's height, dots
+    int line() const { return (glyph + 2) * scale; }
+};
+Lettering letteringOf(const ZoneMapView& view) {
+    return {std::max(1, std::min(view.width / 960, view.height / 480)), view.width < 960 ? 8 : 16};
+}
+
+// Text in code page 437 (0xF8 the degree sign).
+void text(Image& image, int x, int y, std::string_view s, const Lettering& l, Rgb colour = textColour) {
+    const int scale = l.scale;
     for (const char ch : s) {
-        const auto& glyph = platform::font8x16[static_cast<unsigned char>(ch)];
-        for (int row = 0; row < 16; ++row)
+        const auto c = static_cast<unsigned char>(ch);
+        for (int row = 0; row < l.glyph; ++row) {
+            const auto r = static_cast<std::size_t>(row);
+            const std::uint8_t bits = l.glyph == 8 ? platform::font8x8[c][r] : platform::font8x16[c][r];
             for (int col = 0; col < 8; ++col)
-                if (glyph[static_cast<std::size_t>(row)] & (0x80 >> col))
+                if (bits & (0x80 >> col))
                     box(image, x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour);
+        }
         x += 8 * scale;
     }
 }
-int textWidth(std::string_view s, int scale) { return static_cast<int>(s.size()) * 8 * scale; }
+int textWidth(std::string_view s, const Lettering& l) { return static_cast<int>(s.size()) * 8 * l.scale; }
 
 // ---- projections ------------------------------------------------------
 
@@ -225,16 +239,16 @@ std::vector<GraticuleLine> graticule(const ZoneMapView& view) {
     return lines;
 }
 
-int scaleOf(const ZoneMapView& view) { return std::max(1, std::min(view.width / 960, view.height / 480)); }
 
 // The legend's entries: the zones of the criterion.
 struct LegendLayout {
     int x = 0, y = 0, columns = 1, rowHeight = 0, columnWidth = 0, rows = 0;
 };
 LegendLayout legendLayout(const ZoneMapView& view, const std::vector<ZoneStyle>& zones) {
-    const int scale = scaleOf(view);
+    const Lettering lettering = letteringOf(view);
+    const int scale = lettering.scale;
     LegendLayout l;
-    l.rowHeight = 18 * scale;
+    l.rowHeight = lettering.line();
     std::size_t longest = 0;
     for (const ZoneStyle& z : zones) longest = std::max(longest, z.text.size());
     l.columnWidth = (static_cast<int>(longest) + 4) * 8 * scale;
@@ -403,7 +417,8 @@ Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, con
     const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
     Image image = zoneImage(view, raster, zones, criterion);
     const Projection projection(view);
-    const int scale = scaleOf(view);
+    const Lettering lettering = letteringOf(view);
+    const int scale = lettering.scale, glyph = lettering.glyph;
 
     // The graticule, then the coastline over it.
     const std::vector<GraticuleLine> lines = graticule(view);
@@ -435,28 +450,29 @@ Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, con
                                      : projection.point(lat, projection.globe() ? view.globe->first : view.region.west, x, y);
         if (!seen) continue;
         // Meridians labelled below the line, parallels above it.
-        const int w = textWidth(g.label, scale);
+        const int w = textWidth(g.label, lettering);
         const int tx = static_cast<int>(x) + 2 * scale;
-        const int ty = g.meridian ? static_cast<int>(y) + 2 * scale : static_cast<int>(y) - 17 * scale;
-        box(image, tx - scale, ty, tx + w + scale, ty + 16 * scale, boxColour, 0.6);
-        text(image, tx, ty, g.label, scale, gridColour);
+        const int ty = g.meridian ? static_cast<int>(y) + 2 * scale : static_cast<int>(y) - (glyph + 1) * scale;
+        box(image, tx - scale, ty, tx + w + scale, ty + glyph * scale, boxColour, 0.6);
+        text(image, tx, ty, g.label, lettering, gridColour);
     }
 
     // The title block at the top, the legend at the bottom.
     const std::vector<std::string> title = zoneMapTitle(evening);
     int titleWidth = 0;
-    for (const std::string& t : title) titleWidth = std::max(titleWidth, textWidth(t, scale));
-    box(image, 0, 0, titleWidth + 16 * scale, static_cast<int>(title.size()) * 18 * scale + 8 * scale, boxColour, 0.85);
+    for (const std::string& t : title) titleWidth = std::max(titleWidth, textWidth(t, lettering));
+    box(image, 0, 0, titleWidth + 16 * scale, static_cast<int>(title.size()) * lettering.line() + 8 * scale, boxColour,
+        0.85);
     for (std::size_t i = 0; i < title.size(); ++i)
-        text(image, 8 * scale, 4 * scale + static_cast<int>(i) * 18 * scale, title[i], scale);
+        text(image, 8 * scale, 4 * scale + static_cast<int>(i) * lettering.line(), title[i], lettering);
     const LegendLayout l = legendLayout(view, zones);
     box(image, 0, l.y - 4 * scale, l.x + l.columns * l.columnWidth, view.height, boxColour, 0.85);
     for (std::size_t k = 0; k < zones.size(); ++k) {
         const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
         const int y = l.y + static_cast<int>(k) / l.columns * l.rowHeight;
-        box(image, x, y + scale, x + 20 * scale, y + 15 * scale, coastColour);
-        box(image, x + scale, y + 2 * scale, x + 19 * scale, y + 14 * scale, zones[k].colour);
-        text(image, x + 24 * scale, y, zones[k].text, scale);
+        box(image, x, y + scale, x + 20 * scale, y + (glyph - 1) * scale, coastColour);
+        box(image, x + scale, y + 2 * scale, x + 19 * scale, y + (glyph - 2) * scale, zones[k].colour);
+        text(image, x + 24 * scale, y, zones[k].text, lettering);
     }
     return image;
 }
@@ -481,13 +497,14 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     };
     for (const GraticuleLine& g : graticule(view)) path(g.points, "fill=\"none\" stroke=\"#5a5a6e\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"");
-    const int scale = scaleOf(view);
-    const std::string font = "font-family=\"sans-serif\" font-size=\"" + std::to_string(14 * scale) + "\"";
+    const Lettering lettering = letteringOf(view);
+    const int scale = lettering.scale;
+    const std::string font = "font-family=\"sans-serif\" font-size=\"" + std::to_string((lettering.glyph - 2) * scale) + "\"";
     const std::vector<std::string> title = zoneMapTitle(evening);
     svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(view.width * 3 / 5) + "\" height=\"" +
-           std::to_string(static_cast<int>(title.size()) * 18 * scale + 8 * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+           std::to_string(static_cast<int>(title.size()) * lettering.line() + 8 * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
     for (std::size_t i = 0; i < title.size(); ++i)
-        svg += "<text x=\"" + std::to_string(8 * scale) + "\" y=\"" + std::to_string(static_cast<int>(i + 1) * 18 * scale) + "\" " +
+        svg += "<text x=\"" + std::to_string(8 * scale) + "\" y=\"" + std::to_string(static_cast<int>(i + 1) * lettering.line()) + "\" " +
                font + ">" + xmlText(title[i]) + "</text>\n";
     const LegendLayout l = legendLayout(view, zones);
     svg += "<rect x=\"0\" y=\"" + std::to_string(l.y - 4 * scale) + "\" width=\"" +
@@ -497,9 +514,9 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
         const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
         const int y = l.y + static_cast<int>(k) / l.columns * l.rowHeight;
         svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + scale) + "\" width=\"" +
-               std::to_string(20 * scale) + "\" height=\"" + std::to_string(14 * scale) + "\" fill=\"" +
+               std::to_string(20 * scale) + "\" height=\"" + std::to_string((lettering.glyph - 2) * scale) + "\" fill=\"" +
                hexColour(zones[k].colour) + "\" stroke=\"#141414\"/>\n";
-        svg += "<text x=\"" + std::to_string(x + 24 * scale) + "\" y=\"" + std::to_string(y + 13 * scale) + "\" " + font +
+        svg += "<text x=\"" + std::to_string(x + 24 * scale) + "\" y=\"" + std::to_string(y + (lettering.glyph - 3) * scale) + "\" " + font +
                ">" + xmlText(zones[k].text) + "</text>\n";
     }
     return svg + "</svg>\n";

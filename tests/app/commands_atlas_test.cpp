@@ -65,10 +65,22 @@ TEST(AtlasImport, TheStarterAtlasInAnEmptyDirectory) {
     const TownRecord mecca{"MECCA", "SAUDI ARABIA", 0, 21.45f, 39.82f, 45.0f, 0};
     const TownRecord london{"LONDON", "UK", 1, 51.5f, -0.17f, 0.0f, 0};
     const TownRecord kathmandu{"KATHMANDU", "NEPAL", 0, 27.7f, 85.32f, 86.25f, 0};
-    for (const TownRecord& expected : {mecca, london, kathmandu}) {
+    // The factory default city, with its height.
+    const TownRecord birmingham{"BIRMINGHAM", "UK", 1, 52.48f, -1.9f, 0.0f, 149};
+    for (const TownRecord& expected : {mecca, london, kathmandu, birmingham}) {
         bool found = false;
         for (int t = 1; t <= a.townCount; ++t) found = found || a.towns[static_cast<std::size_t>(t)] == expected;
         EXPECT_TRUE(found) << expected.name;
+    }
+
+    // The capitals a user is likely to type first.
+    for (const char* capital : {"WASHINGTON D C", "OTTAWA", "MEXICO CITY", "BRASILIA", "BUENOS AIRES", "PARIS",
+                                "BERLIN", "MADRID", "ROME", "DUBLIN", "WARSAW", "KYIV", "ANKARA", "CAIRO", "RIYADH",
+                                "TEHRAN", "ISLAMABAD", "NEW DELHI", "DHAKA", "BEIJING", "TOKYO", "SEOUL", "JAKARTA",
+                                "CANBERRA", "WELLINGTON", "NAIROBI", "ABUJA", "PRETORIA", "KABUL", "DOHA", "MOSCOW"}) {
+        bool found = false;
+        for (int t = 1; t <= a.townCount; ++t) found = found || a.towns[static_cast<std::size_t>(t)].name == capital;
+        EXPECT_TRUE(found) << capital;
     }
 
     // A second import finds every name there and leaves the file as it was.
@@ -89,15 +101,15 @@ TEST(AtlasImport, TheStarterAtlasInAnEmptyDirectory) {
             sorted.towns[static_cast<std::size_t>(sorted.sortedIndex[static_cast<std::size_t>(k)])].name;
         EXPECT_EQ(test::textAt(rig.machine.console, 61, k + 1, name.size()), name) << k;
     }
-    EXPECT_EQ(sorted.towns[static_cast<std::size_t>(sorted.sortedIndex[1])].name, "AD DAWHAH");
+    EXPECT_EQ(sorted.towns[static_cast<std::size_t>(sorted.sortedIndex[1])].name, "ABU DHABI");
 
     // The list in name order.
     const Outcome listed = atlas({"--list", "--json"});
     std::istringstream lines(listed.out);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "{\"name\":\"AD DAWHAH\",\"country\":\"QATAR\",\"latitude\":25.2500,\"longitude\":51.6000,"
-                    "\"timeZoneHours\":3.00,\"heightMetres\":0,\"observesSummerTime\":false}");
+    EXPECT_EQ(line, "{\"name\":\"ABU DHABI\",\"country\":\"UAE\",\"latitude\":24.4500,\"longitude\":54.4000,"
+                    "\"timeZoneHours\":4.00,\"heightMetres\":13,\"observesSummerTime\":false}");
 }
 
 TEST(AtlasImport, NeverMoreThanAThousandTowns) {

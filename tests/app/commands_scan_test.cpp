@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -297,6 +298,27 @@ TEST(MapCommand, PlacesOfAFileAndOfTheGazetteer) {
                              "cities.csv"});
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_GT(csvRows("cities.csv").size(), 20000u);
+}
+
+TEST(MapCommand, SeveralEveningsAsFilesOrPanels) {
+    test::ScratchDirectory dir;
+    const Outcome out = run({"map", "--date", "2024-03-10", "--criterion", "12", "--evenings", "2", "--resolution", "10",
+                             "--geojson", "z.geojson", "--png", "z.png", "--size", "640x320", "--json"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(std::count(out.out.begin(), out.out.end(), '\n'), 2);
+    EXPECT_NE(out.out.find("\"evening\":\"2024-03-11\""), std::string::npos) << out.out;
+    for (const char* name : {"z-2024-03-10.geojson", "z-2024-03-11.geojson", "z-2024-03-10.png", "z-2024-03-11.png"})
+        EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    ASSERT_EQ(run({"map", "--date", "2024-03-10", "--evenings", "3", "--panels", "--png", "p.png", "--size", "640x320",
+                   "--resolution", "10"})
+                  .status,
+              0);
+    const auto panels = test::readPng("p.png");
+    ASSERT_TRUE(panels);
+    EXPECT_EQ(panels->width, 640);
+    EXPECT_EQ(panels->height, 960);
+    EXPECT_EQ(run({"map", "--evenings", "6"}).status, 2);
+    EXPECT_EQ(run({"map", "--panels"}).status, 2);
 }
 
 }  // namespace

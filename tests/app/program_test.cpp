@@ -72,7 +72,21 @@ TEST(Program, ExitsThroughTheClosingScreen) {
         EXPECT_EQ(runProgram(std::string("--keys='") + keys + "' --screen=end.txt"), 0) << keys;
         const auto screen = test::fileLines("end.txt");
         ASSERT_EQ(screen.size(), 25u);
-        EXPECT_NE(screen[19].find("email: lunovis@example.org"), std::string::npos) << keys;
+        EXPECT_NE(screen[19].find("December 2026"), std::string::npos) << keys;
+    }
+}
+
+// The title and closing screens point to what exists: the README.md of the
+// program and its --help, and no made-up addresses.
+TEST(Program, TheTitleAndClosingScreensPointToTheReadmeAndTheHelp) {
+    for (const char* keys : {"a", "{SPACE}X"}) {
+        test::ScratchDirectory dir;
+        EXPECT_EQ(runProgram(std::string("--keys='") + keys + "' --screen=screen.txt"), 0) << keys;
+        std::string text;
+        for (const std::string& line : test::fileLines("screen.txt")) text += line + "\n";
+        EXPECT_NE(text.find("README.md"), std::string::npos) << text;
+        EXPECT_NE(text.find("lunovis --help"), std::string::npos) << text;
+        for (const char* gone : {"readme.txt", "example.", "@", "www."}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
     }
 }
 

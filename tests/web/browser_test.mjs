@@ -125,7 +125,7 @@ function insidePoint(feature) {
     if (Math.abs(lon) > 178 || Math.abs(lat) > 75 || nearLabel) continue;
     if ([-1, 0, 1].every((a) => [-1, 0, 1].every((b) => inside(lon + a, lat + b)))) return [lon, lat];
   }
-  throw new Error(`no point well inside the zone of class ${feature.properties.class}`);
+  return null;
 }
 
 const checks = [];
@@ -171,17 +171,26 @@ try {
     });
     await waitForMap(page, "2024-03-10");
     zones = await (await fetch(`${base}/api/map?date=2024-03-10&criterion=12&time=evening&resolution=0.5`)).json();
-    const drawn = await page.$eval("#map", (m) => m.dataset.classes);
-    assert.equal(drawn, zones.features.map((f) => f.properties.class).join(","));
+    const drawn = await page.$eval("#map", (m) => m.dataset.zones);
+    assert.equal(drawn, zones.features.map((f) => f.properties.zone).join(","));
+    // Zone A only over the Pacific, B to D reaching the Americas.
+    assert.deepEqual(zones.features.filter((f) => f.properties.class > 0).map((f) => f.properties.letter), ["A", "B", "C", "D"]);
     assert.ok(zones.features.length > 0, "some zone on 2024-03-10");
-    const legend = await page.$$eval("#legend li", (items) => items.map((i) => [i.dataset.class, i.textContent]));
-    assert.deepEqual(legend, zones.features.map((f) => [String(f.properties.class), f.properties.text]));
+    const legend = await page.$$eval("#legend li", (items) => items.map((i) => [i.dataset.zone, i.textContent]));
+    assert.deepEqual(legend, zones.features.map((f) => [f.properties.zone, f.properties.text]));
+    // Each zone's colour inside it (every zone where the crescent is seen;
+    // the others where they are wide enough to sample).
     for (const feature of zones.features) {
-      const [lon, lat] = insidePoint(feature);
+      const point = insidePoint(feature);
+      if (!point) {
+        assert.equal(feature.properties.class, 0, `no point well inside zone ${feature.properties.zone}`);
+        continue;
+      }
+      const [lon, lat] = point;
       const colour = hexColour(feature.properties.colour);
       const pixel = await pixelAt(page, lon, lat);
       const distance = Math.max(...pixel.map((c, i) => Math.abs(c - colour[i])));
-      assert.ok(distance < 60, `class ${feature.properties.class} at ${lon},${lat}: drawn ${pixel}, zone colour ${colour}`);
+      assert.ok(distance < 60, `zone ${feature.properties.zone} at ${lon},${lat}: drawn ${pixel}, zone colour ${colour}`);
     }
     const conjunction = await page.$eval("#conjunction", (p) => p.textContent);
     assert.ok(conjunction.includes(zones.map.conjunction.utc.replace("T", " ").replace("Z", " UT")), conjunction);
@@ -199,8 +208,16 @@ try {
     const verdict = await page.$eval("#report-verdict", (p) => p.textContent);
     assert.equal(verdict, summary.atSunset.verdict);
     const rows = Object.fromEntries(await page.$$eval("#report-values dt", (dts) => dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
-    assert.equal(rows["Sunset"], summary.sunset.local.replace("T", " "));
-    for (const name of ["Best time", "Moon at sunset", "Moon's age", "Lag (moonset − sunset)", "Elongation", "Hijri date"])
+    const clock = (t) => `${t.local.slice(11, 19)} (UTC${t.local.slice(19)})`;
+    assert.equal(rows["Sunset"], clock(summary.sunset));
+    const best = summary.sunFiveDown.bestTime;
+    assert.equal(rows["Best time"], clock(best));
+    // Where to look: the summary's Moon at the best time.
+    const then = JSON.parse(runLunovis(workDir, ["summary", "--place", "Mecca", "--country", "SA", "--date", "2024-03-10",
+      "--time", best.local.slice(11, 19), "--criterion", "12", "--json"]));
+    assert.match(rows["Moon at best time"], new RegExp(`^altitude ${then.atTime.moonAltitude.toFixed(1)}°, azimuth ${then.atTime.moonAzimuth.toFixed(1)}°`));
+    assert.equal(await page.$eval("#report-title", (h) => h.textContent), "Mecca, evening of 2024-03-10");
+    for (const name of ["Moon at sunset", "Moon's age", "Lag (moonset − sunset)", "Elongation", "Hijri date"])
       assert.ok(rows[name] && rows[name] !== "—", `${name}: ${rows[name]}`);
     await page.screenshot({ path: path.join(outDir, "report-mecca.png") });
   });
@@ -213,7 +230,7 @@ try {
     assert.notEqual(await canvasSignature(page), before);
     const next = await (await fetch(`${base}/api/map?date=2024-03-11&criterion=12&time=evening&resolution=0.5`)).json();
     assert.notDeepEqual(next.features, zones.features);
-    assert.equal(await page.$eval("#map", (m) => m.dataset.classes), next.features.map((f) => f.properties.class).join(","));
+    assert.equal(await page.$eval("#map", (m) => m.dataset.zones), next.features.map((f) => f.properties.zone).join(","));
     await page.screenshot({ path: path.join(outDir, "map-2024-03-11-yallop.png") });
 
     const address = page.url();

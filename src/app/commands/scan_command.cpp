@@ -60,6 +60,8 @@ constexpr OptionEntry mapEntries[] = {
     {"--contours", "", "lines of equal q (Yallop, every 0.1) or V (Odeh, every 1) on the picture"},
     {"--geojson", "FILE", "the zones of the grid as GeoJSON (RFC 7946)"},
     {"--places", "FILE|gazetteer", "judge the places of a CSV file (name,latitude,longitude[,elevation]) or the gazetteer's"},
+    {"--evenings", "N", "N consecutive evenings from the date (1 to 5): a file of each, the date in its name"},
+    {"--panels", "", "with --evenings: the evenings as panels of one --png image, one under the other"},
     {"--morning", "", "the old crescent at sunrise before the conjunction (Yallop at sunrise or best time, Odeh)"},
     {"--csv", "FILE", "every grid point: class, zone, cause, age, sunset and best time (UT), the criterion's quantities"},
 };
@@ -323,6 +325,26 @@ void writeTextFile(const std::string& path, std::string_view text) {
         throw RunError{"cannot write '" + path + "'"};
 }
 
+// A file name of one of several evenings: the date before the extension
+// ("zones.png" becomes "zones-2024-03-10.png").
+std::string datedFileName(const std::string& name, double dayNumber) {
+    const CalendarDate date = dayNumberToDate(dayNumber);
+    const std::string stamp = "-" + isoDate(date);
+    const std::filesystem::path path(name);
+    const std::string extension = path.extension().string();
+    return name.substr(0, name.size() - extension.size()) + stamp + extension;
+}
+
+// Images one under the other, the first at the top.
+platform::Image stackedPanels(const std::vector<platform::Image>& images) {
+    platform::Image all{images.front().width, 0, {}};
+    for (const platform::Image& image : images) {
+        all.height += image.height;
+        all.pixels.insert(all.pixels.end(), image.pixels.begin(), image.pixels.end());
+    }
+    return all;
+}
+
 // The places of --places: a CSV file, or every city of the gazetteer.
 std::vector<ListedPlace> listedPlaces(const State& state, const std::string& given) {
     if (given == "gazetteer") {
@@ -427,66 +449,89 @@ int runMap(const Arguments& args, const CommandContext& context) {
 
     const double day = state.times.dayNumber;
     state.scan.conjunction = workingConjunction(state);
-    const VisibilityEvening evening(prefs, prefs.criterion, day, state.times.deltaTHours, state.scan.conjunction,
-                                    morning);
-    if (args.has("--places")) return runPlaces(args, context, state, evening, pool);
+    if (args.has("--places"))
+        return runPlaces(args, context, state,
+                         VisibilityEvening(prefs, prefs.criterion, day, state.times.deltaTHours,
+                                           state.scan.conjunction, morning),
+                         pool);
+    const int evenings = args.integer("--evenings", 1, 5).value_or(1);
+    const bool panels = args.has("--panels");
+    if (panels && !png) throw UsageError{"--panels: the panels are of the --png image"};
     std::optional<Coastline> coastline;
     if (png || svg) {
         coastline = readCoastline(platform::resolveDataFile(state.dataDirectory, worldMapFileName));
         if (!coastline) throw RunError{std::string("cannot read the coastline ") + worldMapFileName};
     }
-    // The table is written as the rows come and put in its place at the end.
-    const std::filesystem::path csvPart = csv ? *csv + ".part" : std::string();
-    std::ofstream table;
-    if (csv) {
-        table.open(csvPart, std::ios::binary | std::ios::trunc);
-        if (!table) throw RunError{"cannot write '" + *csv + "'"};
-        table << mapTableHeader(morning);
-    }
-    MapSink sink(prefs.criterion, day, morning, csv ? &table : nullptr);
-    {
-        ProgressLine progress(context.err);
-        judgeGrid(evening, grid, pool, sink, std::ref(progress));
-    }
-    if (csv) {
-        table.close();
-        std::error_code error;
-        if (table) std::filesystem::rename(csvPart, *csv, error);
-        if (!table || error) {
-            std::filesystem::remove(csvPart, error);
-            throw RunError{"cannot write '" + *csv + "'"};
-        }
-    }
-    if (geojson) writeTextFile(*geojson, zoneGeoJson(evening, grid, pool));
-    if (png || svg) {
-        const ZoneRaster raster = judgeZoneRaster(evening, view, pool);
-        if (png && !platform::writePng(*png, drawZoneMap(evening, view, raster, *coastline)))
-            throw RunError{};  // writePng has said why
-        if (svg) writeTextFile(*svg, zoneMapSvg(evening, view, raster, *coastline));
-    }
+    std::vector<platform::Image> panelImages;
+    for (int k = 0; k < evenings; ++k) {
+        // The next evenings of the same lunation, each with its Delta T.
+        const double dayK = day + k;
+        const VisibilityEvening e(prefs, prefs.criterion, dayK, k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
+                                  state.scan.conjunction, morning);
+        const auto fileOf = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
+            if (!name || evenings == 1) return name;
+            return datedFileName(*name, dayK);
+        };
+        const auto csvK = fileOf(csv), geojsonK = fileOf(geojson), svgK = fileOf(svg);
+        const auto pngK = panels ? png : fileOf(png);
 
-    Fields f;
-    dateField(f, "evening", "Evening", day);
-    f.flag("morning", "Morning", morning);
-    dynamicalInstantField(f, "conjunction", "New Moon", nullptr, state.scan.conjunction);
-    criterionField(f, prefs);
-    f.number("resolutionDegrees", "Resolution", grid.step, 2);
-    f.number("latitudeMin", "Southern limit", grid.south, 2);
-    f.number("latitudeMax", "Northern limit", grid.north, 2);
-    f.number("longitudeMin", "Western limit", grid.west, 2);
-    f.number("longitudeMax", "Eastern limit", grid.east, 2);
-    f.number("placesJudged", "Places judged", static_cast<double>(sink.placesJudged), 0);
-    Fields& classes = f.group("placesByClass", "Places by class");
-    for (VisibilityClass c = 0; c <= 4; ++c) {
-        const std::string text = c == 0 ? "Not visible" : std::string(visibilityClassText(prefs.criterion, c));
-        classes.number(std::string(1, classLetter(c)), std::to_string(c) + " " + (text.empty() ? "-" : text), sink.counts[c],
-                       0);
+        // The table is written as the rows come and put in its place at the end.
+        const std::filesystem::path csvPart = csvK ? *csvK + ".part" : std::string();
+        std::ofstream table;
+        if (csvK) {
+            table.open(csvPart, std::ios::binary | std::ios::trunc);
+            if (!table) throw RunError{"cannot write '" + *csvK + "'"};
+            table << mapTableHeader(morning);
+        }
+        MapSink sink(prefs.criterion, dayK, morning, csvK ? &table : nullptr);
+        {
+            ProgressLine progress(context.err);
+            judgeGrid(e, grid, pool, sink, std::ref(progress));
+        }
+        if (csvK) {
+            table.close();
+            std::error_code error;
+            if (table) std::filesystem::rename(csvPart, *csvK, error);
+            if (!table || error) {
+                std::filesystem::remove(csvPart, error);
+                throw RunError{"cannot write '" + *csvK + "'"};
+            }
+        }
+        if (geojsonK) writeTextFile(*geojsonK, zoneGeoJson(e, grid, pool));
+        if (png || svg) {
+            const ZoneRaster raster = judgeZoneRaster(e, view, pool);
+            if (png) {
+                platform::Image image = drawZoneMap(e, view, raster, *coastline);
+                if (panels) panelImages.push_back(std::move(image));
+                else if (!platform::writePng(*pngK, image)) throw RunError{};  // writePng has said why
+            }
+            if (svgK) writeTextFile(*svgK, zoneMapSvg(e, view, raster, *coastline));
+        }
+
+        Fields f;
+        dateField(f, "evening", "Evening", dayK);
+        f.flag("morning", "Morning", morning);
+        dynamicalInstantField(f, "conjunction", "New Moon", nullptr, state.scan.conjunction);
+        criterionField(f, prefs);
+        f.number("resolutionDegrees", "Resolution", grid.step, 2);
+        f.number("latitudeMin", "Southern limit", grid.south, 2);
+        f.number("latitudeMax", "Northern limit", grid.north, 2);
+        f.number("longitudeMin", "Western limit", grid.west, 2);
+        f.number("longitudeMax", "Eastern limit", grid.east, 2);
+        f.number("placesJudged", "Places judged", static_cast<double>(sink.placesJudged), 0);
+        Fields& classes = f.group("placesByClass", "Places by class");
+        for (VisibilityClass c = 0; c <= 4; ++c) {
+            const std::string text = c == 0 ? "Not visible" : std::string(visibilityClassText(prefs.criterion, c));
+            classes.number(std::string(1, classLetter(c)), std::to_string(c) + " " + (text.empty() ? "-" : text),
+                           sink.counts[c], 0);
+        }
+        if (csvK) f.text("csv", "Table", *csvK);
+        if (geojsonK) f.text("geojson", "Zones", *geojsonK);
+        if (pngK) f.text("png", "Image", *pngK);
+        if (svgK) f.text("svg", "Drawing", *svgK);
+        Report(out, args.has("--json")).print(f);
     }
-    if (csv) f.text("csv", "Table", *csv);
-    if (geojson) f.text("geojson", "Zones", *geojson);
-    if (png) f.text("png", "Image", *png);
-    if (svg) f.text("svg", "Drawing", *svg);
-    Report(out, args.has("--json")).print(f);
+    if (panels && !platform::writePng(*png, stackedPanels(panelImages))) throw RunError{};
     return 0;
 }
 

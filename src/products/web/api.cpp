@@ -40,12 +40,18 @@ struct Parameter {
 };
 
 constexpr std::size_t longestName = 60;
-constexpr int firstCriterion = 0, lastCriterion = 12, yallop = 12;
 
 constexpr std::array<std::string_view, 2> momentWords{"evening", "morning"};
+// The criteria by the numbers of the preferences screen, and Odeh's by name.
+constexpr std::array<std::string_view, 14> criterionWords{"0", "1", "2",  "3",  "4",  "5",  "6",
+                                                          "7", "8", "9", "10", "11", "12", "odeh"};
+
+Criterion criterionOfWord(std::string_view word) {
+    return word == "odeh" ? odehCriterion : static_cast<Criterion>(std::stoi(std::string(word)));
+}
 
 constexpr Parameter dateParameter{"date", Kind::Date, 0, 0, {}, "--date"};
-constexpr Parameter criterionParameter{"criterion", Kind::Integer, firstCriterion, lastCriterion, {}, "--criterion"};
+constexpr Parameter criterionParameter{"criterion", Kind::Choice, 0, 0, criterionWords, "--criterion"};
 constexpr Parameter mapParameters[] = {
     dateParameter,
     criterionParameter,
@@ -187,11 +193,11 @@ void check(const Parameter& p, const std::string& value) {
         int width = 0, height = 0;
         char tail = 0;
         if (std::sscanf(value.c_str(), "%5dx%5d%c", &width, &height, &tail) != 2 || !digitsAt(value, 0, 1) ||
-            width < smallestImageWidth || width > largestImageWidth || height < smallestImageHeight ||
-            height > largestImageHeight)
-            wrong("not WIDTHxHEIGHT from " + std::to_string(smallestImageWidth) + "x" +
-                  std::to_string(smallestImageHeight) + " to " + std::to_string(largestImageWidth) + "x" +
-                  std::to_string(largestImageHeight));
+            width < smallestMapWidth || width > largestMapWidth || height < smallestMapHeight ||
+            height > largestMapHeight)
+            wrong("not WIDTHxHEIGHT from " + std::to_string(smallestMapWidth) + "x" +
+                  std::to_string(smallestMapHeight) + " to " + std::to_string(largestMapWidth) + "x" +
+                  std::to_string(largestMapHeight));
         break;
     }
     }
@@ -239,7 +245,7 @@ std::string today() {
 ZoneMapQuery mapQueryOf(const Checked& checked) {
     ZoneMapQuery q;
     q.date = get(checked, "date", today());
-    q.criterion = std::stoi(get(checked, "criterion", std::to_string(yallop)));
+    q.criterion = criterionOfWord(get(checked, "criterion", std::to_string(yallopCriterion)));
     q.morning = get(checked, "time") == "morning";
     q.resolution = std::stod(get(checked, "resolution", "1"));
     if (const std::string region = get(checked, "region"); !region.empty())
@@ -382,9 +388,9 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 command({"eclipses", get(checked, "year"), "--json"}, true);
             } else if (path == "/api/criteria") {
                 response.body = "[";
-                for (int c = firstCriterion; c <= lastCriterion; ++c)
-                    response.body += std::string(c ? "," : "") + "{\"id\":" + std::to_string(c) + ",\"name\":" +
-                                     jsonText(criterionShortName(static_cast<Criterion>(c), yallopAtSunset)) + "}";
+                for (const std::string_view word : criterionWords)
+                    response.body += std::string(response.body.size() > 1 ? "," : "") + "{\"id\":\"" + std::string(word) +
+                                     "\",\"name\":" + jsonText(criterionShortName(criterionOfWord(word), yallopAtSunset)) + "}";
                 response.body += "]";
             } else {
                 response.contentType = "application/geo+json";

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "products/web/response_cache.h"
+#include "products/zone_map.h"
+#include "visibility/criteria.h"
 
 namespace lunovis::web {
 
@@ -36,7 +38,7 @@ using CommandRunner = std::function<CommandResult(const std::vector<std::string>
 // One evening's visibility zones over a grid, as the map engine gives them.
 struct ZoneMapQuery {
     std::string date;      // YYYY-MM-DD
-    int criterion = 12;    // 0-12
+    Criterion criterion = yallopCriterion;  // 0-12, or Odeh's 14
     bool morning = false;  // the old crescent before sunrise
     double resolution = 1;  // degrees
     double west = -180, south = -90, east = 180, north = 90;  // degrees
@@ -60,8 +62,6 @@ struct Backend {
 // Bounds that keep one request from taking the machine.
 inline constexpr double finestResolution = 0.25;   // degrees
 inline constexpr double coarsestResolution = 10;   // degrees
-inline constexpr int smallestImageWidth = 320, largestImageWidth = 4096;
-inline constexpr int smallestImageHeight = 160, largestImageHeight = 2048;
 inline constexpr std::size_t defaultCacheBytes = 64u << 20;
 
 class Api {

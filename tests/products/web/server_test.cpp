@@ -145,6 +145,17 @@ TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
     EXPECT_NE(map->body.find("\"letter\":\"A\""), std::string::npos);
     EXPECT_NE(map->body.find("\"conjunction\":{\"utc\":\"2024-03-10T09:00:17Z\",\"td\":\"2024-03-10T09:01"), std::string::npos);
 
+    // The old crescent on the morning of 2024-03-08 under Yallop; the
+    // morning is Yallop's and Odeh's only.
+    const auto morning = get("/api/map?date=2024-03-08&criterion=12&time=morning&resolution=5");
+    ASSERT_TRUE(morning);
+    EXPECT_NE(morning->body.find("\"morning\":true"), std::string::npos);
+    EXPECT_NE(morning->body.find("\"letter\":\"A\""), std::string::npos);
+    const auto ilyas = get("/api/map?date=2024-03-08&criterion=8&time=morning&resolution=5");
+    ASSERT_TRUE(ilyas);
+    EXPECT_EQ(ilyas->status, 400);
+    EXPECT_NE(ilyas->body.find("\"parameter\":\"time\""), std::string::npos);
+
     const auto image = get("/api/map.png?date=2024-03-10&size=640x320&resolution=2");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
