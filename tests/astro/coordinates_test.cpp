@@ -119,23 +119,21 @@ TEST(Obliquity, AddsTheLastNutationToTheMeanObliquity) {
     EXPECT_DOUBLE_EQ(state.obliquity, 23.43929167 + 0.001);
 }
 
-TEST(TopocentricRule, CriterionModeOverridesThePreference) {
+TEST(TopocentricRule, ACriterionsShiftOverridesThePreference) {
     struct Case {
-        int flag, criterion, topocentric;
+        ObserverShift shift;
+        int topocentric;
         bool inForce;
     };
     const Case cases[] = {
-        {0, 5, 0, false}, {0, 5, 1, true},    // the preference outside a judgement
-        {1, 5, 1, false}, {1, 8, 1, false},   // a geocentric criterion
-        {1, 10, 0, true}, {1, 9, 0, true},    // a topocentric criterion
-        {1, 0, 0, true},  {1, 13, 1, true},
+        {ObserverShift::preference, 0, false}, {ObserverShift::preference, 1, true},  // the preference decides
+        {ObserverShift::geocentric, 1, false}, {ObserverShift::geocentric, 0, false},
+        {ObserverShift::topocentric, 0, true}, {ObserverShift::topocentric, 1, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flag " << c.flag << " criterion " << c.criterion << " topo "
-                                        << c.topocentric);
+        SCOPED_TRACE(testing::Message() << "shift " << static_cast<int>(c.shift) << " topo " << c.topocentric);
         PositionSettings settings;
-        settings.criterionModeFlag = c.flag;
-        settings.criterion = c.criterion;
+        settings.shift = c.shift;
         settings.topocentric = c.topocentric;
         EXPECT_EQ(topocentricInForce(settings), c.inForce);
     }
@@ -171,15 +169,14 @@ TEST(EclipticToEquatorial, MoonShiftedOnlyWhenInForce) {
     const double parallax = 0.95 * deg;
     PositionSettings settings;
     settings.topocentric = 1;
-    settings.criterionModeFlag = 1;
-    settings.criterion = 5;
+    settings.shift = ObserverShift::geocentric;
     CoordinateState state;
     eclipticToEquatorial(state, place, settings, 100 * deg, 2 * deg, 36600.5, 18, EquatorialMode::moon, parallax);
     EXPECT_EQ(state.declination, state.geocentricDeclination);
     EXPECT_EQ(state.rightAscension, state.geocentricRightAscension);
 
     settings.topocentric = 0;
-    settings.criterion = 10;
+    settings.shift = ObserverShift::topocentric;
     eclipticToEquatorial(state, place, settings, 100 * deg, 2 * deg, 36600.5, 18, EquatorialMode::moon, parallax);
     // A northern observer sees the Moon farther south, by up to the parallax.
     EXPECT_LT(state.declination, state.geocentricDeclination);

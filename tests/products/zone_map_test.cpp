@@ -231,7 +231,7 @@ TEST(ZoneMapPicture, TheMorningsBeforeTheMarch2024Conjunction) {
         const ZoneRaster of = judgeZoneRaster(eveningOf(2024, 3, 10, c, true), view, pool);
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x) {
-                const ZoneStyle& z = zoneStyles(c, true)[of.zones[static_cast<std::size_t>(y * view.width + x)]];
+                const ZoneStyle z = zoneStyles(c, true)[of.zones[static_cast<std::size_t>(y * view.width + x)]];
                 if (z.visibility == 0) continue;
                 // Yallop: C and D east of 120 E; Odeh, topocentric: B to D east of 70 E.
                 EXPECT_GT(x, c == yallopCriterion ? 600 : 500) << y;

@@ -73,13 +73,14 @@ TEST(CriterionTexts, ClassTexts) {
     }
 }
 
-TEST(CriterionModel, SunsetKindAndRefraction) {
+TEST(CriterionModel, SunsetKindRefractionAndShift) {
     for (int c = 0; c <= 255; ++c) {
         SCOPED_TRACE(c);
         const auto criterion = static_cast<Criterion>(c);
         const bool geometric = (c >= 1 && c <= 6) || c == 8;
         EXPECT_EQ(criterionSunsetKind(criterion), geometric ? 'T' : 'A');
         EXPECT_EQ(criterionRefractsAltitudes(criterion), c >= 9 && c != 12 && c != 14);
+        EXPECT_EQ(criterionIsTopocentric(criterion), c == 0 || c >= 9);
     }
 }
 

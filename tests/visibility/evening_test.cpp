@@ -289,15 +289,15 @@ TEST(JudgeEvening, SunsetOfTheCriterionAndTheCallersSettingsUnchanged) {
     for (const char userKind : {'A', 'T'}) {
         EveningContext evening = eveningAt(2024, 4, 9, mecca);
         evening.sky.sunriseKind = userKind;
-        evening.sky.position.criterion = 5;
+        evening.criterion = 5;
         for (const Criterion criterion : {Criterion{0}, Criterion{1}, Criterion{2}, Criterion{6}, Criterion{7},
                                           Criterion{8}, Criterion{9}, Criterion{10}, Criterion{12}, Criterion{13},
                                           rgoAltitudeOnlyCriterion}) {
             SCOPED_TRACE(std::string(1, userKind) + " " + std::to_string(criterion));
             const CriterionVerdict verdict = judgeEvening(criterion, mecca.latitude, evening);
             EXPECT_EQ(evening.sky.sunriseKind, userKind);
-            EXPECT_EQ(evening.sky.position.criterion, 5);
-            EXPECT_EQ(evening.sky.position.criterionModeFlag, 0);
+            EXPECT_EQ(evening.criterion, 5);
+            EXPECT_EQ(evening.sky.position.shift, ObserverShift::preference);
             // Yallop's test refreshes the sunset with two passes.
             const int passes = criterion == yallopCriterion ? 2 : 1;
             EXPECT_EQ(verdict.sunset.sunsetUt,

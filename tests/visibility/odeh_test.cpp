@@ -89,7 +89,7 @@ TEST(OdehTest, EveningsAtMecca) {
         SunRiseSet instant;
         instant.sunsetUt = odeh.universalTime;
         instant.sunsetZoneTime = odeh.universalTime + 3;
-        at.sky.position.criterion = babylonianCriterion;  // topocentric, airless
+        at.criterion = babylonianCriterion;  // airless; the shift stays topocentric
         const SightingQuantities q = computeSightingQuantities(at, false, {instant, {}}).quantities;
         EXPECT_NEAR(odeh.arcv, q.moonAltitude - q.sunAltitude, 1e-5);
     }

@@ -215,12 +215,9 @@ const Command atlasCommand{
     "other scripts transliterated, apostrophes left out), at most 15 of them; a\n"
     "town whose name the atlas already has is skipped, and towns beyond 1000 are\n"
     "not added.  A line that is not a town is reported and skipped; the command\n"
-    "then ends with exit status 1 after the counts.  A TOWNS.DAT that cannot
-"
-    "be read, or holds more than 1000 towns, is left as it is: nothing is
-"
-    "imported, exit status 1.  The starter atlas data/cities.csv holds 305
-"
+    "then ends with exit status 1 after the counts.  A TOWNS.DAT that cannot\n"
+    "be read, or holds more than 1000 towns, is left as it is: nothing is\n"
+    "imported, exit status 1.  The starter atlas data/cities.csv holds 305\n"
     "world cities and capitals.  --list prints the atlas.",
     {atlasOptions, outputOptions, dataOptions},
     runAtlas,

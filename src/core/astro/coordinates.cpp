@@ -51,8 +51,6 @@ PositionSettings positionSettingsOf(const Preferences& prefs, int workingYear) {
     settings.refraction = prefs.refraction;
     settings.temperature = prefs.temperature;
     settings.pressure = prefs.pressure;
-    settings.criterion = prefs.criterion;
-    settings.criterionModeFlag = 0;
     settings.workingYear = workingYear;
     return settings;
 }
@@ -133,8 +131,12 @@ void trueObliquity(CoordinateState& state, double dayNumber) {
 }
 
 bool topocentricInForce(const PositionSettings& settings) {
-    if (settings.criterionModeFlag == 1) return settings.criterion == 0 || settings.criterion >= 9;
-    return settings.criterionModeFlag == 0 && settings.topocentric == 1;
+    switch (settings.shift) {
+    case ObserverShift::topocentric: return true;
+    case ObserverShift::geocentric: return false;
+    case ObserverShift::preference: break;
+    }
+    return settings.topocentric == 1;
 }
 
 EquatorialPoint rotateToEquator(double sinObliquity, double cosObliquity, double lambda, double beta) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "astro/site.h"
@@ -33,19 +34,24 @@ Place placeOf(const Site& site);
 // What the transforms read of the preferences and of the working moment.
 class EphemerisTable;
 
+// Whether the Sun and the Moon are shifted to the observer's place: as the
+// user's topocentric preference says, or always or never, as the model of a
+// visibility criterion being judged requires (visibility chooses).
+enum class ObserverShift : std::uint8_t { preference, topocentric, geocentric };
+
 struct PositionSettings {
     int topocentric = 0;        // preference: 1 shifts the Sun and the Moon to the observer
     int refraction = 0;         // preference: 1 refracts altitudes (refraction switch 0)
     int temperature = 10;       // degrees Celsius
     int pressure = 1010;        // millibars
-    int criterion = 0;          // the visibility criterion code
-    int criterionModeFlag = 0;  // 1 while a visibility criterion is being judged
+    ObserverShift shift = ObserverShift::preference;  // who decides the shift to the observer
     int workingYear = 2000;     // keeps the sidereal-time sum small (greenwichSidereal0)
     // The Sun, the Moon and the nutation tabulated for the date (grid
     // engines); null: computed directly.
     const EphemerisTable* ephemeris = nullptr;
 };
-// The settings as the preferences give them, outside a criterion judgement.
+// The settings as the preferences give them, outside a criterion judgement
+// (the shift as the preference says).
 PositionSettings positionSettingsOf(const Preferences& prefs, int workingYear);
 
 // The results of the most recent call of each operation below; each
@@ -95,7 +101,8 @@ enum class EquatorialMode : char {
     sun = 's',         // topocentric when in force
 };
 
-// Whether the shift to the observer's place is in force for the Sun and Moon.
+// Whether the shift to the observer's place is in force for the Sun and Moon
+// (settings.shift, and the preference when it decides).
 bool topocentricInForce(const PositionSettings& settings);
 
 // The rotation of ecliptic longitude and latitude (radians) into right

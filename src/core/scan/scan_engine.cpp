@@ -128,6 +128,7 @@ EveningContext scanEvening(const Preferences& prefs, double dayNumber, double de
     sky.timeMode = 0;
     sky.summerTimeActive = 0;
     sky.sunriseKind = criterionSunsetKind(prefs.criterion);
+    evening.criterion = prefs.criterion;
     evening.deltaTHours = deltaTHours;
     evening.newMoonDayNumber = newMoonDayNumber;
     evening.rgoMinAltitude = prefs.rgoMinAltitude;

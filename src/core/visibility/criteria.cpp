@@ -126,6 +126,8 @@ std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibi
     return visibility < otherTexts.size() ? otherTexts[visibility] : "";
 }
 
+bool criterionIsTopocentric(Criterion criterion) { return criterion == babylonianCriterion || criterion >= rgoCriterion; }
+
 bool criterionRefractsAltitudes(Criterion criterion) {
     return criterion >= rgoCriterion && criterion != yallopCriterion && criterion != odehCriterion;
 }
@@ -143,6 +145,7 @@ EveningContext eveningContextOf(const Site& site, const Preferences& prefs, cons
     evening.sky.dayNumber = times.dayNumber;
     evening.sky.place = placeOf(site);
     evening.sky.position = positionSettingsOf(prefs, workingYear);
+    evening.criterion = prefs.criterion;
     evening.sky.timeMode = prefs.timeMode;
     evening.sky.summerTimeActive = prefs.summerTimeActive;
     evening.sky.sunriseKind = prefs.sunriseKind;

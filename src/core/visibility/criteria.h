@@ -103,9 +103,12 @@ std::string_view criterionMenuLine(Criterion criterion);
 // eye" ...; "Not visible" for 0; empty for a class the criterion does not give.
 std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibility);
 
+// Whether a criterion is judged on the Sun and the Moon as seen from the
+// place (0, 9 and above, 90 included) rather than from the Earth's centre.
+bool criterionIsTopocentric(Criterion criterion);
 // Whether the altitudes a criterion is judged on are refracted (9, 10, 11,
 // 13, 90 and unknown codes; not Yallop's or Odeh's), whatever the user's refraction preference.  Its
-// positions are topocentric or not by topocentricInForce (coordinates.h).
+// positions are topocentric or not by criterionIsTopocentric.
 bool criterionRefractsAltitudes(Criterion criterion);
 // The sunset a criterion is judged after: 'T' (geometric, the Sun's centre
 // without refraction) for criteria 1 to 6 and 8, 'A' (apparent) otherwise.
@@ -130,10 +133,12 @@ struct SightingQuantities {
 double azimuthDifference(double moonAzimuth, double sunAzimuth);
 
 // One evening at one place as it is judged: the date, the place and the
-// settings in force.  sky.position carries the criterion code and
-// criterionModeFlag that choose the position model (eclipticToEquatorial).
+// settings in force.  criterion is the preferences' one, or the one being
+// judged (criterionEvening): it decides whether altitudes are refracted;
+// sky.position.shift whether the positions are topocentric.
 struct EveningContext {
     RiseSetContext sky;            // dayNumber (0h of the date), place, positions, time scale, sunriseKind
+    Criterion criterion = 0;       // whose refraction rule the altitudes follow
     double deltaTHours = 0;        // TD - UT of the date: the Moon's age is counted in TD
     double newMoonDayNumber = 0;   // the conjunction the age is counted from, TD
     double rgoMinAltitude = 0;     // degrees, criteria 9 and 90
@@ -145,7 +150,7 @@ struct EveningContext {
     bool morning = false;
 };
 // The evening of the working date at the current place under the user's own
-// preferences (criterionModeFlag down).
+// preferences (the shift as the topocentric preference says).
 EveningContext eveningContextOf(const Site& site, const Preferences& prefs, const InstantTimes& times,
                                 int workingYear, double newMoonDayNumber);
 

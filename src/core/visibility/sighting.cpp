@@ -88,7 +88,7 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
     q.elongation = moonSunElongation(state.geocentricDeclination, state.geocentricRightAscension,
                                      sunGeocentricDeclination, sunGeocentricRightAscension);
 
-    const int refraction = criterionRefractsAltitudes(static_cast<Criterion>(sky.position.criterion)) ? 1 : -1;
+    const int refraction = criterionRefractsAltitudes(evening.criterion) ? 1 : -1;
     const double zoneTime = horizonEventZoneTime(evening, result.sunset);
     const Horizontal moonPlace = horizontalAt(sky, state.declination, state.rightAscension, zoneTime, refraction);
     const Horizontal sunPlace = horizontalAt(sky, sunDeclination, sunRightAscension, zoneTime, refraction);
@@ -102,14 +102,14 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
 
 EveningContext criterionEvening(Criterion criterion, EveningContext evening) {
     evening.sky.sunriseKind = criterionSunsetKind(criterion);
-    evening.sky.position.criterion = criterion;
-    evening.sky.position.criterionModeFlag = 1;
+    evening.criterion = criterion;
+    evening.sky.position.shift = criterionIsTopocentric(criterion) ? ObserverShift::topocentric : ObserverShift::geocentric;
     return evening;
 }
 
 CriterionVerdict judgeEvening(Criterion criterion, double latitude, EveningContext evening) {
     // The criterion's settings live in this copy only: the caller's
-    // sunriseKind, criterion code and flag are left as they were.
+    // sunriseKind, criterion and shift are left as they were.
     evening = criterionEvening(criterion, evening);
     const EveningSighting sighting = computeSightingQuantities(evening, true);
     return evaluateCriterion(criterion, latitude, evening, sighting.sunset, sighting.quantities);

@@ -21,7 +21,7 @@ struct EveningSighting {
 };
 
 // The quantities at the evening's sunset under the position model in force
-// (evening.sky.position: criterionModeFlag and the criterion code).  With
+// (evening.sky.position.shift, and evening.criterion for the refraction).  With
 // recomputeSunset the sunset is found first (one refinement pass, the
 // sunriseKind of evening.sky); otherwise previous.sunset is taken.  When the
 // Sun does not set the quantities are those of previous.  Altitudes are
@@ -32,8 +32,8 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
                                           const EveningSighting& previous = {});
 
 // The evening as a criterion is judged on: its sunset kind
-// (criterionSunsetKind), its code and criterionModeFlag raised, so that the
-// positions follow the criterion's model whatever the user's preferences.
+// (criterionSunsetKind), its code, and the shift to the observer its model
+// takes (criterionIsTopocentric), whatever the user's preferences.
 EveningContext criterionEvening(Criterion criterion, EveningContext evening);
 
 // The judgement of summary page 2 and the Hijri search: the criterion's
