@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
-#include <tuple>
 
 #include "platform/fonts.h"
 #include "products/iso_time.h"
@@ -522,72 +521,58 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     return svg + "</svg>\n";
 }
 
-std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool) {
-    const Criterion criterion = evening.criterion();
-    const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
+ZoneGeoJson::ZoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid)
+    : criterion_(evening.criterion()), zones_(zoneStyles(criterion_, evening.morning())), grid_(grid),
+      shapes_(zones_.size()) {
     const std::size_t columns = grid.columns();
-    const double half = grid.step / 2;
-    const bool aroundTheWorld = columns > 0 && std::fabs(grid.longitude(columns) - (grid.west + 360)) < 1e-6;
+    aroundTheWorld_ = columns > 0 && std::fabs(grid.longitude(columns) - (grid.west + 360)) < 1e-6;
+}
 
-    // Rectangles of one zone: runs of a row, grown northwards while the
-    // next row has the same run.
-    struct Rectangle {
-        double west, south, east, north;
-    };
-    std::vector<std::vector<Rectangle>> shapes(zones.size());
-    // Open rectangles of the row below: (first column, last column, zone) -> index in shapes.
-    std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::size_t> open;
-
-    struct Rows : MapRowSink {
-        std::function<void(std::size_t, std::span<const MapPlace>)> each;
-        void take(std::size_t row, std::span<const MapPlace> places, const std::string&) override { each(row, places); }
-    } rows;
-    rows.each = [&](std::size_t row, std::span<const MapPlace> places) {
-        const double latitude = grid.latitude(row);
-        const double south = std::max(-90.0, latitude - half), north = std::min(90.0, latitude + half);
-        std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::size_t> next;
-        const auto add = [&](std::size_t first, std::size_t last, std::size_t zone, double west, double east) {
-            const auto key = std::make_tuple(first, last, zone);
-            if (const auto found = open.find(key); found != open.end()) {
-                shapes[zone][found->second].north = north;
-                next[key] = found->second;
-                return;
-            }
-            shapes[zone].push_back({west, south, east, north});
-            next[key] = shapes[zone].size() - 1;
-        };
-        std::size_t first = 0;
-        for (std::size_t c = 1; c <= places.size(); ++c) {
-            const std::size_t zone = zoneOf(criterion, places[first]);
-            if (c < places.size() && zoneOf(criterion, places[c]) == zone) continue;
-            const double west = std::max(-180.0, grid.longitude(first) - half);
-            const double east = std::min(180.0, grid.longitude(c - 1) + half);
-            add(first, c - 1, zone, west, east);
-            first = c;
+void ZoneGeoJson::take(std::size_t row, std::span<const MapPlace> places, const std::string&) {
+    const double half = grid_.step / 2;
+    const double latitude = grid_.latitude(row);
+    const double south = std::max(-90.0, latitude - half), north = std::min(90.0, latitude + half);
+    std::map<RunKey, std::size_t> next;
+    const auto add = [&](std::size_t first, std::size_t last, std::size_t zone, double west, double east) {
+        const RunKey key{first, last, zone};
+        if (const auto found = open_.find(key); found != open_.end()) {
+            shapes_[zone][found->second].north = north;
+            next[key] = found->second;
+            return;
         }
-        // Around the world the first column's cell reaches back over the
-        // antimeridian: its eastern half is the edge at 180.
-        if (aroundTheWorld && !places.empty()) {
-            const std::size_t zone = zoneOf(criterion, places.front());
-            add(columns, columns, zone, 180 - half, 180);
-        }
-        open = std::move(next);
+        shapes_[zone].push_back({west, south, east, north});
+        next[key] = shapes_[zone].size() - 1;
     };
-    judgeGrid(evening, grid, pool, rows);
+    std::size_t first = 0;
+    for (std::size_t c = 1; c <= places.size(); ++c) {
+        const std::size_t zone = zoneOf(criterion_, places[first]);
+        if (c < places.size() && zoneOf(criterion_, places[c]) == zone) continue;
+        const double west = std::max(-180.0, grid_.longitude(first) - half);
+        const double east = std::min(180.0, grid_.longitude(c - 1) + half);
+        add(first, c - 1, zone, west, east);
+        first = c;
+    }
+    // Around the world the first column's cell reaches back over the
+    // antimeridian: its eastern half is the edge at 180.
+    if (aroundTheWorld_ && !places.empty())
+        add(places.size(), places.size(), zoneOf(criterion_, places.front()), 180 - half, 180);
+    open_ = std::move(next);
+}
 
+std::string ZoneGeoJson::text() const {
     std::string json = "{\"type\":\"FeatureCollection\",\"features\":[";
     bool firstFeature = true;
-    for (std::size_t z = 0; z < zones.size(); ++z) {
-        if (shapes[z].empty()) continue;
+    for (std::size_t z = 0; z < zones_.size(); ++z) {
+        if (shapes_[z].empty()) continue;
         if (!firstFeature) json += ",";
         firstFeature = false;
-        const ZoneStyle& s = zones[z];
+        const ZoneStyle& s = zones_[z];
         const std::string letter = s.key.size() == 1 ? s.key : "";
         json += "{\"type\":\"Feature\",\"properties\":{\"zone\":" + jsonText(s.key) + ",\"letter\":" + jsonText(letter) +
                 ",\"class\":" + std::to_string(s.visibility) + ",\"text\":" + jsonText(s.text) +
                 ",\"colour\":" + jsonText(hexColour(s.colour)) + "},\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
-        for (std::size_t k = 0; k < shapes[z].size(); ++k) {
-            const Rectangle& r = shapes[z][k];
+        for (std::size_t k = 0; k < shapes_[z].size(); ++k) {
+            const Rectangle& r = shapes_[z][k];
             const std::string w = number(r.west), e = number(r.east), so = number(r.south), n = number(r.north);
             if (k) json += ",";
             // Counter-clockwise: along the south edge eastwards first.
@@ -597,6 +582,12 @@ std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, W
         json += "]}}";
     }
     return json + "]}\n";
+}
+
+std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool) {
+    ZoneGeoJson zones(evening, grid);
+    judgeGrid(evening, grid, pool, zones);
+    return zones.text();
 }
 
 }  // namespace lunovis

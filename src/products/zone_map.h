@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -74,9 +76,31 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
 
 // The zones of a grid as a GeoJSON FeatureCollection (RFC 7946): one
 // MultiPolygon feature a zone with the places in it (each grid place the
-// cell of one step around it, neighbouring cells of a row merged), with
-// its key, letter, class, text and colour; rings closed and
-// counter-clockwise, none across the antimeridian.
+// cell of one step around it, neighbouring cells merged into rectangles),
+// with its key, letter, class, text and colour; rings closed and
+// counter-clockwise, none across the antimeridian.  Gathered row by row as
+// judgeGrid hands the rows over, so that a table and the zones can come
+// from one pass.
+class ZoneGeoJson : public MapRowSink {
+public:
+    ZoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid);
+    void take(std::size_t row, std::span<const MapPlace> places, const std::string& text) override;
+    std::string text() const;
+
+private:
+    struct Rectangle {
+        double west, south, east, north;
+    };
+    // A run of a row: its first and last column and its zone.
+    using RunKey = std::tuple<std::size_t, std::size_t, std::size_t>;
+    Criterion criterion_;
+    std::vector<ZoneStyle> zones_;
+    MapGrid grid_;
+    bool aroundTheWorld_ = false;
+    std::vector<std::vector<Rectangle>> shapes_;  // of each zone
+    std::map<RunKey, std::size_t> open_;          // the runs of the last row, as indices in shapes_
+};
+// The same for a grid judged on its own.
 std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool);
 
 }  // namespace lunovis

@@ -484,9 +484,24 @@ int runMap(const Arguments& args, const CommandContext& context) {
             table << mapTableHeader(morning);
         }
         MapSink sink(prefs.criterion, dayK, morning, csvK ? &table : nullptr);
+        std::optional<ZoneGeoJson> zones;
+        if (geojsonK) zones.emplace(e, grid);
         {
+            // The table and the zones from one pass over the grid.
+            struct Both : MapRowSink {
+                MapSink& sink;
+                std::optional<ZoneGeoJson>& zones;
+                Both(MapSink& s, std::optional<ZoneGeoJson>& z) : sink(s), zones(z) {}
+                void prepare(std::size_t row, std::span<const MapPlace> places, std::string& text) override {
+                    sink.prepare(row, places, text);
+                }
+                void take(std::size_t row, std::span<const MapPlace> places, const std::string& text) override {
+                    sink.take(row, places, text);
+                    if (zones) zones->take(row, places, text);
+                }
+            } both(sink, zones);
             ProgressLine progress(context.err);
-            judgeGrid(e, grid, pool, sink, std::ref(progress));
+            judgeGrid(e, grid, pool, both, std::ref(progress));
         }
         if (csvK) {
             table.close();
@@ -497,7 +512,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
                 throw RunError{"cannot write '" + *csvK + "'"};
             }
         }
-        if (geojsonK) writeTextFile(*geojsonK, zoneGeoJson(e, grid, pool));
+        if (zones) writeTextFile(*geojsonK, zones->text());
         if (png || svg) {
             const ZoneRaster raster = judgeZoneRaster(e, view, pool);
             if (png) {
