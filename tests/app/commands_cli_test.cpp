@@ -89,6 +89,7 @@ TEST(Commands, AMistakeIsOneLineNamingTheOptionAndStatusTwo) {
         {{"map", "--morning", "--criterion", "8"}, "--morning"},
         {{"map", "--size", "100x100"}, "--size"},
         {{"map", "--region", "10,20,5,30"}, "--region"},
+        {{"map", "--region", "0,0.5,1,0.9", "--resolution", "1"}, "--resolution"},
         {{"map", "--lat-min", "10", "--lat-max", "-10"}, "--lat-min"},
         {{"scan", "--step", "7"}, "--step"},
         {{"scan", "--lat-min", "-20"}, "--lat-min"},

@@ -121,6 +121,7 @@ TEST(VisibilityGrid, RowsAndColumns) {
         {{20, 40, -10, 50, 0.25}, 81, 241},       // a region keeps both ends
         {{0, 0, 0, 0, 1}, 1, 1},
         {{-90, 90, -180, 180, 7}, 26, 52},        // 360 / 7: no whole turn
+        {{1, 0.9, 0, 1, 1}, 0, 2},                // the first row above the northern limit
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.grid.rows(), c.rows);

@@ -433,6 +433,8 @@ int runMap(const Arguments& args, const CommandContext& context) {
     if (south > grid.north) throw UsageError{"--lat-min: the southern limit is above the northern one"};
     // Rows on the multiples of the step from the southern limit up.
     grid.south = std::ceil(south / grid.step - 1e-9) * grid.step;
+    if (grid.rows() == 0 || grid.columns() == 0)
+        throw UsageError{"--resolution: no place of the grid lies within the limits at that step"};
     const ZoneMapView view = mapView(args, grid);
     const bool morning = args.has("--morning");
     if (morning && prefs.criterion != yallopCriterion && prefs.criterion != odehCriterion)

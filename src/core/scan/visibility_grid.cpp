@@ -21,7 +21,11 @@ double gridValue(double first, std::size_t index, double step) {
     return std::round((first + static_cast<double>(index) * step) * perDegree) / perDegree;
 }
 
-std::size_t stepsIn(double span, double step) { return static_cast<std::size_t>(std::floor(span / step + tolerance)) + 1; }
+// The grid values from 0 to span; none when the span is negative.
+std::size_t stepsIn(double span, double step) {
+    if (span < -tolerance) return 0;
+    return static_cast<std::size_t>(std::floor(span / step + tolerance)) + 1;
+}
 
 NotVisibleCause causeOf(const MapPlace& p, bool morning) {
     if (!p.sunSets) return NotVisibleCause::noSunset;
@@ -101,6 +105,7 @@ std::size_t MapGrid::rows() const { return stepsIn(north - south, step); }
 
 std::size_t MapGrid::columns() const {
     const std::size_t n = stepsIn(east - west, step);
+    if (n == 0) return 0;
     // Around the world the last column would be the first again.
     return std::fabs(gridValue(west, n - 1, step) - (west + 360)) < tolerance ? n - 1 : n;
 }
