@@ -192,12 +192,14 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
     const double sunset = judgement.sunset.sunsetUt;
     const JudgedQuantities quantities =
         judgedQuantities(q, judgement.arcl, judgement.arcv, judgement.crescentWidthMinutes);
+    // The class and its letter are those of the verdict: nothing is seen of
+    // a Moon that is not new, or where the criterion does not apply.
     MapPlace place;
     place.sunSets = true;
-    place.visibility = judgement.visibility;
+    place.visibility = verdict.classText ? verdict.visibility : 0;
     if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) place.yallopQ = double(*judgement.yallopQ);
     const char letter = zoneLetter(code, place);
-    d["visibility"] = verdict.visibility;
+    d["visibility"] = place.visibility;
     d["visible"] = verdict.classText;
     d["text"] = verdict.text;
     d["letter"] = std::string(1, letter);

@@ -8,7 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev libsdl2-dev
-          libhowardhinnant-date-dev tzdata libicu-dev libcli11-dev libcpp-httplib-dev nlohmann-json3-dev)
+          libhowardhinnant-date-dev tzdata libicu-dev libcli11-dev libcpp-httplib-dev nlohmann-json3-dev
+          python3)  # python3: the layer check of every build (tools/check_layers.py)
 # The test run also builds with clang's sanitizers and libFuzzer (tools/reliability.sh),
 # builds and tests the Python module (pytest, with its map example drawn by matplotlib),
 # and drives the web page in headless Chromium from Node and loads its server with wrk.

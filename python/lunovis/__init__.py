@@ -453,7 +453,8 @@ class Crescent(_Result):
     visible: the verdict is one of the criterion's classes of sighting (Yallop A-D, "Should be
       visible", SAAO "Improbable") for a Moon from 0 to 7 days old.
     visibility: the criterion's class, 0 not visible, 1 visible / Yallop A / Odeh A,
-      2 improbable / Yallop B / Odeh B, 3 Yallop C / Odeh C, 4 Yallop D.
+      2 improbable / Yallop B / Odeh B, 3 Yallop C / Odeh C, 4 Yallop D; 0 also where the
+      text says the Moon is not new or the criterion does not apply.
     letter: the zone: Yallop's A to F (E and F split by q), Odeh's A to D, SAAO's A (visible)
       and B (improbable), the others' A "Should be visible"; N where those see nothing.
       None where the Sun does not set.

@@ -141,8 +141,11 @@ def test_every_criterion_judges_the_evening():
         assert (c.width is None) == (number not in (0, 9, 10, 11, 12))
         assert (c.q is not None) == (number == 12) and c.v is None
     assert lunovis.crescent(MECCA, "2024-03-11", "Ilyas C").criterion == 8
-    # The evening before the conjunction: no crescent, by any criterion.
-    assert not lunovis.crescent(MECCA, "2024-03-09", "yallop").visible
+    # The evening before the conjunction and ten days after it: no crescent, by any criterion.
+    for date in ("2024-03-09", "2024-03-21"):
+        for criterion in ("yallop", "odeh", "ilyas c"):
+            c = lunovis.crescent(MECCA, date, criterion)
+            assert not c.visible and c.visibility == 0 and c.letter in "FDN", (date, criterion)
 
 
 # The map: the same numbers as `lunovis map --csv`.

@@ -17,11 +17,15 @@
 namespace {
 
 // The catalogues installed with the program: a data folder beside the
-// executable (as the build leaves it), else the installation's data folder.
+// executable (as the build leaves it), else share/lunovis beside the
+// installation's bin folder (an installation moved or made with --prefix),
+// else the configured installation's data folder.
 std::filesystem::path installedDataDirectory() {
     std::error_code failed;
-    const auto beside = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path() / "data";
-    if (!failed && std::filesystem::is_directory(beside, failed)) return beside;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path();
+    if (failed) return LUNOVIS_INSTALL_DATA_DIR;
+    for (const auto& folder : {program / "data", program.parent_path() / "share" / "lunovis"})
+        if (std::filesystem::is_directory(folder, failed)) return folder;
     return LUNOVIS_INSTALL_DATA_DIR;
 }
 

@@ -75,6 +75,7 @@ void showTitleScreen(State& state) {
     con.writeln();
     con.textColor(Colour::White);
     con.writeln(std::string(22, ' ') + credits::helpCommand);
+    con.writeln();  // the prompt goes on the twelfth line of the box
     state.machine.delay(2000);
     con.writeln();
     con.textColor(Colour::LightRed);

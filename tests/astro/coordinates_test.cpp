@@ -341,9 +341,8 @@ TEST(SolveKepler, ConvergesAndSatisfiesTheEquation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "M " << c.meanAnomaly << " e " << c.eccentricity);
-        CoordinateState state;
-        solveKepler(state, c.meanAnomaly, c.eccentricity);
-        const double e = c.eccentricity, bigE = state.eccentricAnomaly, nu = state.trueAnomaly;
+        const KeplerSolution kepler = solveKepler(c.meanAnomaly, c.eccentricity);
+        const double e = c.eccentricity, bigE = kepler.eccentricAnomaly, nu = kepler.trueAnomaly;
         const double reduced = c.meanAnomaly - std::floor(c.meanAnomaly / (2 * pi)) * 2 * pi;
         EXPECT_NEAR(bigE - e * std::sin(bigE), reduced, 1e-10);
         EXPECT_NEAR(std::cos(nu), (std::cos(bigE) - e) / (1 - e * std::cos(bigE)), 1e-12);
@@ -354,13 +353,12 @@ TEST(SolveKepler, ConvergesAndSatisfiesTheEquation) {
 }
 
 TEST(SolveKepler, FixedPoints) {
-    CoordinateState state;
-    solveKepler(state, 0, 0.0167);
-    EXPECT_EQ(state.eccentricAnomaly, 0);
-    EXPECT_EQ(state.trueAnomaly, 0);
-    solveKepler(state, pi, 0.0167);  // tan(E/2) at its pole
-    EXPECT_NEAR(state.eccentricAnomaly, pi, 1e-12);
-    EXPECT_NEAR(state.trueAnomaly, pi, 1e-12);
+    const KeplerSolution atZero = solveKepler(0, 0.0167);
+    EXPECT_EQ(atZero.eccentricAnomaly, 0);
+    EXPECT_EQ(atZero.trueAnomaly, 0);
+    const KeplerSolution atPi = solveKepler(pi, 0.0167);  // tan(E/2) at its pole
+    EXPECT_NEAR(atPi.eccentricAnomaly, pi, 1e-12);
+    EXPECT_NEAR(atPi.trueAnomaly, pi, 1e-12);
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ TEST(SunPosition, StoppingBeforeTheEquatorialStepLeavesThemAlone) {
     sunPosition(state, Place{}, PositionSettings{}, january1st2000, 12, true);
     EXPECT_EQ(state.rightAscension, 1.25);
     EXPECT_EQ(state.declination, -0.5);
-    EXPECT_NE(state.eccentricAnomaly, 0);  // Kepler's equation was solved
 }
 
 TEST(SunPosition, ApparentLongitudeTakesNutationAndAberration) {

@@ -256,7 +256,7 @@ double refractedAltitude(double altitude, int temperature, int pressure) {
     return altitude + r / 60;
 }
 
-void solveKepler(CoordinateState& state, double meanAnomaly, double eccentricity) {
+KeplerSolution solveKepler(double meanAnomaly, double eccentricity) {
     const double m = meanAnomaly - floorInt(meanAnomaly / twoPi) * twoPi;
     const double e = eccentricity;
     // Newton's method from E = M until |E - e sin E - M| < 1E-10.  A step
@@ -272,8 +272,7 @@ void solveKepler(CoordinateState& state, double meanAnomaly, double eccentricity
         anomaly -= f / (1 - e * std::cos(anomaly));
         if (bound * f * f < 1e-12) break;
     }
-    state.eccentricAnomaly = anomaly;
-    state.trueAnomaly = 2 * std::atan(std::sqrt((1 + e) / (1 - e)) * safeTan(anomaly / 2));
+    return {anomaly, 2 * std::atan(std::sqrt((1 + e) / (1 - e)) * safeTan(anomaly / 2))};
 }
 
 }  // namespace lunovis

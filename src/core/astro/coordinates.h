@@ -70,8 +70,6 @@ struct CoordinateState {
     double altitude = 0;                  // equatorialToHorizontal: degrees, refracted when applied
     double azimuth = 0;                   // equatorialToHorizontal: degrees, 0..360
     double hourAngleHours = 0;            // equatorialToHorizontal: hours, [0, 24)
-    double eccentricAnomaly = 0;          // solveKepler: radians
-    double trueAnomaly = 0;               // solveKepler: radians
 };
 
 // Guarded inverse functions: inputs at or beyond +-1 are clamped.
@@ -144,7 +142,11 @@ void equatorialToHorizontal(CoordinateState& state, Place& place, const Position
 // and pressure (millibars); unchanged at -5 degrees and below.
 double refractedAltitude(double altitude, int temperature, int pressure);
 
-// Eccentric and true anomaly for mean anomaly M (radians) and eccentricity e.
-void solveKepler(CoordinateState& state, double meanAnomaly, double eccentricity);
+// Kepler's equation solved for mean anomaly M (radians) and eccentricity e.
+struct KeplerSolution {
+    double eccentricAnomaly = 0;  // E, radians, of M reduced to [0, 2 pi)
+    double trueAnomaly = 0;       // nu, radians, (-pi, pi]
+};
+KeplerSolution solveKepler(double meanAnomaly, double eccentricity);
 
 }  // namespace lunovis

@@ -108,9 +108,9 @@ void nutationOf(const PositionSettings& settings, CoordinateState& state, double
     else nutation(state, d);
 }
 
-double sunTrueLongitudeOf(const PositionSettings& settings, CoordinateState& state, double d, double hours) {
+double sunTrueLongitudeOf(const PositionSettings& settings, double d, double hours) {
     const EphemerisTable* table = settings.ephemeris;
-    return table && table->covers(d, hours) ? table->sun(d, hours).trueLongitude : sunTrueLongitude(state, d, hours);
+    return table && table->covers(d, hours) ? table->sun(d, hours).trueLongitude : sunTrueLongitude(d, hours);
 }
 
 }  // namespace lunovis

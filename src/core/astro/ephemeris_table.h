@@ -59,6 +59,6 @@ private:
 MoonPosition moonPositionOf(const PositionSettings& settings, double d, double hours);
 // nutation(state, d) and sunTrueLongitude likewise.
 void nutationOf(const PositionSettings& settings, CoordinateState& state, double d);
-double sunTrueLongitudeOf(const PositionSettings& settings, CoordinateState& state, double d, double hours);
+double sunTrueLongitudeOf(const PositionSettings& settings, double d, double hours);
 
 }  // namespace lunovis

@@ -141,7 +141,7 @@ RiseSetCrossing sunCrossing(DayNutation& nutations, const Horizon& horizon, doub
     const NutationOfDay& day = nutations.of(d);
     CoordinateState state = day.state;
     const double lambda =
-        sunTrueLongitudeOf(nutations.position(), state, d, hours) + (state.nutationInLongitude - aberration) * radiansPerDegree;
+        sunTrueLongitudeOf(nutations.position(), d, hours) + (state.nutationInLongitude - aberration) * radiansPerDegree;
     // Geocentric, on the ecliptic, with the obliquity of day d.
     const EquatorialPoint point = rotateToEquator(day.sinObliquity, day.cosObliquity, lambda, 0);
     // Sunrise and sunset have no azimuths.

@@ -37,20 +37,23 @@ SunArguments sunArguments(double dayNumber, double hours) {
     return s;
 }
 
-// The true longitude from the mean elements, the equation of the centre and
-// the perturbations (with a long-period term).
-double trueLongitude(CoordinateState& state, const SunArguments& s) {
-    solveKepler(state, s.meanAnomaly * radiansPerDegree, s.e);
+// The anomalies of the mean elements.
+KeplerSolution anomalies(const SunArguments& s) { return solveKepler(s.meanAnomaly * radiansPerDegree, s.e); }
+
+// The true longitude from the mean elements, the equation of the centre
+// (its anomalies) and the perturbations (with a long-period term).
+double trueLongitude(const SunArguments& s, const KeplerSolution& kepler) {
     const double longPeriod = (231.19 + 20.2 * s.t) * radiansPerDegree;
     const double dLongitude = 0.00134 * std::cos(s.a) + 0.00154 * std::cos(s.b) + 0.002 * std::cos(s.c)
                             + 0.00179 * std::sin(s.d) + 0.00178 * std::sin(longPeriod);
-    return reduceRadians((s.meanLongitude - s.meanAnomaly + dLongitude) * radiansPerDegree + state.trueAnomaly);
+    return reduceRadians((s.meanLongitude - s.meanAnomaly + dLongitude) * radiansPerDegree + kepler.trueAnomaly);
 }
 
 }  // namespace
 
-double sunTrueLongitude(CoordinateState& state, double dayNumber, double hours) {
-    return trueLongitude(state, sunArguments(dayNumber, hours));
+double sunTrueLongitude(double dayNumber, double hours) {
+    const SunArguments s = sunArguments(dayNumber, hours);
+    return trueLongitude(s, anomalies(s));
 }
 
 SunPosition sunPosition(CoordinateState& state, const Place& place, const PositionSettings& settings,
@@ -60,11 +63,12 @@ SunPosition sunPosition(CoordinateState& state, const Place& place, const Positi
         sun = settings.ephemeris->sun(dayNumber, hours);
     } else {
         const SunArguments s = sunArguments(dayNumber, hours);
-        sun.trueLongitude = trueLongitude(state, s);
+        const KeplerSolution kepler = anomalies(s);
+        sun.trueLongitude = trueLongitude(s, kepler);
         const double h = periodic(353.4, 183.1353208, s.t);
         const double dRadius = 0.00000543 * std::sin(s.a) + 0.00001575 * std::sin(s.b) + 0.00001627 * std::sin(s.c)
                              + 0.00003076 * std::cos(s.d) + 0.00000927 * std::sin(h);
-        sun.radiusVector = 1.0000002 * (1 - s.e * std::cos(state.eccentricAnomaly)) + dRadius;
+        sun.radiusVector = 1.0000002 * (1 - s.e * std::cos(kepler.eccentricAnomaly)) + dRadius;
     }
     if (stopBeforeEquatorial) return sun;
 

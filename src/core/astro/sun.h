@@ -16,13 +16,13 @@ struct SunPosition {
 // Unless stopBeforeEquatorial, the apparent right ascension and declination
 // follow into state (sun mode, topocentric when in force); that step takes
 // nutationInLongitude from state, so nutation is called for the date first.
-// solveKepler leaves the anomalies in state either way, except where the
-// settings' ephemeris table gives the longitude and distance (no anomalies).
+// Where the settings' ephemeris table covers the moment, the longitude and
+// distance are the table's.
 SunPosition sunPosition(CoordinateState& state, const Place& place, const PositionSettings& settings,
                         double dayNumber, double hours, bool stopBeforeEquatorial);
 
-// The true longitude alone, as sunPosition gives it, without the distance;
-// solveKepler leaves the anomalies in state.  Rising and setting need no more.
-double sunTrueLongitude(CoordinateState& state, double dayNumber, double hours);
+// The true longitude alone, as sunPosition gives it, without the distance.
+// Rising and setting need no more.
+double sunTrueLongitude(double dayNumber, double hours);
 
 }  // namespace lunovis
