@@ -155,7 +155,7 @@ def test_every_criterion_judges_the_evening():
 CSV_COLUMNS = [("age", "moonAgeHours", 4), ("moon_altitude", "moonAltitude", 4),
                ("sun_altitude", "sunAltitude", 4), ("moon_azimuth", "moonAzimuth", 4),
                ("sun_azimuth", "sunAzimuth", 4), ("daz", "relativeAzimuth", 4), ("elongation", "elongation", 4),
-               ("moon_distance", "moonDistanceKm", 1), ("lag", "lagMinutes", 2), ("arcv", "arcv", 4),
+               ("moon_distance", "moonDistanceKm", 1), ("lag", "sunsetMoonsetLagMinutes", 2), ("arcv", "arcv", 4),
                ("arcl", "arcl", 4), ("width", "widthAtCriterionArcmin", 4), ("q", "yallopQ", 3),
                ("v", "odehV", 3)]
 

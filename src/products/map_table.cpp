@@ -6,6 +6,7 @@
 #include "astro/coordinates.h"
 #include "base/calendar.h"
 #include "base/text_format.h"
+#include "products/iso_time.h"
 
 namespace lunovis {
 
@@ -56,29 +57,18 @@ std::string mapTableHeader(bool morning) {
     return std::string("latitude,longitude,class,zone,cause,moonAgeHours,") + (morning ? "sunriseUtc" : "sunsetUtc") +
            ",bestTimeUtc,moonAltitude,sunAltitude,"
            "moonAzimuth,sunAzimuth,relativeAzimuth,elongation,semiDiameterArcmin,crescentWidthArcmin,moonDistanceKm,"
-           "lagMinutes,arcv,arcl,widthAtCriterionArcmin,yallopQ,odehV\n";
+           "sunsetMoonsetLagMinutes,arcv,arcl,widthAtCriterionArcmin,yallopQ,odehV\n";
 }
 
 std::string_view causeWord(NotVisibleCause cause, bool morning) {
     switch (cause) {
     case NotVisibleCause::none: return "";
-    case NotVisibleCause::belowCriterion: return "below-criterion";
-    case NotVisibleCause::moonSetsFirst: return morning ? "moon-rises-after-sun" : "moon-sets-first";
-    case NotVisibleCause::conjunctionAfterSunset: return morning ? "conjunction-before-sunrise" : "conjunction-after-sunset";
-    case NotVisibleCause::noSunset: return morning ? "no-sunrise" : "no-sunset";
+    case NotVisibleCause::belowCriterion: return "belowCriterion";
+    case NotVisibleCause::moonSetsFirst: return morning ? "moonRisesAfterSun" : "moonSetsFirst";
+    case NotVisibleCause::conjunctionAfterSunset: return morning ? "conjunctionBeforeSunrise" : "conjunctionAfterSunset";
+    case NotVisibleCause::noSunset: return morning ? "noSunrise" : "noSunset";
     }
     return "";
-}
-
-std::string utcInstant(double dayNumber, double hours) {
-    const double seconds = std::round(hours * 3600);
-    const double days = std::floor(seconds / 86400);
-    const auto inDay = static_cast<long>(seconds - days * 86400);
-    const CalendarDate date = dayNumberToDate(dayNumber + days);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02ld:%02ld:%02ldZ", static_cast<int>(date.year),
-                  static_cast<int>(date.month), static_cast<int>(date.day), inDay / 3600, inDay / 60 % 60, inDay % 60);
-    return text;
 }
 
 void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text,
@@ -98,8 +88,8 @@ void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const 
                                     ? arcSin(0.272481 * std::sin(q.moonHorizontalParallax)) * degreesPerRadian * 60
                                     : sd;
             cell(line, true, p.ageHours, 4);
-            line += ',' + utcInstant(dayNumber, p.sunsetUt) + ',';
-            if (p.bestTimeUt && (shown & lag)) line += utcInstant(dayNumber, *p.bestTimeUt);
+            line += ',' + isoUniversal(dayNumber + p.sunsetUt / 24) + ',';
+            if (p.bestTimeUt && (shown & lag)) line += isoUniversal(dayNumber + *p.bestTimeUt / 24);
             cell(line, shown & altitude, q.moonAltitude, 4);
             cell(line, shown & altitude, q.sunAltitude, 4);
             cell(line, shown & azimuths, q.moonAzimuth, 4);

@@ -17,11 +17,9 @@ std::string mapTableHeader(bool morning = false);
 // of the date).
 void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text,
                          bool morning = false);
-// The word of a cause in the table and the GeoJSON: "", "below-criterion",
-// "moon-sets-first", "conjunction-after-sunset", "no-sunset"; in the
-// morning "moon-rises-after-sun", "conjunction-before-sunrise", "no-sunrise".
+// The word of a cause in the table and the GeoJSON: "", "belowCriterion",
+// "moonSetsFirst", "conjunctionAfterSunset", "noSunset"; in the morning
+// "moonRisesAfterSun", "conjunctionBeforeSunrise", "noSunrise".
 std::string_view causeWord(NotVisibleCause cause, bool morning = false);
-// An instant of hours UT after 0h of the date as 2024-03-10T18:31:10Z.
-std::string utcInstant(double dayNumber, double hours);
 
 }  // namespace lunovis

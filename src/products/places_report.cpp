@@ -6,6 +6,7 @@
 
 #include "astro/riseset.h"
 #include "base/text_format.h"
+#include "products/iso_time.h"
 #include "products/map_table.h"
 #include "scan/scan_engine.h"
 #include "visibility/sighting.h"
@@ -126,7 +127,7 @@ PlaceSighting judgeListedPlace(const VisibilityEvening& evening, const ListedPla
 std::string placesTableHeader(bool morning) {
     return std::string("name,latitude,longitude,elevationMetres,class,zone,cause,moonAgeHours,") +
            (morning ? "sunriseUtc" : "sunsetUtc") +
-           ",bestTimeUtc,moonAltitudeAtBestTime,moonAzimuthAtBestTime,compassAtBestTime,lagMinutes,yallopQ,odehV\n";
+           ",bestTimeUtc,moonAltitudeAtBestTime,moonAzimuthAtBestTime,compassAtBestTime,sunsetMoonsetLagMinutes,yallopQ,odehV\n";
 }
 
 std::string placesTableLine(const VisibilityEvening& evening, const PlaceSighting& s) {
@@ -137,9 +138,9 @@ std::string placesTableLine(const VisibilityEvening& evening, const PlaceSightin
                        std::to_string(p.visibility) + ",";
     if (const char letter = zoneLetter(evening.criterion(), p)) line += letter;
     line += "," + std::string(causeWord(p.cause, morning)) + ",";
-    if (p.sunSets) line += fixedText(p.ageHours, 0, 4) + "," + utcInstant(evening.dayNumber(), p.sunsetUt);
+    if (p.sunSets) line += fixedText(p.ageHours, 0, 4) + "," + isoUniversal(evening.dayNumber() + p.sunsetUt / 24);
     else line += ",";
-    line += "," + (s.bestTimeUt ? utcInstant(evening.dayNumber(), *s.bestTimeUt) : std::string());
+    line += "," + (s.bestTimeUt ? isoUniversal(evening.dayNumber() + *s.bestTimeUt / 24) : std::string());
     line += "," + cell(s.moonAltitude, 2) + "," + cell(s.moonAzimuth, 2) + "," + s.compass;
     line += "," + cell(s.lagMinutes, 2) + "," + cell(p.yallopQ, 3) + "," + cell(p.odehV, 3) + "\n";
     return line;

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/fonts.h"
+#include "products/iso_time.h"
 #include "products/map_table.h"
 #include "scan/worldmap_file.h"
 #include "base/calendar.h"
@@ -366,14 +367,8 @@ std::size_t zoneOf(Criterion criterion, const MapPlace& place) {
 
 std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening) {
     const bool morning = evening.morning();
-    const CalendarDate date = dayNumberToDate(evening.dayNumber());
-    char day[40];
-    std::snprintf(day, sizeof day, "%04d-%02d-%02d", static_cast<int>(date.year), static_cast<int>(date.month),
-                  static_cast<int>(date.day));
-    const double conjunctionUt = evening.newMoonDayNumber() - evening.evening().deltaTHours / 24;
-    const CalendarDate c = dayNumberToDate(conjunctionUt);
-    const double c0 = dateToDayNumber(static_cast<int>(c.year), static_cast<int>(c.month), c.day);
-    std::string conjunction = utcInstant(c0, (conjunctionUt - c0) * 24);
+    const std::string day = isoDate(dayNumberToDate(evening.dayNumber()));
+    std::string conjunction = isoUniversal(evening.newMoonDayNumber() - evening.evening().deltaTHours / 24);
     conjunction = conjunction.substr(0, 10) + " " + conjunction.substr(11, 5) + " UT";
     const Criterion criterion = evening.criterion();
     std::string name = criterionShortName(criterion, evening.evening().yallopMoment);

@@ -246,7 +246,7 @@ TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
         ASSERT_EQ(rows[i].size(), 23u) << i;
         EXPECT_EQ(rows[i][2], "0");
         EXPECT_EQ(rows[i][3], "");
-        EXPECT_EQ(rows[i][4], "no-sunset");
+        EXPECT_EQ(rows[i][4], "noSunset");
         EXPECT_EQ(rows[i][5], "");
     }
     EXPECT_NE(out.out.find("\"placesByClass\":{\"N\":288,"), std::string::npos) << out.out;

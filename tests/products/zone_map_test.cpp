@@ -51,7 +51,7 @@ public:
                 else cells.back() += ch;
             }
             const std::string& cause = cells[4];
-            const bool own = cause.empty() || cause == "below-criterion";
+            const bool own = cause.empty() || cause == "belowCriterion";
             places.push_back({std::stod(cells[0]), std::stod(cells[1]), own ? cells[3] : cause});
         }
     }

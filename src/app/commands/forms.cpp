@@ -40,31 +40,6 @@ void sexagesimalAngleField(Fields& f, std::string_view name, std::string_view la
     f.numberAs(name, label, p.whole + p.middle / 60.0 + p.last / 3600.0, 4, dmsText(degrees, degreeMarks));
 }
 
-std::string isoDate(int year, int month, int day) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    return text;
-}
-
-std::string isoDate(const CalendarDate& date) {
-    return isoDate(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
-}
-
-std::string isoDateTime(double dayNumber) {
-    // To the nearest second; a tenth of a second more keeps the rounded
-    // instant on its side of midnight.
-    const double rounded = std::nearbyint(dayNumber * secondsPerDay) / secondsPerDay;
-    const CalendarDate date = dayNumberToDate(rounded + 0.1 / secondsPerDay);
-    const auto second = static_cast<int>(std::floor(date.fraction * secondsPerDay));
-    char time[32];
-    std::snprintf(time, sizeof time, "T%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
-    return isoDate(date) + time;
-}
-
-std::string isoInstant(double universalDayNumber, int offsetSeconds) {
-    return isoDateTime(universalDayNumber + offsetSeconds / secondsPerDay) + isoOffset(offsetSeconds);
-}
-
 int clockOffsetSeconds(const State& state, double universalDayNumber) {
     if (const auto& zone = state.commandPlace.zone) {
         const double unixDays = universalDayNumber + julianDayOfDayNumberZero - julianDayOfUnixEpoch;

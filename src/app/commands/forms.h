@@ -8,6 +8,7 @@
 
 #include "app/commands/report.h"
 #include "base/calendar.h"
+#include "products/iso_time.h"
 #include "program/state.h"
 
 namespace lunovis::commands {
@@ -22,17 +23,6 @@ void hoursField(Fields& f, std::string_view name, std::string_view label, double
 // An angle the screen shows in degrees, minutes and seconds only: in JSON
 // the degrees of those whole seconds, 4 decimals.
 void sexagesimalAngleField(Fields& f, std::string_view name, std::string_view label, double degrees);
-
-// "YYYY-MM-DD".
-std::string isoDate(int year, int month, int day);
-std::string isoDate(const CalendarDate& date);
-// The date and time of a day number to the second, "2024-03-11T15:31:10",
-// in the calendar the screens use (Julian before 15 October 1582).
-std::string isoDateTime(double dayNumber);
-// An instant as a clock that is offsetSeconds ahead of UT shows it, with
-// that offset: "2024-03-11T18:31:10+03:00".  The one form of a local
-// instant in every command's output.
-std::string isoInstant(double universalDayNumber, int offsetSeconds);
 
 // How far the place's clock is ahead of UT at an instant: its zone and the
 // summer hour in force.

@@ -38,7 +38,7 @@ void Fields::flag(std::string_view name, std::string_view label, bool value) {
 }
 
 void Fields::instant(std::string_view name, std::string_view label, const Instant& instant, std::string shown) {
-    std::string json = "{\"utc\":" + jsonString(isoDateTime(instant.universal) + "Z");
+    std::string json = "{\"utc\":" + jsonString(isoUniversal(instant.universal));
     if (instant.offsetSeconds) json += ",\"local\":" + jsonString(isoInstant(instant.universal, *instant.offsetSeconds));
     if (instant.dynamical)
         json += ",\"td\":" + jsonString(isoDateTime(*instant.dynamical)) +

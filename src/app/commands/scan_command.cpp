@@ -379,7 +379,7 @@ int runPlaces(const Arguments& args, const CommandContext& context, const State&
     const Criterion criterion = evening.criterion();
     const double day = evening.dayNumber();
     const auto instant = [&](Fields& f, std::string_view name, std::string_view label, double hours) {
-        f.add(name, label, "{\"utc\":\"" + utcInstant(day, hours) + "\"}", utcInstant(day, hours));
+        f.instant(name, label, {day + hours / 24, std::nullopt, std::nullopt}, isoUniversal(day + hours / 24));
     };
     for (const PlaceSighting& s : judged) {
         const MapPlace& p = s.verdict;
@@ -388,7 +388,7 @@ int runPlaces(const Arguments& args, const CommandContext& context, const State&
         f.number("latitude", "Latitude", s.place.latitude, 6);
         f.number("longitude", "Longitude", s.place.longitude, 6);
         f.number("elevationMetres", "Elevation (m)", s.place.elevationMetres, 0);
-        classField(f, "class", "Class", p.visibility, visibilityClassText(criterion, p.visibility));
+        classField(f, "visibilityClass", "Class", p.visibility, visibilityClassText(criterion, p.visibility));
         const char letter = zoneLetter(criterion, p);
         f.text("zone", "Zone", letter ? std::string(1, letter) : std::string());
         f.text("cause", "Cause", causeWord(p.cause, evening.morning()));
@@ -396,7 +396,7 @@ int runPlaces(const Arguments& args, const CommandContext& context, const State&
             f.number("moonAgeHours", "Age (h)", p.ageHours, 4);
             instant(f, evening.morning() ? "sunrise" : "sunset", evening.morning() ? "Sunrise" : "Sunset", p.sunsetUt);
         }
-        if (s.lagMinutes) f.number("lagMinutes", "Lag (min)", *s.lagMinutes, 2);
+        if (s.lagMinutes) f.number("sunsetMoonsetLagMinutes", "Lag (min)", *s.lagMinutes, 2);
         if (s.bestTimeUt) instant(f, "bestTime", "Best time", *s.bestTimeUt);
         if (s.moonAltitude) {
             f.number("moonAltitudeAtBestTime", "Moon's altitude", *s.moonAltitude, 2);
