@@ -34,14 +34,16 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$jobs"
 
 case "${1:-run}" in
 run)
+    # The program alone (with its catalogues and web page beside it), not the tests.
+    cmake --build "$build" -j "$jobs" --target lunovis lunovis_web_files
     shift || true
     exec "$build/src/lunovis" "$@"
     ;;
 test)
+    cmake --build "$build" -j "$jobs"
     (cd "$build" && ctest --output-on-failure -j "$jobs")
     exec "$here/tools/reliability.sh"
     ;;
