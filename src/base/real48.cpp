@@ -1,5 +1,6 @@
 #include "base/real48.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -19,11 +20,13 @@ constexpr double largestReal48 = 0x1.fffffffffep126;
 double roundToReal48(double value) {
     if (std::isnan(value)) return 0.0;
     if (std::isinf(value)) return std::copysign(largestReal48, value);
-    int exponent = 0;
-    const double mantissa = std::frexp(value, &exponent);  // 0.5 <= |mantissa| < 1
-    // 40 significant bits: the hidden one and the fraction.  The default
-    // rounding mode rounds to nearest with ties to even.
-    const double rounded = std::ldexp(std::nearbyint(std::ldexp(mantissa, fractionBits + 1)), exponent - fractionBits - 1);
+    // The double's 52 fraction bits rounded to 39, to nearest with ties to
+    // even; a carry out of the fraction raises the exponent, as it should.
+    constexpr int dropped = 52 - fractionBits;
+    constexpr std::uint64_t droppedMask = (std::uint64_t{1} << dropped) - 1;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t half = (droppedMask >> 1) + ((bits >> dropped) & 1);
+    const double rounded = std::bit_cast<double>((bits + half) & ~droppedMask);
     if (std::fabs(rounded) < smallestReal48) return 0.0;
     if (std::fabs(rounded) > largestReal48) return std::copysign(largestReal48, value);
     return rounded;

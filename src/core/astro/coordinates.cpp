@@ -1,7 +1,9 @@
 #include "astro/coordinates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "astro/timescales.h"
@@ -170,11 +172,35 @@ void eclipticToEquatorial(CoordinateState& state, const Place& place, const Posi
     state.rightAscension = reduceRadians(alpha);
 }
 
+namespace {
+
+// The observer's geocentric place (rho sin phi', rho cos phi'), kept for the
+// last latitude and height asked on the thread: a place's evening asks for
+// it at every step of its Sun and Moon.
+// (Compared bit for bit: -0 and 0 give zeros of their own sign.)
+struct GeocentricPlace {
+    bool known = false;
+    std::uint64_t phiBits = 0, heightBits = 0;
+    double rhoSin = 0, rhoCos = 0;
+};
+
+const GeocentricPlace& geocentricPlace(double phi, double height) {
+    thread_local GeocentricPlace last;
+    const auto phiBits = std::bit_cast<std::uint64_t>(phi), heightBits = std::bit_cast<std::uint64_t>(height);
+    if (!last.known || phiBits != last.phiBits || heightBits != last.heightBits) {
+        const double u = std::atan(earthFlattening * std::tan(phi));
+        last = {true, phiBits, heightBits, earthFlattening * std::sin(u) + height / earthRadius * std::sin(phi),
+                std::cos(u) + height / earthRadius * std::cos(phi)};
+    }
+    return last;
+}
+
+}  // namespace
+
 void topocentricShift(CoordinateState& state, double phi, double height, double delta, double hourAngleRadians,
                       double p, EquatorialMode mode) {
-    const double u = std::atan(earthFlattening * std::tan(phi));
-    const double rhoSin = earthFlattening * std::sin(u) + height / earthRadius * std::sin(phi);
-    const double rhoCos = std::cos(u) + height / earthRadius * std::cos(phi);
+    const GeocentricPlace& observer = geocentricPlace(phi, height);
+    const double rhoSin = observer.rhoSin, rhoCos = observer.rhoCos;
     const double s = mode == EquatorialMode::moon ? std::sin(p) : p;
     const double denominator = std::cos(delta) - rhoCos * s * std::cos(hourAngleRadians);
     const double shift = std::atan(-rhoCos * s * std::sin(hourAngleRadians) / denominator);
