@@ -28,7 +28,13 @@ const std::string_view programDescription =
     "The moon-ephemeris and crescent-visibility calculator.  Without a command it\n"
     "starts the interactive program; s or S selects the 256-colour 640 x 480 mode,\n"
     "h or H the 800 x 600 one.  A command computes without a screen and prints to\n"
-    "standard output.";
+    "standard output.\n"
+    "\n"
+    "The key script of --keys: characters are keys as typed; {ENTER} {ESC} {SPACE}\n"
+    "{BS} {TAB} {UP} {DOWN} {LEFT} {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL}\n"
+    "{F1}..{F10} {F12} {LBRACE} are named keys; {NOW} makes the next key already\n"
+    "waiting when the program polls the keyboard.  When the script runs out the\n"
+    "program ends with exit status 0.";
 
 Options readOptions(const commands::Arguments& args) {
     Options options;
