@@ -90,28 +90,28 @@ def check_json(schema, words, work):
     return lines
 
 
-def check_csv(path, shown, morning=False, spec_file="map.csv.json"):
-    spec = json.loads((SCHEMA_DIR / spec_file).read_text())["columns"]
+def check_csv(path, shown, morning=False, schema_file="map.csv.json"):
+    columns = json.loads((SCHEMA_DIR / schema_file).read_text())["columns"]
     if morning:
-        spec = [dict(c, name="sunriseUtc") if c["name"] == "sunsetUtc" else c for c in spec]
+        columns = [dict(c, name="sunriseUtc") if c["name"] == "sunsetUtc" else c for c in columns]
     with open(path, newline="") as table:
         rows = list(csv.reader(table))
-    names = [c["name"] for c in spec]
+    names = [c["name"] for c in columns]
     if rows[0] != names:
         fail(shown, f"CSV header {rows[0]} is not {names}")
         return
     patterns = {"any": r"", "number": r"^-?\d+(\.\d+)?$", "integer": r"^-?\d+$", "text": r"^[A-Za-z]*$",
                 "utc": r"^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$"}
     for number, row in enumerate(rows[1:], 2):
-        if len(row) != len(spec):
-            fail(f"{shown} line {number}", f"{len(row)} cells, not {len(spec)}")
+        if len(row) != len(columns):
+            fail(f"{shown} line {number}", f"{len(row)} cells, not {len(columns)}")
             continue
-        for cell, column in zip(row, spec):
+        for cell, column in zip(row, columns):
             if cell == "" and not column.get("required"):
                 continue
             if not re.match(patterns[column["type"]], cell):
                 fail(f"{shown} line {number} {column['name']}", f"{cell!r} is not {column['type']}")
-    if spec_file != "map.csv.json":
+    if schema_file != "map.csv.json":
         return
     seen = {(row[0], row[1]) for row in rows[1:]}
     if any(lon == "180.00" and (lat, "-180.00") in seen for lat, lon in seen):
@@ -163,7 +163,7 @@ with tempfile.TemporaryDirectory() as work:
     check_csv(pathlib.Path(work) / "morning.csv", "map --csv --morning", morning=True)
     for criterion in (["--criterion", "12"], ["--criterion", "odeh"], ["--criterion", "7"]):
         check_json("map-places", ["map", "--date", "2024-03-11", "--places", "gazetteer", "--csv", "places.csv", *criterion], work)
-        check_csv(pathlib.Path(work) / "places.csv", "map --places --csv", spec_file="map-places.csv.json")
+        check_csv(pathlib.Path(work) / "places.csv", "map --places --csv", schema_file="map-places.csv.json")
 
 for failure in failures[:60]:
     print(failure)
