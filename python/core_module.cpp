@@ -19,6 +19,7 @@
 
 #include "astro/appearance.h"
 #include "astro/phases.h"
+#include "astro/site.h"
 #include "astro/sun.h"
 #include "base/calendar.h"
 #include "eclipse/eclipses.h"
@@ -27,7 +28,6 @@
 #include "scan/scan_engine.h"
 #include "scan/visibility_grid.h"
 #include "scan/worldmap_file.h"
-#include "settings/preferences.h"
 #include "visibility/sighting.h"
 
 namespace py = pybind11;

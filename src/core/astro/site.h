@@ -49,4 +49,13 @@ struct Preferences {
     char skyFacing = 'N';                    // N, E, S or W: the local sky's horizon view
 };
 
+// The groups of factory values: the first group (default city, time mode,
+// summer-time rule, monitor, map), what a session starts with beside the
+// stored preferences, and the advanced group (criterion, scan, corrections).
+void setFactoryGroup(Preferences& prefs);
+void setSessionStart(Preferences& prefs);
+void setAdvancedGroup(Preferences& prefs);
+// Every preference as the three groups leave it.
+Preferences factoryPreferences();
+
 }  // namespace lunovis

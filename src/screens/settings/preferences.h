@@ -33,8 +33,6 @@ bool decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> reco
 
 void applyFactoryDefaults(State& state);
 void applyAdvancedDefaults(State& state);
-// Every preference as both of them leave it.
-Preferences factoryPreferences();
 // Start-up: clock into the working moment, defaults, then read or create the file.
 void loadPreferences(State& state);
 // The "SAVE THESE DEFAULTS TO DISK (Y/N) ? " dialog and the write.
