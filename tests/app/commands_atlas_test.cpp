@@ -15,6 +15,7 @@
 #include "settings/atlas.h"
 #include "settings/place_entry.h"
 #include "ui/format.h"
+#include "support/command_run.h"
 #include "support/rig.h"
 
 namespace lunovis {
@@ -22,17 +23,12 @@ namespace {
 
 const std::string cities = std::string(LUNOVIS_SOURCE_DIR) + "/data/cities.csv";
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using test::Outcome;
 
 Outcome atlas(const std::vector<std::string>& options) {
     std::vector<std::string> words = {"atlas"};
     words.insert(words.end(), options.begin(), options.end());
-    std::ostringstream out, err;
-    const int status = commands::runCommand(words, LUNOVIS_DATA_DIR, out, err);
-    return {status, out.str(), err.str()};
+    return test::command(words);
 }
 
 Atlas readBack() {

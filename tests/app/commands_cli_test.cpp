@@ -18,21 +18,14 @@
 #include "platform/files.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"
+#include "support/command_run.h"
 #include "support/rig.h"
 
 namespace lunovis {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome command(const std::vector<std::string>& words) {
-    std::ostringstream out, err;
-    const int status = commands::runCommand(words, LUNOVIS_DATA_DIR, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::command;
+using test::Outcome;
 
 std::string readText(const std::string& path) {
     std::ifstream in(path);

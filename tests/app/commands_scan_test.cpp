@@ -23,22 +23,15 @@
 #include "settings/preferences.h"
 #include "base/calendar.h"
 #include "ui/format.h"
+#include "support/command_run.h"
 #include "support/png_file.h"
 #include "support/rig.h"
 
 namespace lunovis {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(const std::vector<std::string>& words) {
-    std::ostringstream out, err;
-    const int status = commands::runCommand(words, LUNOVIS_DATA_DIR, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::Outcome;
+const auto run = test::command;
 
 std::vector<std::uint8_t> scanFileBytes() {
     const auto bytes = platform::readWholeFile(scanFileName);

@@ -13,21 +13,14 @@
 #include <vector>
 
 #include "app/commands/commands.h"
+#include "support/command_run.h"
 #include "support/rig.h"
 
 namespace lunovis {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome command(const std::vector<std::string>& words) {
-    std::ostringstream out, err;
-    const int status = commands::runCommand(words, LUNOVIS_DATA_DIR, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::command;
+using test::Outcome;
 
 // The JSON text of a field: a string with its quotes, a number, a word or a
 // flat object; "" when the output has none.
