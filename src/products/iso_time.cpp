@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "files/time_zones.h"
 
@@ -38,6 +39,15 @@ std::string isoUniversal(double universalDayNumber) { return isoDateTime(univers
 
 std::string isoInstant(double universalDayNumber, int offsetSeconds) {
     return isoDateTime(universalDayNumber + offsetSeconds / secondsPerDay) + isoOffset(offsetSeconds);
+}
+
+std::string isoUniversalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 }  // namespace lunovis

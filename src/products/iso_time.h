@@ -21,5 +21,7 @@ std::string isoUniversal(double universalDayNumber);
 // An instant as a clock that is offsetSeconds ahead of UT shows it, with that
 // offset: "2024-03-11T18:31:10+03:00".
 std::string isoInstant(double universalDayNumber, int offsetSeconds);
+// The system clock's instant in UTC, to the second: "2024-03-11T15:31:10Z".
+std::string isoUniversalNow();
 
 }  // namespace lunovis

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <span>
 
+#include "products/iso_time.h"
 #include "visibility/criteria.h"
 
 namespace lunovis::web {
@@ -232,19 +232,9 @@ std::string get(const Checked& checked, std::string_view name, std::string fallb
     return found == checked.end() ? fallback : found->second;
 }
 
-// The UTC date today.
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-    return text;
-}
-
 ZoneMapQuery mapQueryOf(const Checked& checked) {
     ZoneMapQuery q;
-    q.date = get(checked, "date", today());
+    q.date = get(checked, "date", isoUniversalNow().substr(0, 10));
     q.criterion = criterionOfWord(get(checked, "criterion", std::to_string(yallopCriterion)));
     q.morning = get(checked, "time") == "morning";
     q.resolution = std::stod(get(checked, "resolution", "1"));

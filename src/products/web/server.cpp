@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <thread>
+
+#include "products/iso_time.h"
 
 namespace lunovis::web {
 
@@ -31,15 +32,6 @@ std::string loggedTarget(const httplib::Request& req) {
     if (target.size() > 200) target = target.substr(0, 200) + "...";
     std::replace_if(target.begin(), target.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
     return target;
-}
-
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
 }
 
 }  // namespace
@@ -82,7 +74,7 @@ WebServer::WebServer(Api& api, ServerSettings settings, std::ostream& log)
         res.set_content(errorJson("the server failed on this request"), "application/json");
     });
     s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        std::string line = utcNow() + " " + req.remote_addr + " " + (req.method.empty() ? "-" : req.method) + " " +
+        std::string line = isoUniversalNow() + " " + req.remote_addr + " " + (req.method.empty() ? "-" : req.method) + " " +
                            loggedTarget(req) + " " + std::to_string(res.status) + " " + std::to_string(res.body.size());
         if (requestStart) {
             const std::chrono::duration<double, std::milli> taken = Clock::now() - *requestStart;
