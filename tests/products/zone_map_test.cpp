@@ -258,7 +258,7 @@ TEST(ZoneMapPicture, GlobeAndContours) {
     std::size_t contour = 0;
     for (const platform::Rgb& p : image.pixels) contour += p.b > p.r + 40 && p.b > p.g + 40;
     EXPECT_GT(contour, 500u);
-    const std::string svg = zoneMapSvg(evening, view, raster, Coastline{});
+    const std::string svg = zoneMapSvg(evening, view, pool, Coastline{});
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("data:image/png;base64,iVBORw0KGgo"), std::string::npos);
     EXPECT_NE(svg.find("Criterion: Odeh"), std::string::npos);
