@@ -71,8 +71,12 @@ void BandTracer::crossings(const BandedPlace& a, const BandedPlace& b, OutlinePo
                            std::uint64_t base, std::vector<Crossing>& out) const {
     out.clear();
     if (a.band == b.band) return;
+    double last = 0;
     const auto at = [&](double t, unsigned index, int after) {
-        t = edgeMargin + (1 - 2 * edgeMargin) * std::clamp(t, 0.0, 1.0);
+        // Kept off the ends, and after the crossing before it.
+        t = std::clamp(t, std::min(1 - edgeMargin, std::max(edgeMargin, index ? last + edgeMargin / 8 : 0.0)),
+                       1 - edgeMargin);
+        last = t;
         out.push_back({{base + index, {pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t}}, after});
     };
     if (std::isnan(a.quantity) || std::isnan(b.quantity) || a.quantity == b.quantity) {
