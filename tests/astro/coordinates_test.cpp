@@ -215,6 +215,26 @@ TEST(EclipticToEquatorial, MoonShiftedOnlyWhenInForce) {
               0);
 }
 
+// The observer's place is kept between conversions (the evening of one place
+// asks for it at every step); a conversion for another place in between
+// changes nothing.
+TEST(EclipticToEquatorial, DoesNotDependOnTheConversionBefore) {
+    PositionSettings settings;
+    settings.shift = ObserverShift::topocentric;
+    const DateFrame frame = dateFrame(36600.5);
+    const auto moonAt = [&](const Place& place) {
+        return eclipticToEquatorial(frame, place, settings, 100 * deg, 2 * deg, 18, EquatorialMode::moon, 0.95 * deg);
+    };
+    const Place here{52, 5, 15, 30}, there{-33, 18, 30, 1500};
+    const EquatorialPosition first = moonAt(here);
+    const EquatorialPosition elsewhere = moonAt(there);
+    const EquatorialPosition again = moonAt(here);
+    EXPECT_NE(elsewhere.declination, first.declination);
+    EXPECT_EQ(again.rightAscension, first.rightAscension);
+    EXPECT_EQ(again.declination, first.declination);
+    EXPECT_EQ(again.moonSemiDiameter, first.moonSemiDiameter);
+}
+
 // Meeus's Mars of 2003 August 28 at Palomar: delta 15 46' 15.9" S, hour
 // angle 288.7958, parallax from 0.37276 au, height 1706 m give an RA shift
 // of +1.29 s and a declination of 15 46' 30.0" S.
