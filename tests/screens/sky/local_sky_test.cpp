@@ -10,7 +10,7 @@
 #include "program/state.h"
 #include "astro/timescales.h"
 #include "base/calendar.h"
-#include "sky/sky_rig.h"
+#include "screens/sky/sky_rig.h"
 #include "support/graphics_rig.h"
 
 namespace lunovis {

@@ -18,7 +18,7 @@
 #include "base/calendar.h"
 #include "ui/format.h"
 #include "app/mainmenu.h"
-#include "summary/summary_rig.h"
+#include "screens/summary/summary_rig.h"
 #include "support/reference_fixture.h"
 #include "visibility/sighting.h"
 

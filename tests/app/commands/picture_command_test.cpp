@@ -13,7 +13,7 @@
 #include "settings/preferences.h"
 #include "sky/local_sky.h"
 #include "sky/star_chart.h"
-#include "summary/summary_rig.h"
+#include "screens/summary/summary_rig.h"
 #include "support/png_file.h"
 
 namespace lunovis {

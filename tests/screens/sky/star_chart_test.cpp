@@ -11,7 +11,7 @@
 
 #include "program/state.h"
 #include "sky/local_sky.h"
-#include "sky/sky_rig.h"
+#include "screens/sky/sky_rig.h"
 #include "support/graphics_rig.h"
 
 namespace lunovis {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/commands/commands.h"
-#include "summary/summary_rig.h"
+#include "screens/summary/summary_rig.h"
 
 namespace lunovis {
 namespace {

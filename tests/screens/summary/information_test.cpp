@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "program/state.h"
-#include "summary/summary_rig.h"
+#include "screens/summary/summary_rig.h"
 
 namespace lunovis {
 namespace {
