@@ -1,5 +1,6 @@
 #include "eclipse/eclipse_screen.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,8 @@ void showEclipsesOfYear(State& state) {
         con.write("ENTER THE YEAR IN FULL (500-2100):   ");
         const std::optional<std::int16_t> answer = readInteger(state, 500, 2100, state.working.year, 4);
         if (!answer) return;
-        const std::int16_t year = state.working.year = *answer;
+        const std::int16_t year = *answer;
+        state.working.year = year;
 
         const YearEclipses eclipses = eclipsesOfYear(year);
         con.textBackground(Colour::Black);
