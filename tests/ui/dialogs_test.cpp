@@ -95,13 +95,11 @@ TEST_F(DialogTest, DrawMenuBarColoursTheEntry) {
 
 TEST(WaitForSpace, EndsOnSpaceOrEsc) {
     Rig space("ab{UP}{ENTER}{SPACE}x");
-    waitForSpace(space.state);
-    EXPECT_FALSE(space.state.escapeFlag);
+    EXPECT_TRUE(waitForSpace(space.state));
     EXPECT_EQ(space.frontend.keysLeft(), 1u);
 
     Rig esc("a{ESC}x");
-    waitForSpace(esc.state);
-    EXPECT_TRUE(esc.state.escapeFlag);
+    EXPECT_FALSE(waitForSpace(esc.state));
     EXPECT_EQ(esc.frontend.keysLeft(), 1u);
 }
 

@@ -34,18 +34,16 @@ TEST(OpenGraphics, ArgumentPicksTheDriverAndMode) {
     for (const auto& c : cases) {
         Rig rig("", test::testMoment(), c.adapter);
         rig.state.firstArgument = c.argument;
-        rig.state.escapeFlag = true;
-        openGraphics(rig.state);
+        EXPECT_TRUE(openGraphics(rig.state)) << c.argument;
         const auto& g = rig.machine.graphics;
         EXPECT_TRUE(g.isOpen()) << c.argument;
-        EXPECT_FALSE(rig.state.escapeFlag) << c.argument;
         EXPECT_EQ(g.width(), c.width) << c.argument;
         EXPECT_EQ(g.height(), c.height) << c.argument;
         EXPECT_EQ(g.maxColor() + 1, c.colours) << c.argument;
     }
 }
 
-TEST(OpenGraphics, FailureShowsTheWarningBoxAndSetsEscape) {
+TEST(OpenGraphics, FailureShowsTheWarningBoxAndIsReported) {
     struct Case {
         Adapter adapter;
         const char* argument;
@@ -53,10 +51,9 @@ TEST(OpenGraphics, FailureShowsTheWarningBoxAndSetsEscape) {
     for (const Case c : {Case{Adapter::Ega, "S"}, Case{Adapter::Hercules, "h"}, Case{Adapter::Cga, "H"}}) {
         Rig rig("", test::testMoment(), c.adapter);
         rig.state.firstArgument = c.argument;
-        openGraphics(rig.state);
+        EXPECT_FALSE(openGraphics(rig.state));
         const auto& con = rig.machine.console;
         EXPECT_FALSE(rig.machine.graphics.isOpen());
-        EXPECT_TRUE(rig.state.escapeFlag);
         EXPECT_EQ(test::textAt(con, 15, 2, 25), "WARNING: Graphics Error !");
         EXPECT_EQ(test::textAt(con, 2, 3, 30), "Graphics hardware not detected");
         EXPECT_EQ(con.cell(15, 2).attr >> 4, platform::LightRed);
@@ -92,7 +89,7 @@ TEST(KeyBars, GraphicsBarsFillTheBottomStrip) {
         for (const char* argument : {"", "H"}) {  // 640 x 480 and 800 x 600
             Rig rig;
             rig.state.firstArgument = argument;
-            openGraphics(rig.state);
+            ASSERT_TRUE(openGraphics(rig.state));
             auto& g = rig.machine.graphics;
             g.setFillStyle(platform::FillStyle::Solid, platform::Red);
             g.bar(0, 0, g.getMaxX(), g.getMaxY());

@@ -73,12 +73,12 @@ struct PrintRig : test::Rig {
 
 struct Dump {
     const char* name;
-    std::function<void(State&)> run;
+    std::function<DumpResult(State&)> run;
 };
-const Dump epsonPortrait{"Epson portrait", [](State& s) { dumpEpson(s, 1, 0); }};
-const Dump epsonLandscape{"Epson landscape", [](State& s) { dumpEpson(s, 0, 1); }};
-const Dump hpPortrait{"HP portrait", [](State& s) { dumpHP(s, 0); }};
-const Dump hpLandscape{"HP landscape", [](State& s) { dumpHP(s, 1); }};
+const Dump epsonPortrait{"Epson portrait", [](State& s) { return dumpEpson(s, 1, 0); }};
+const Dump epsonLandscape{"Epson landscape", [](State& s) { return dumpEpson(s, 0, 1); }};
+const Dump hpPortrait{"HP portrait", [](State& s) { return dumpHP(s, 0); }};
+const Dump hpLandscape{"HP landscape", [](State& s) { return dumpHP(s, 1); }};
 
 TEST(ScreenDump, BlankVgaScreenStreams) {
     const std::pair<Dump, std::string> cases[] = {
@@ -89,9 +89,10 @@ TEST(ScreenDump, BlankVgaScreenStreams) {
     };
     for (const auto& [dump, expected] : cases) {
         PrintRig rig;
-        dump.run(rig.state);
+        const DumpResult result = dump.run(rig.state);
         EXPECT_EQ(rig.printed(), expected) << dump.name;
-        EXPECT_FALSE(rig.state.dumpAborted);
+        EXPECT_EQ(result.outcome, platform::PrintOutcome::Taken) << dump.name;
+        EXPECT_FALSE(result.stoppedByEsc) << dump.name;
     }
 }
 
@@ -179,13 +180,10 @@ TEST(ScreenDump, EscStopsBeforeTheByteAndTheNextDumpRunsToTheEnd) {
     for (const auto& [dump, start, full] : cases) {
         // Other keys are read and ignored; the ESC waits at the third data byte.
         PrintRig rig("{NOW}a{NOW}{F1}{NOW}{ESC}");
-        dump.run(rig.state);
-        EXPECT_TRUE(rig.state.dumpAborted) << dump.name;
+        EXPECT_TRUE(dump.run(rig.state).stoppedByEsc) << dump.name;
         const std::string stopped = start + std::string(2, '\0');
         EXPECT_EQ(rig.printed(), stopped) << dump.name;
-        EXPECT_FALSE(rig.state.escapeFlag);
-        dump.run(rig.state);
-        EXPECT_FALSE(rig.state.dumpAborted) << dump.name;
+        EXPECT_FALSE(dump.run(rig.state).stoppedByEsc) << dump.name;
         EXPECT_EQ(rig.printed(), stopped + full) << dump.name;
     }
 }
@@ -212,7 +210,6 @@ TEST(PrintDialog, KeysChooseTheDump) {
         printDialog(rig.state, c.printNow);
         EXPECT_EQ(rig.printed(), c.printed) << c.keys;
         EXPECT_EQ(rig.frontend.keysLeft(), 0u) << c.keys;
-        EXPECT_FALSE(rig.state.escapeFlag) << c.keys;
         EXPECT_EQ(test::stripRows(rig.machine.graphics),
                   test::stripWith(rig.machine.graphics, "[P]rint, SPACE BAR for menu..."))
             << c.keys;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "support/rig.h"
 
 namespace lunovis {
@@ -58,7 +61,6 @@ TEST(ReadInteger, EnterAloneWritesAndReturnsTheDefault) {
     EXPECT_EQ(rig.entry(), "3");
     EXPECT_EQ(rig.state.con.whereX(), 1);
     EXPECT_EQ(rig.state.con.whereY(), promptRow + 1);
-    EXPECT_FALSE(rig.state.escapeFlag);
 }
 
 TEST(ReadInteger, TypedValues) {
@@ -94,7 +96,7 @@ TEST(ReadInteger, OutOfRangeShowsTheWarningAndAsksAgain) {
     for (const char* script : {"13{ENTER}", "0{ENTER}", "-{ENTER}", "1-2{ENTER}"}) {
         SCOPED_TRACE(script);
         PromptRig rig(script);
-        EXPECT_THROW(readInteger(rig.state, 1, 12, 3, 3), EndOfInput);
+        EXPECT_THROW(static_cast<void>(readInteger(rig.state, 1, 12, 3, 3)), EndOfInput);
         expectWarningBox(rig, numberWarning, numberMessage);
         EXPECT_EQ(rig.entry(), "");
         EXPECT_TRUE(rig.atPrompt());
@@ -104,7 +106,7 @@ TEST(ReadInteger, OutOfRangeShowsTheWarningAndAsksAgain) {
 
 TEST(ReadInteger, ANonNumberInsideTheRangeIsErasedWithoutWarning) {
     PromptRig rig("1-2{ENTER}");
-    EXPECT_THROW(readInteger(rig.state, -5, 5, 3, 3), EndOfInput);
+    EXPECT_THROW(static_cast<void>(readInteger(rig.state, -5, 5, 3, 3)), EndOfInput);
     expectTopRowsBlank(rig);
     EXPECT_EQ(rig.entry(), "");
     EXPECT_TRUE(rig.atPrompt());
@@ -119,7 +121,7 @@ TEST(ReadInteger, AValidEntryErasesTheWarning) {
 
 TEST(ReadInteger, ADefaultBelowTheMinimumIsRefused) {
     PromptRig rig("{ENTER}");
-    EXPECT_THROW(readInteger(rig.state, 1, 12, 0, 2), EndOfInput);
+    EXPECT_THROW(static_cast<void>(readInteger(rig.state, 1, 12, 0, 2)), EndOfInput);
     expectWarningBox(rig, numberWarning, numberMessage);
 }
 
@@ -130,10 +132,9 @@ TEST(ReadInteger, ADefaultAboveTheMaximumForcesAnAnswer) {
     EXPECT_EQ(rig.frontend.keysLeft(), 0u);
 }
 
-TEST(ReadInteger, EscReturnsTheDefaultAndSetsTheFlag) {
+TEST(ReadInteger, EscGivesNoAnswer) {
     PromptRig rig("1{ESC}");
-    EXPECT_EQ(readInteger(rig.state, 1, 12, 3, 2), 3);
-    EXPECT_TRUE(rig.state.escapeFlag);
+    EXPECT_EQ(readInteger(rig.state, 1, 12, 3, 2), std::nullopt);
 }
 
 TEST(ReadReal, EnterAloneEchoesTheDefaultInScientificNotation) {
@@ -171,15 +172,14 @@ TEST(ReadReal, BadEntriesAreAskedAgain) {
 
 TEST(ReadReal, OutOfRangeShowsTheWarning) {
     PromptRig rig("90.5{ENTER}");
-    EXPECT_THROW(readReal(rig.state, -90, 90, 52.5, 10), EndOfInput);
+    EXPECT_THROW(static_cast<void>(readReal(rig.state, -90, 90, 52.5, 10)), EndOfInput);
     expectWarningBox(rig, numberWarning, numberMessage);
     EXPECT_TRUE(rig.atPrompt());
 }
 
-TEST(ReadReal, EscReturnsTheDefault) {
+TEST(ReadReal, EscGivesNoAnswer) {
     PromptRig rig("12{ESC}");
-    EXPECT_EQ(readReal(rig.state, -90, 90, 52.5, 10), 52.5);
-    EXPECT_TRUE(rig.state.escapeFlag);
+    EXPECT_EQ(readReal(rig.state, -90, 90, 52.5, 10), std::nullopt);
 }
 
 TEST(ReadName, TakesLettersAndSingleBlanks) {
@@ -199,9 +199,7 @@ TEST(ReadName, TakesLettersAndSingleBlanks) {
     };
     for (const auto& c : cases) {
         PromptRig rig(c.script);
-        std::string name;
-        readName(rig.state, name, c.maxLength);
-        EXPECT_EQ(name, c.name) << c.script;
+        EXPECT_EQ(readName(rig.state, "", c.maxLength), c.name) << c.script;
         EXPECT_EQ(rig.entry(), c.name) << c.script;
         EXPECT_EQ(rig.state.con.whereY(), promptRow + 1) << c.script;
     }
@@ -211,8 +209,7 @@ TEST(ReadName, RefusesLeadingTrailingAndDoubleBlanks) {
     for (const char* script : {" AB{ENTER}", "AB {ENTER}", "NEW  YORK{ENTER}", " {ENTER}"}) {
         SCOPED_TRACE(script);
         PromptRig rig(script);
-        std::string name;
-        EXPECT_THROW(readName(rig.state, name, 15), EndOfInput);
+        EXPECT_THROW(static_cast<void>(readName(rig.state, "", 15)), EndOfInput);
         expectWarningBox(rig, nameWarning, nameMessage);
         EXPECT_EQ(rig.entry(), "");
         EXPECT_TRUE(rig.atPrompt());
@@ -221,9 +218,7 @@ TEST(ReadName, RefusesLeadingTrailingAndDoubleBlanks) {
 
 TEST(ReadName, AcceptsAfterARefusalAndErasesTheWarning) {
     PromptRig rig("AB {ENTER}CAIRO{ENTER}");
-    std::string name;
-    readName(rig.state, name, 15);
-    EXPECT_EQ(name, "CAIRO");
+    EXPECT_EQ(readName(rig.state, "", 15), "CAIRO");
     expectTopRowsBlank(rig);
 }
 
@@ -243,41 +238,37 @@ TEST(ReadName, StartingFromAFirstLetter) {
     for (const auto& c : cases) {
         PromptRig rig(c.script);
         rig.state.con.write('L');
-        std::string name = "L";
-        readName(rig.state, name, 15);
-        EXPECT_EQ(name, c.name) << c.script;
+        EXPECT_EQ(readName(rig.state, "L", 15), c.name) << c.script;
         EXPECT_EQ(rig.entry(), c.shown) << c.script;
         EXPECT_EQ(rig.frontend.keysLeft(), 0u) << c.script;
     }
 }
 
-TEST(ReadName, EscLeavesTheTextUnchanged) {
-    PromptRig rig("AB{ESC}");
-    std::string name = "Q";
-    readName(rig.state, name, 15);
-    EXPECT_EQ(name, "Q");
-    EXPECT_TRUE(rig.state.escapeFlag);
+TEST(ReadName, EscGivesNoAnswer) {
+    for (const char* initial : {"", "Q"}) {
+        PromptRig rig("AB{ESC}");
+        EXPECT_EQ(readName(rig.state, initial, 15), std::nullopt) << initial;
+    }
 }
 
 TEST(ReadChoiceKey, ReturnsOneOfTheTwoKeys) {
     struct Case {
         const char* script;
         char defaultKey;
-        char result;
+        std::optional<char> result;  // nothing for ESC
         std::size_t keysLeft;
     };
     const Case cases[] = {
         {"b", 'a', 'B', 0},
         {"{ENTER}", 'b', 'B', 0},
         {"xq{ENTER}a", 'x', 'A', 0},  // a default that is neither: ENTER does nothing
-        {"{ESC}a", 'a', 27, 1},
+        {"{ESC}a", 'a', std::nullopt, 1},
     };
     for (const auto& c : cases) {
         PromptRig rig(c.script);
         EXPECT_EQ(readChoiceKey(rig.state, 'a', 'B', c.defaultKey), c.result) << c.script;
         EXPECT_EQ(rig.frontend.keysLeft(), c.keysLeft) << c.script;
-        EXPECT_EQ(rig.state.escapeFlag, c.result == 27) << c.script;
-        EXPECT_EQ(rig.entry(), c.result == 27 ? "" : std::string(1, c.result)) << c.script;
+        EXPECT_EQ(rig.entry(), c.result ? std::string(1, *c.result) : "") << c.script;
     }
 }
 
@@ -285,18 +276,18 @@ TEST(ReadYesNo, EnterFollowsTheMode) {
     struct Case {
         const char* script;
         int mode;
-        char result;
+        std::optional<char> result;  // nothing for ESC
     };
     const Case cases[] = {
         {"{ENTER}", 0, 'N'}, {"{ENTER}", 1, 'Y'}, {"{ENTER}y", 2, 'Y'},
-        {"x{ENTER}n", 2, 'N'}, {"y", 0, 'Y'}, {"{ESC}", 1, 27},
+        {"x{ENTER}n", 2, 'N'}, {"y", 0, 'Y'}, {"{ESC}", 1, std::nullopt},
     };
     for (const auto& c : cases) {
         PromptRig rig(c.script);
         EXPECT_EQ(readYesNo(rig.state, c.mode), c.result) << c.script << " mode " << c.mode;
         EXPECT_EQ(rig.frontend.keysLeft(), 0u) << c.script;
-        if (c.result != 27) {
-            EXPECT_EQ(rig.entry(), std::string(1, c.result));
+        if (c.result) {
+            EXPECT_EQ(rig.entry(), std::string(1, *c.result));
             EXPECT_EQ(rig.state.con.whereY(), promptRow + 1);
         }
     }

@@ -89,7 +89,7 @@ TEST(AtlasImport, TheStarterAtlasInAnEmptyDirectory) {
     // The place dialog's pick list shows the imported towns in name order.
     test::Rig rig;
     test::prepareDialogScreen(rig.state);
-    EXPECT_THROW(enterPlace(rig.state), platform::EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlace(rig.state)), platform::EndOfInput);
     Atlas sorted = readBack();
     sortAtlas(sorted);
     for (int k = 1; k <= 17; ++k) {

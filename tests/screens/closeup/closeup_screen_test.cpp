@@ -309,13 +309,11 @@ TEST(MoonCloseUp, EscapeAtThePlaceOrTheDate) {
     CloseUpRig place("{ESC}");
     place.run();
     EXPECT_TRUE(place.frontend.frames.empty());
-    EXPECT_TRUE(place.state.escapeFlag);
 
     // ESC at the hour: the date entered stands and the close-up goes on.
     CloseUpRig date("{ENTER}" + fullMoon + "{ENTER}{ESC} ");
     date.run();
     EXPECT_EQ(date.frontend.frames.size(), 1u);
-    EXPECT_FALSE(date.state.escapeFlag);
     EXPECT_EQ(date.state.working.day, 21);
 }
 

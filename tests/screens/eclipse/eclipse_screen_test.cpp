@@ -122,8 +122,8 @@ TEST(EclipseScreen, EscOrSpaceGoBackToTheMenu) {
     // ESC at the prompt leaves the working year as it was.
     EclipseRig rig("20{ESC}");
     showEclipsesOfYear(rig.state);
-    EXPECT_TRUE(rig.state.escapeFlag);
     EXPECT_EQ(rig.state.working.year, 2026);
+    EXPECT_EQ(rig.row(2), "");  // no year is shown
 }
 
 TEST(EclipseDescription, TextOfEachKind) {

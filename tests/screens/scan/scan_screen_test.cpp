@@ -118,7 +118,6 @@ TEST(GlobalScan, FindsTheFirstEveningShowsItsSightingsAndWritesThemToScanDat) {
               std::vector<int>({2024, 3, 10, 2024, 3, 10}));
     EXPECT_EQ(rig.state.times.dayNumber, dateToDayNumber(2024, 3, 10));
     EXPECT_FALSE(rig.machine.graphics.isOpen());
-    EXPECT_FALSE(rig.state.escapeFlag);
 }
 
 // The key of the full-screen map lies over the coastline and the grid: no
@@ -252,7 +251,6 @@ TEST(GlobalScan, EscapeAtTheDateOrThePromptReturnsWithoutAScan) {
         test::ScanRig rig(keys);
         rig.state.times.dayNumber = 12345.5;
         runGlobalScan(rig.state);
-        EXPECT_TRUE(rig.state.escapeFlag) << keys;
         EXPECT_EQ(rig.state.times.dayNumber, 12345.5) << keys;
         EXPECT_FALSE(std::filesystem::exists(scanFileName)) << keys;
         for (const test::Pixels& frame : rig.frontend.frames) EXPECT_TRUE(frame.empty()) << keys;

@@ -55,11 +55,11 @@ struct AtlasRig : test::Rig {
         return textAt(machine.console, column, row, static_cast<std::size_t>(length));
     }
     std::uint8_t attr(int column, int row) const { return machine.console.cell(column, row).attr; }
-    // Runs a dialog on the atlas as the menu entries load it.
+    // Runs a dialog on the atlas as the menu entries load it; what it returns.
     template <typename Dialog>
-    void run(Dialog dialog) {
+    auto run(Dialog dialog) {
         loadAtlas(state);
-        dialog(state);
+        return dialog(state);
     }
 
     test::ScratchDirectory dir;  // made before the constructor writes the atlas
@@ -123,9 +123,7 @@ TEST(AtlasMenu, Keys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         AtlasRig rig(c.script, {});
-        rig.state.escapeFlag = true;
         EXPECT_EQ(runAtlasMenu(rig.state), c.choice);
-        EXPECT_FALSE(rig.state.escapeFlag);
         EXPECT_EQ(rig.frontend.keysLeft(), 0u);
         EXPECT_EQ(rig.state.con.currentWindow(), (platform::TextWindow{1, 1, 80, 25}));
         EXPECT_EQ(rig.state.con.textAttr() >> 4, platform::Blue);
@@ -164,7 +162,6 @@ TEST(AddTown, Messages) {
     EXPECT_EQ(rig.row(10), "Press SPACE BAR to return to Atlas Menu...");
     ASSERT_EQ(rig.state.atlas.townCount, 2);
     EXPECT_EQ(rig.state.atlas.towns[2].country, "");  // an empty country is accepted
-    EXPECT_FALSE(rig.state.escapeFlag);
 }
 
 TEST(AddTown, AnExistingNameIsRefusedWhateverItsCase) {
@@ -178,7 +175,6 @@ TEST(AddTown, AnExistingNameIsRefusedWhateverItsCase) {
     EXPECT_EQ(shown.row(6), "Name of town to be added: greenwich");
     EXPECT_EQ(shown.row(8), "This town already exists in database!");
     EXPECT_EQ(shown.row(10), "Press SPACE BAR to return to Atlas Menu...");
-    EXPECT_TRUE(shown.state.escapeFlag);
 }
 
 TEST(AddTown, NothingIsSavedWithoutANewTown) {
@@ -227,7 +223,6 @@ TEST(DeleteTown, TheLastTownTakesTheFreedSlot) {
     EXPECT_EQ(shown.row(6), "Name of town you want to delete: rome");
     EXPECT_EQ(shown.row(8), "Town will be deleted from database");
     EXPECT_EQ(shown.row(10), "Press SPACE BAR to return to Atlas Menu...");
-    EXPECT_FALSE(shown.state.escapeFlag);
 }
 
 TEST(DeleteTown, TheOnlyTownLeavesAnEmptyAtlas) {
@@ -252,7 +247,6 @@ TEST(DeleteTown, AnUnknownNameChangesNothing) {
     EXPECT_THROW(shown.run(deleteTown), EndOfInput);
     EXPECT_EQ(shown.row(8), "Town not found in database, please check spelling.");
     EXPECT_EQ(shown.row(10), "Press SPACE BAR to return to Atlas Menu...");
-    EXPECT_TRUE(shown.state.escapeFlag);
 }
 
 TEST(DeleteTown, OneTownOfASharedNameGoesAtATime) {
@@ -338,7 +332,43 @@ TEST(ChangeTown, UnknownNameOrEscChangesNothing) {
     AtlasRig shown("Paris{ENTER}", {delhi});
     EXPECT_THROW(shown.run(changeTown), EndOfInput);
     EXPECT_EQ(shown.row(8), "Town not found in database, please check spelling.");
-    EXPECT_TRUE(shown.state.escapeFlag);
+}
+
+// A dialog leaves an edit to save only when it made one and SPACE closed it.
+TEST(AtlasDialogs, AnEditToSaveOnlyWhenMadeAndClosedWithSpace) {
+    using Dialog = bool (*)(State&);
+    struct Case {
+        const char* name;
+        Dialog dialog;
+        std::string keys;
+        bool edited;
+    };
+    const std::string change = "Delhi{ENTER}Agra{ENTER}{ENTER}" + enters(8) + "N";
+    const Case cases[] = {
+        {"add", addTown, std::string("Paris{ENTER}France{ENTER}") + parisData + "{SPACE}", true},
+        {"add, ESC at the close", addTown, std::string("Paris{ENTER}France{ENTER}") + parisData + "{ESC}", false},
+        {"add, ESC at the name", addTown, "Par{ESC}", false},
+        {"add, ESC at the country", addTown, "Paris{ENTER}Fr{ESC}", false},
+        {"add, ESC in the place data", addTown, "Paris{ENTER}{ENTER}N48{ENTER}{ESC}", false},
+        {"add, a town it has", addTown, "delhi{ENTER}{SPACE}", false},
+        {"add, no name", addTown, "{ENTER}{SPACE}", false},
+        {"delete", deleteTown, "Delhi{ENTER}{SPACE}", true},
+        {"delete, ESC at the close", deleteTown, "Delhi{ENTER}{ESC}", false},
+        {"delete, ESC at the name", deleteTown, "{ESC}", false},
+        {"delete, no such town", deleteTown, "Paris{ENTER}{SPACE}", false},
+        {"change", changeTown, change + "{SPACE}", true},
+        {"change, ESC at the close", changeTown, change + "{ESC}", false},
+        {"change, ESC at the new name", changeTown, "Delhi{ENTER}Ag{ESC}", false},
+        {"change, ESC at the country", changeTown, "Delhi{ENTER}{ENTER}{ESC}", false},
+        {"change, ESC at the summer question", changeTown, "Delhi{ENTER}Agra{ENTER}{ENTER}" + enters(8) + "{ESC}", false},
+        {"change, no such town", changeTown, "Paris{ENTER}{SPACE}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtlasRig rig(c.keys, {delhi, town("ROME")});
+        EXPECT_EQ(rig.run(c.dialog), c.edited);
+        EXPECT_EQ(rig.frontend.keysLeft(), 0u);
+    }
 }
 
 // ---- View -------------------------------------------------------------------
@@ -410,7 +440,6 @@ TEST(ViewAtlas, SpaceOrEscEndIt) {
             sortAtlas(state.atlas);
             viewAtlas(state);
         });
-        EXPECT_EQ(rig.state.escapeFlag, std::string(key) == "{ESC}");
         EXPECT_EQ(rig.frontend.keysLeft(), 0u);
     }
 }

@@ -394,9 +394,8 @@ TEST(PlaceDialog, CurrentValues) {
     };
     for (const DialogCase& c : cases) {
         WatchedRig rig(c.script);
-        enterPlaceData(rig.state, delhi);
+        EXPECT_TRUE(enterPlaceData(rig.state, delhi)) << c.script;
         expectSite(rig.state.site, c);
-        EXPECT_FALSE(rig.state.escapeFlag);
         EXPECT_EQ(rig.frontend.keysLeft(), 0u) << c.script;
         EXPECT_TRUE(screenIsBlank(rig.machine.console));
         EXPECT_EQ(rig.state.con.whereY(), 8);
@@ -406,7 +405,7 @@ TEST(PlaceDialog, CurrentValues) {
 TEST(PlaceDialog, ValuesOfADamagedFileAreOfferedSafely) {
     WatchedRig rig("{ENTER}{ENTER}10{ENTER}{ENTER}0{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    enterPlaceData(rig.state, {std::numeric_limits<double>::infinity(), nan, nan, 0, 0});
+    EXPECT_TRUE(enterPlaceData(rig.state, {std::numeric_limits<double>::infinity(), nan, nan, 0, 0}));
     // The infinite latitude offers no degrees and minutes that ENTER takes.
     expectSite(rig.state.site, {"", 10, 0, 0, 0, 0});
     EXPECT_EQ(rig.frontend.keysLeft(), 0u);
@@ -424,7 +423,7 @@ TEST(PlaceDialog, NewPlace) {
     };
     for (const DialogCase& c : cases) {
         WatchedRig rig(c.script);
-        enterPlaceData(rig.state);
+        EXPECT_TRUE(enterPlaceData(rig.state)) << c.script;
         expectSite(rig.state.site, c);
         EXPECT_EQ(rig.frontend.keysLeft(), 0u) << c.script;
     }
@@ -433,7 +432,7 @@ TEST(PlaceDialog, NewPlace) {
 TEST(PlaceDialog, LatitudeBlockLayout) {
     // Stopped at the longitude letter, the latitude is written after its prompt.
     WatchedRig rig("{ENTER}{ENTER}{ENTER}");
-    EXPECT_THROW(enterPlaceData(rig.state, delhi), EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlaceData(rig.state, delhi)), EndOfInput);
     const platform::Console& con = rig.machine.console;
     const std::string latitudeLine = "LATITUDE OF TOWN ?  28:37 N";
     EXPECT_EQ(textAt(con, 1, 8, latitudeLine.size() + 1), latitudeLine + " ");
@@ -452,7 +451,7 @@ TEST(PlaceDialog, LatitudeBlockLayout) {
 
 TEST(PlaceDialog, NewPlaceBoxesAndTimeZoneEcho) {
     WatchedRig rig("N10{ENTER}0{ENTER}E52{ENTER}30{ENTER}-3.5{ENTER}");
-    EXPECT_THROW(enterPlaceData(rig.state), EndOfInput);  // at the height
+    EXPECT_THROW(static_cast<void>(enterPlaceData(rig.state)), EndOfInput);  // at the height
     const platform::Console& con = rig.machine.console;
     // The zone row: the suggestion of 52.5 degrees east, then the echo.
     const std::string zoneLine = "TIME ZONE OF TOWN (-12.0 - 12.0) ? (SUGGEST: 4):  -3.50";
@@ -463,14 +462,14 @@ TEST(PlaceDialog, NewPlaceBoxesAndTimeZoneEcho) {
     EXPECT_EQ(textAt(con, 2, 2, 38), "Current Height above Sea Level (m) = 0");
 
     WatchedRig first("");
-    EXPECT_THROW(enterPlaceData(first.state), EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlaceData(first.state)), EndOfInput);
     EXPECT_EQ(textAt(first.machine.console, 2, 2, 24), "Current Latitude = none ");
 
     WatchedRig zone("N10{ENTER}0{ENTER}E52{ENTER}30{ENTER}");
-    EXPECT_THROW(enterPlaceData(zone.state), EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlaceData(zone.state)), EndOfInput);
     EXPECT_EQ(textAt(zone.machine.console, 2, 2, 22), "Current Time Zone = 4 ");
     WatchedRig known("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
-    EXPECT_THROW(enterPlaceData(known.state, {10, 52.5, -52.5, 5, 1}), EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlaceData(known.state, {10, 52.5, -52.5, 5, 1})), EndOfInput);
     EXPECT_EQ(textAt(known.machine.console, 2, 2, 26), "Current Time Zone = -3.50 ");
 }
 
@@ -494,8 +493,8 @@ TEST(PlaceDialog, EscKeepsTheAnswersSoFar) {
         site.latitude = site.longitude = site.timeZone = 1000.0;
         site.height = -1;
         site.observesSummerTime = 7;
-        enterPlaceData(rig.state);
-        EXPECT_TRUE(rig.state.escapeFlag) << c.script;
+        EXPECT_FALSE(enterPlaceData(rig.state)) << c.script;
+        EXPECT_EQ(rig.frontend.keysLeft(), 0u) << c.script;
         EXPECT_EQ(site.latitude, c.latitude ? roundToReal48(1 + 2 / 60.0) : 1000.0) << c.script;
         EXPECT_EQ(site.longitude, c.longitude ? roundToReal48(3 + 4 / 60.0) : 1000.0) << c.script;
         EXPECT_EQ(site.timeZone, c.timeZone ? 0.0 : 1000.0) << c.script;
@@ -505,11 +504,6 @@ TEST(PlaceDialog, EscKeepsTheAnswersSoFar) {
 }
 
 TEST(PlaceDialog, ForTheSite) {
-    WatchedRig idle("N");
-    idle.state.escapeFlag = true;
-    enterPlaceDataForSite(idle.state);
-    EXPECT_EQ(idle.frontend.keysLeft(), 1u);
-
     WatchedRig rig("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
     Site& site = rig.state.site;
     site.latitude = -33.5;
@@ -517,7 +511,7 @@ TEST(PlaceDialog, ForTheSite) {
     site.timeZone = 150;
     site.height = 40;
     site.observesSummerTime = 1;
-    enterPlaceDataForSite(rig.state);
+    EXPECT_TRUE(enterPlaceDataForSite(rig.state));
     expectSite(site, {"", -33.5, 151.25, 150, 40, 1});
     EXPECT_EQ(rig.frontend.keysLeft(), 0u);
 }

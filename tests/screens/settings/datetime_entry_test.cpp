@@ -58,9 +58,8 @@ const std::string numberMessage = "       Number is outside the range, try again
 
 TEST(EnterDateTime, AsksEveryFieldInTurn) {
     EntryRig rig("2000{ENTER}2{ENTER}29{ENTER}13{ENTER}5{ENTER}7{ENTER}");
-    enterDateTime(rig.state, false);
+    EXPECT_TRUE(enterDateTime(rig.state, false));
     expectWorking(rig.state.working, {2000, 2, 29, 13, 5, 7});
-    EXPECT_FALSE(rig.state.escapeFlag);
     EXPECT_EQ(rig.row(8), "ENTER THE YEAR IN FULL (500-2100):   2000");
     EXPECT_EQ(rig.row(9), "ENTER THE MONTH (1-12):   2");
     EXPECT_EQ(rig.row(10), "ENTER THE DATE (1-29):    29");
@@ -71,7 +70,7 @@ TEST(EnterDateTime, AsksEveryFieldInTurn) {
 
 TEST(EnterDateTime, EnterKeepsEveryValue) {
     EntryRig rig("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
-    enterDateTime(rig.state, false);
+    EXPECT_TRUE(enterDateTime(rig.state, false));
     expectWorking(rig.state.working, {2026, 12, 22, 12, 30, 45});
     EXPECT_EQ(rig.row(8), "ENTER THE YEAR IN FULL (500-2100):   2026");
     EXPECT_EQ(rig.row(13), "ENTER THE SECOND (0-59):  45");
@@ -93,7 +92,7 @@ TEST(EnterDateTime, EachFieldShowsItsInfoBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
         EntryRig rig(c.script);
-        EXPECT_THROW(enterDateTime(rig.state, false), EndOfInput);
+        EXPECT_THROW(static_cast<void>(enterDateTime(rig.state, false)), EndOfInput);
         const std::string current = c.current;
         const std::string enter = c.enter;
         EXPECT_EQ(rig.text(2, 2, static_cast<int>(current.size())), current);
@@ -108,7 +107,7 @@ TEST(EnterDateTime, YearsOutsideTheRangeAreRefused) {
     for (const char* script : {"499{ENTER}", "2101{ENTER}"}) {
         SCOPED_TRACE(script);
         EntryRig rig(script);
-        EXPECT_THROW(enterDateTime(rig.state, false), EndOfInput);
+        EXPECT_THROW(static_cast<void>(enterDateTime(rig.state, false)), EndOfInput);
         EXPECT_EQ(rig.text(2, 3, static_cast<int>(numberMessage.size())), numberMessage);
         EXPECT_EQ(rig.state.working.year, 2026);
         EXPECT_EQ(rig.row(9), "");  // still at the year
@@ -116,7 +115,7 @@ TEST(EnterDateTime, YearsOutsideTheRangeAreRefused) {
     for (const char* script : {"500{ENTER}", "2100{ENTER}"}) {
         SCOPED_TRACE(script);
         EntryRig rig(std::string(script) + "{ESC}");
-        enterDateTime(rig.state, false);
+        EXPECT_FALSE(enterDateTime(rig.state, false));
         EXPECT_EQ(rig.state.working.year, std::stoi(script));
     }
 }
@@ -140,7 +139,7 @@ TEST(EnterDateTime, TheDayPromptFollowsTheMonth) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << " default " << c.defaultDay);
         EntryRig rig(std::to_string(c.year) + "{ENTER}" + std::to_string(c.month) + "{ENTER}{ENTER}",
                      {2026, 1, c.defaultDay, 12, 0, 0});
-        enterDateTime(rig.state, true);
+        EXPECT_TRUE(enterDateTime(rig.state, true));
         EXPECT_EQ(rig.row(10), c.prompt + std::to_string(c.dayOnEnter));
         EXPECT_EQ(rig.state.working.day, c.dayOnEnter);
     }
@@ -162,10 +161,10 @@ TEST(EnterDateTime, DaysBeyondTheMonthAreRefused) {
         SCOPED_TRACE(c.script);
         EntryRig rig(c.script);
         if (c.accepted) {
-            enterDateTime(rig.state, true);
+            EXPECT_TRUE(enterDateTime(rig.state, true));
             EXPECT_EQ(rig.state.working.day, 29);
         } else {
-            EXPECT_THROW(enterDateTime(rig.state, true), EndOfInput);
+            EXPECT_THROW(static_cast<void>(enterDateTime(rig.state, true)), EndOfInput);
             EXPECT_EQ(rig.text(2, 3, static_cast<int>(numberMessage.size())), numberMessage);
         }
     }
@@ -173,14 +172,14 @@ TEST(EnterDateTime, DaysBeyondTheMonthAreRefused) {
 
 TEST(EnterDateTime, DateOnlyStopsAfterTheDay) {
     EntryRig rig("{ENTER}{ENTER}{ENTER}");
-    enterDateTime(rig.state, true);
+    EXPECT_TRUE(enterDateTime(rig.state, true));
     EXPECT_EQ(rig.row(11), "");
     expectWorking(rig.state.working, {2026, 12, 22, 12, 30, 45});
 }
 
 TEST(EnterDateTime, HourTwentyFourEndsTheDialogAtMidnight) {
     EntryRig rig("{ENTER}{ENTER}{ENTER}24{ENTER}");
-    enterDateTime(rig.state, false);  // the script holds nothing for minute and second
+    EXPECT_TRUE(enterDateTime(rig.state, false));  // the script holds nothing for minute and second
     expectWorking(rig.state.working, {2026, 12, 22, 24, 0, 0});
     EXPECT_EQ(rig.row(11), "ENTER THE HOUR (0-24):    24");
     EXPECT_EQ(rig.row(12), "");
@@ -201,8 +200,7 @@ TEST(EnterDateTime, EscapeKeepsTheFieldsAlreadyAnswered) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         EntryRig rig(c.script);
-        enterDateTime(rig.state, false);
-        EXPECT_TRUE(rig.state.escapeFlag);
+        EXPECT_FALSE(enterDateTime(rig.state, false));
         expectWorking(rig.state.working, c.result);
         EXPECT_NE(rig.row(c.lastRow), "");
         EXPECT_EQ(rig.row(c.lastRow + 1), "");
@@ -211,7 +209,7 @@ TEST(EnterDateTime, EscapeKeepsTheFieldsAlreadyAnswered) {
 
 TEST(EnterDateTime, EscapeAtTheDayKeepsTheLoweredDefault) {
     EntryRig rig("2026{ENTER}4{ENTER}{ESC}", {2026, 1, 31, 12, 0, 0});
-    enterDateTime(rig.state, false);
+    EXPECT_FALSE(enterDateTime(rig.state, false));
     EXPECT_EQ(rig.state.working.day, 30);
 }
 
@@ -393,16 +391,14 @@ TEST(PrepareWorkingInstant, UniversalTimeModeHasNoSummerHour) {
 
 TEST(PrepareWorkingInstant, EscapeAtThePlaceStopsBeforeTheDate) {
     PreparationRig rig("{ESC}");
-    prepareWorkingInstant(rig.state);
-    EXPECT_TRUE(rig.state.escapeFlag);
+    EXPECT_FALSE(prepareWorkingInstant(rig.state));
     expectWorking(rig.state.working, {1999, 1, 1, 0, 0, 0});
     expectDefaults(rig.state.working, {2010, 1, 5, 8, 9, 10});
 }
 
 TEST(PrepareWorkingInstant, EscapeInTheDialogGoesOnWithTheMomentSoFar) {
     PreparationRig rig("{ENTER}2000{ENTER}7{ENTER}{ESC}");
-    prepareWorkingInstant(rig.state);
-    EXPECT_TRUE(rig.state.escapeFlag);
+    EXPECT_TRUE(prepareWorkingInstant(rig.state));
     // Day and time from the default moment; summer time is in force in July.
     expectWorking(rig.state.working, {2000, 7, 5, 7, 9, 10});
     EXPECT_EQ(rig.state.times.dayNumber, dateToDayNumber(2000, 7, 5));

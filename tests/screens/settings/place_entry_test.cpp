@@ -71,7 +71,7 @@ void expectPlaceOf(const Site& site, int i) {
 
 TEST(PickList, Layout) {
     PlaceRig rig("", 5, "TOWN C");
-    EXPECT_THROW(enterPlace(rig.state), EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlace(rig.state)), EndOfInput);
 
     // The current place in its cyan box and the prompt below it.
     EXPECT_EQ(rig.text(2, 2, 45), currentPlaceLine("TOWN C"));
@@ -172,7 +172,7 @@ TEST(PickList, KeysRewriteTheCurrentPlaceAndThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         PlaceRig rig(c.script, 25, "BIRMINGHAM TOWN", c.monitor);
-        EXPECT_THROW(enterPlace(rig.state), EndOfInput);
+        EXPECT_THROW(static_cast<void>(enterPlace(rig.state)), EndOfInput);
 
         EXPECT_EQ(rig.state.site.name, c.current);
         EXPECT_EQ(rig.text(2, 2, 45), currentPlaceLine(c.current));
@@ -193,13 +193,12 @@ TEST(PlaceEntry, StartsAtTheCurrentPlaceAndTakesThePointedTown) {
     {
         // Before any key: the page that shows town 20, as far down as it goes.
         PlaceRig shown("", 25, "TOWN T");
-        EXPECT_THROW(enterPlace(shown.state), EndOfInput);
+        EXPECT_THROW(static_cast<void>(enterPlace(shown.state)), EndOfInput);
         EXPECT_EQ(shown.text(61, 2, 6), "TOWN I");
         EXPECT_EQ(shown.text(61, 13, 19), "TOWN T" + std::string(10, ' ') + "<< ");
     }
     PlaceRig rig("{DOWN}{ENTER}", 25, "TOWN T");
-    enterPlace(rig.state);
-    EXPECT_FALSE(rig.state.escapeFlag);
+    EXPECT_TRUE(enterPlace(rig.state));
     EXPECT_EQ(rig.state.site.name, "TOWN U");
     expectPlaceOf(rig.state.site, 21);
     EXPECT_EQ(rig.row(6), "NAME OF PLACE ?   TOWN U");
@@ -222,7 +221,7 @@ TEST(PlaceEntry, TypedNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         PlaceRig rig(c.script, -1, "BIRMINGHAM");
-        enterPlace(rig.state);
+        EXPECT_TRUE(enterPlace(rig.state));
         EXPECT_EQ(rig.frontend.keysLeft(), 0u);
         EXPECT_EQ(rig.state.site.name, c.name);
         EXPECT_EQ(rig.state.site.latitude, static_cast<double>(51.5333333f));
@@ -235,7 +234,7 @@ TEST(PlaceEntry, TypedNames) {
 
 TEST(PlaceEntry, AnUnknownNameLeadsToThePlaceDialog) {
     PlaceRig asked("x{ENTER}", 5, "TOWN C");
-    EXPECT_THROW(enterPlace(asked.state), EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlace(asked.state)), EndOfInput);
     EXPECT_EQ(asked.row(6), "NAME OF PLACE ?   x");
     EXPECT_EQ(asked.row(7), "");
     EXPECT_EQ(asked.row(8), "This town does not exist in atlas database");
@@ -245,7 +244,7 @@ TEST(PlaceEntry, AnUnknownNameLeadsToThePlaceDialog) {
     EXPECT_EQ(asked.text(2, 2, 23), "Current Latitude = none");
 
     PlaceRig rig("x{ENTER}N51{ENTER}30{ENTER}W0{ENTER}15{ENTER}{ENTER}10{ENTER}N", 5, "TOWN C");
-    enterPlace(rig.state);
+    EXPECT_TRUE(enterPlace(rig.state));
     const Site& site = rig.state.site;
     EXPECT_EQ(site.name, "x");
     EXPECT_EQ(site.latitude, 51.5);
@@ -253,7 +252,6 @@ TEST(PlaceEntry, AnUnknownNameLeadsToThePlaceDialog) {
     EXPECT_EQ(site.timeZone, 0.0);
     EXPECT_EQ(site.height, 10);
     EXPECT_EQ(site.observesSummerTime, 0);
-    EXPECT_FALSE(rig.state.escapeFlag);
     EXPECT_EQ(rig.frontend.keysLeft(), 0u);
     EXPECT_EQ(rig.state.con.whereY(), 8);
 }
@@ -273,8 +271,7 @@ TEST(PlaceEntry, EscLeavesTheCoordinatesUnknown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         PlaceRig rig(c.script, 5, "TOWN C");
-        enterPlace(rig.state);
-        EXPECT_TRUE(rig.state.escapeFlag);
+        EXPECT_FALSE(enterPlace(rig.state));
         EXPECT_EQ(rig.frontend.keysLeft(), 0u);
         EXPECT_EQ(rig.state.site.name, c.name);
         EXPECT_EQ(rig.state.site.latitude, unknownCoordinate);
@@ -284,7 +281,7 @@ TEST(PlaceEntry, EscLeavesTheCoordinatesUnknown) {
 
 TEST(PlaceEntry, AnUnacceptableNameKeepsTheDialogGoing) {
     PlaceRig rig("A {ENTER}", 5, "TOWN C");
-    EXPECT_THROW(enterPlace(rig.state), EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlace(rig.state)), EndOfInput);
     EXPECT_EQ(rig.state.site.name, "TOWN C");
     EXPECT_EQ(rig.text(2, 2, 45), currentPlaceLine("TOWN C"));
     EXPECT_EQ(rig.background(30, 2), platform::Cyan);
@@ -292,13 +289,13 @@ TEST(PlaceEntry, AnUnacceptableNameKeepsTheDialogGoing) {
     EXPECT_TRUE(rig.atPrompt());
 
     PlaceRig then("A {ENTER}{ENTER}", 5, "TOWN C");
-    enterPlace(then.state);
+    EXPECT_TRUE(enterPlace(then.state));
     expectPlaceOf(then.state.site, 3);
 }
 
 TEST(PlaceEntry, AnEmptyAtlas) {
     PlaceRig rig("{DOWN}{PGDN}{PGUP}{UP}{RIGHT}{LEFT}", 0, "NOWHERE");
-    EXPECT_THROW(enterPlace(rig.state), EndOfInput);
+    EXPECT_THROW(static_cast<void>(enterPlace(rig.state)), EndOfInput);
     EXPECT_EQ(rig.state.site.name, "NOWHERE");
     EXPECT_EQ(rig.text(2, 2, 45), currentPlaceLine("NOWHERE"));
     // A frame with no rows, the key hint right below it.
@@ -309,7 +306,7 @@ TEST(PlaceEntry, AnEmptyAtlas) {
     EXPECT_TRUE(rig.atPrompt());
 
     PlaceRig entered("{DOWN}{ENTER}", 0, "NOWHERE");
-    EXPECT_THROW(enterPlace(entered.state), EndOfInput);  // in the place dialog
+    EXPECT_THROW(static_cast<void>(enterPlace(entered.state)), EndOfInput);  // in the place dialog
     EXPECT_EQ(entered.row(8), "This town does not exist in atlas database");
 }
 

@@ -188,7 +188,6 @@ TEST(PreferenceScreens, EscOnThePanelLeavesEverything) {
     for (auto screen : {runPreferencesScreen, runAdvancedScreen}) {
         PrefsRig rig("xq{F1}{ESC}");
         screen(rig.state);
-        EXPECT_TRUE(rig.state.escapeFlag);
         EXPECT_EQ(rig.frontend.keysLeft(), 0u);
         EXPECT_EQ(rig.state.prefs.defaultCity, factoryPreferences().defaultCity);
         EXPECT_FALSE(std::filesystem::exists(preferencesFileName));
@@ -450,7 +449,6 @@ TEST(PreferencesWalk, EscKeepsTheAnswersSoFarAndWritesNothing) {
     EXPECT_EQ(p.summerEndMonth, 10);
     EXPECT_EQ(p.summerEndWeekday, "Sunday");
     EXPECT_EQ(p.summerEndOrdinal, 4);
-    EXPECT_TRUE(rig.state.escapeFlag);
     EXPECT_FALSE(std::filesystem::exists(preferencesFileName));
 }
 
@@ -640,7 +638,6 @@ TEST(AdvancedWalk, EscEndsTheWalkAndWritesNothing) {
     EXPECT_EQ(rig.state.prefs.criterion, 3);
     EXPECT_EQ(rig.state.prefs.scanLongitudeStep, 4);
     EXPECT_EQ(rig.state.prefs.scanLatitudeStep, 2);
-    EXPECT_TRUE(rig.state.escapeFlag);
     EXPECT_FALSE(std::filesystem::exists(preferencesFileName));
 }
 

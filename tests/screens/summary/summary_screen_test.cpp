@@ -370,7 +370,6 @@ TEST(SummaryScreen, EscOrSpaceLeaveAndTheMomentBecomesTheDefault) {
     test::Rig rig("{ESC}");
     applyFactoryDefaults(rig.state);
     runSummary(rig.state);
-    EXPECT_TRUE(rig.state.escapeFlag);
     EXPECT_EQ(rig.state.summary.phases.newMoon.dayNumber, 0);  // nothing computed
 }
 
