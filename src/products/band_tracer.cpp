@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace lunovis {
 
@@ -15,7 +16,10 @@ constexpr double edgeMargin = 0.001;
 // The kinds of points: the grid's places, the crossings of its west-east
 // and south-north edges, and the meeting points inside its cells.
 constexpr unsigned placeKind = 0, rowEdgeKind = 1, columnEdgeKind = 2, meetingKind = 3;
-constexpr unsigned indicesPerPoint = 32;  // crossings of an edge, or meeting points of a cell
+// The crossings of an edge, or the meeting points of a cell; an edge
+// across more bands than that (a jump of the quantity, at the date line)
+// has no contours.
+constexpr unsigned indicesPerPoint = 1024;
 constexpr std::uint64_t bandsPerPoint = 4096;
 
 // Whether b lies on the straight line from a to c and may be left out: not
@@ -86,6 +90,7 @@ void BandTracer::crossings(const BandedPlace& a, const BandedPlace& b, OutlinePo
         return;
     }
     // Each limit between the two bands where the quantity crosses it.
+    if (std::abs(b.band - a.band) >= static_cast<int>(indicesPerPoint)) return;
     const int direction = b.band > a.band ? 1 : -1;
     unsigned index = 0;
     for (int band = a.band; band != b.band; band += direction) {
@@ -237,7 +242,10 @@ void BandTracer::cell(std::size_t j, std::span<const Crossing> west, std::span<c
         allQuantities = allQuantities && !std::isnan(c->quantity);
         sum += c->quantity;
     }
-    if (mode_ == Mode::contours && !allQuantities) return;
+    if (mode_ == Mode::contours) {
+        const auto [low, high] = std::minmax({corner[0]->band, corner[1]->band, corner[2]->band, corner[3]->band});
+        if (!allQuantities || high - low >= static_cast<int>(indicesPerPoint)) return;
+    }
 
     // The points where the border of the cell changes band, counter-clockwise,
     // each with the band beyond it.
