@@ -60,8 +60,7 @@ LUNOVIS_FUZZ_TARGET(defaults_lv) {
     showUntilFirstKey(runPreferencesScreen, p);
     showUntilFirstKey(runAdvancedScreen, p);
 
-    openGraphics(state);
-    fuzz::check(!state.escapeFlag, "graphics start");
+    fuzz::check(openGraphics(state), "graphics start");
     const std::int16_t readMapType = p.mapType;
     for (const int mapType : {fullFlatMap, splitFlatMap}) {
         state.prefs.mapType = static_cast<std::int16_t>(mapType);

@@ -17,8 +17,7 @@ LUNOVIS_FUZZ_TARGET(moonface_dat) {
 
     fuzz::Program program;
     State& state = program.state;
-    openGraphics(state);
-    fuzz::check(!state.escapeFlag, "graphics start");
+    fuzz::check(openGraphics(state), "graphics start");
     state.closeUp.showCraterNames = 1;
     struct Disc {
         int cx, cy, radius;

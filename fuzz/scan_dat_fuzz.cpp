@@ -21,8 +21,7 @@ LUNOVIS_FUZZ_TARGET(scan_dat) {
     fuzz::Program program;
     State& state = program.state;
     state.prefs.mapType = fullFlatMap;
-    openScanMap(state);
-    fuzz::check(!state.escapeFlag, "graphics start");
+    fuzz::check(openScanMap(state), "graphics start");
     replotScanFile(state);
     for (int type = 0; type < 3; ++type) redrawMap(state, true);
 }

@@ -24,8 +24,7 @@ inline void drawSkiesWith(std::string_view fileName, Input input) {
     state.sky.showConstellations = 1;
     state.sky.showConstellationLabels = 1;
     state.prefs.starChartMaxMagnitude = 7;
-    openGraphics(state);
-    check(!state.escapeFlag, "graphics start");
+    check(openGraphics(state), "graphics start");
 
     const SkyInstant before = computeSkyInstant(state);
     drawStarChart(state, before, std::nullopt);

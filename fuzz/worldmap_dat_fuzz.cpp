@@ -18,8 +18,7 @@ LUNOVIS_FUZZ_TARGET(worldmap_dat) {
     State& state = program.state;
     for (const int mapType : {fullFlatMap, splitFlatMap, splitSphereMap}) {
         state.prefs.mapType = static_cast<std::int16_t>(mapType);
-        openScanMap(state);
-        fuzz::check(!state.escapeFlag, "graphics start");
+        fuzz::check(openScanMap(state), "graphics start");
         drawMapOverSightings(state, mapType == fullFlatMap);
     }
     struct View {

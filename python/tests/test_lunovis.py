@@ -31,8 +31,8 @@ def utc_hours(day, ut_hours):
     return datetime.datetime(day.year, day.month, day.day, tzinfo=UTC) + datetime.timedelta(hours=ut_hours)
 
 
-# The same rows and tolerances as tests/astro/reference_test.cpp and
-# tests/visibility/yallop_reference_test.cpp.
+# The same rows and tolerances as tests/core/astro/reference_test.cpp and
+# tests/core/visibility/yallop_reference_test.cpp.
 
 def test_sun_and_moon_places_match_the_reference_ephemeris():
     rows = reference_rows("reference-ephemeris.txt", "POS")
@@ -112,7 +112,7 @@ def test_mecca_evening_of_2024_march_11(moment, q, label):
     assert 76 < c.lag < 77 and 30 < c.age < 31
 
 
-# Odeh's evenings at Mecca of tests/visibility/odeh_test.cpp: after the new moon of 2024
+# Odeh's evenings at Mecca of tests/core/visibility/odeh_test.cpp: after the new moon of 2024
 # April 8 the Moon sets before the Sun on the 8th; a crescent in zone A on the 9th and 10th.
 @pytest.mark.parametrize("place, date, letter", [(lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-08", "D"),
                                                  (lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-09", "A"),

@@ -162,7 +162,6 @@ int runProgram(State& state) {
     int choice = 0;
     do {
         state.con.clrScr();
-        state.escapeFlag = false;
         choice = runMainMenu(state);
         if (choice < exitEntry) runEntry(state, choice);
         // The atlas could neither be read nor created: the run stops here.

@@ -1,7 +1,7 @@
 // What the text-mode toolkit works with: the machine and its console, the
-// monitor kind the colours are chosen for, and the ESC and dump flags the
-// prompts and the printing leave for their callers.  The program's state is
-// one (program/state.h); a test of the toolkit can make its own.
+// monitor kind the colours are chosen for and the first command-line
+// argument.  The program's state is one (program/state.h); a test of the
+// toolkit can make its own.
 #pragma once
 
 #include <string>
@@ -19,8 +19,6 @@ struct UiContext {
     platform::Console& con;
     const char& monitorType;       // 'C' colour, otherwise black and white
 
-    bool escapeFlag = false;       // an ESC was read by a prompt or wait
-    bool dumpAborted = false;      // the last screen dump was stopped with ESC
     std::string firstArgument;     // the first command-line argument ("s", "h", ...): the 256-colour modes
 };
 

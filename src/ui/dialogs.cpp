@@ -67,14 +67,11 @@ void drawMenuBar(UiContext& state, int selected, int index, int width) {
     if (width > 0) con.write(std::string(static_cast<std::size_t>(width), ' '));
 }
 
-void waitForSpace(UiContext& state) {
+bool waitForSpace(UiContext& state) {
     for (;;) {
         const int key = readCharacterKey(state);
-        if (key == platform::key::Space) return;
-        if (key == platform::key::Esc) {
-            state.escapeFlag = true;
-            return;
-        }
+        if (key == platform::key::Space) return true;
+        if (key == platform::key::Esc) return false;
     }
 }
 

@@ -26,8 +26,8 @@ void drawMenuBar(UiContext& state, int selected, int index, int width);
 // with the text window left at columns 18-65, rows 4 to windowBottom.
 void drawMenuHeading(UiContext& state, int windowBottom, std::string_view banner,
                      std::optional<platform::Colour> bannerBackground);
-// Reads keys until SPACE or ESC; ESC sets escapeFlag.
-void waitForSpace(UiContext& state);
+// Reads keys until SPACE or ESC; false when it was ESC.
+bool waitForSpace(UiContext& state);
 // Blanks n columns of each of the first rows of the current window.
 void clearTopLines(UiContext& state, int rows, int columns);
 // Clears from the cursor to the end of the screen and puts the cursor back.

@@ -43,9 +43,8 @@ void registerGraphicsDrivers(UiContext& state) {
     }
 }
 
-void openGraphics(UiContext& state) {
+bool openGraphics(UiContext& state) {
     auto& g = state.machine.graphics;
-    state.escapeFlag = false;
     int driverNumber = platform::driver::Detect, modeNumber = 0;
     const std::string& argument = state.firstArgument;
     if (argument == "s" || argument == "S" || argument == "h" || argument == "H") {
@@ -54,7 +53,7 @@ void openGraphics(UiContext& state) {
     }
     g.initGraph(driverNumber, modeNumber);
     const int result = g.graphResult();
-    if (result == platform::grResult::Ok) return;
+    if (result == platform::grResult::Ok) return true;
     auto& con = state.con;
     drawBox(state, 1, 1, 52, 3, 'r');
     con.gotoXY(15, 2);
@@ -63,7 +62,7 @@ void openGraphics(UiContext& state) {
     con.write(platform::Graphics::graphErrorMsg(result));
     state.machine.delay(3000);
     con.textBackground(Colour::Blue);
-    state.escapeFlag = true;
+    return false;
 }
 
 void drawSummaryKeyBar(UiContext& state) {

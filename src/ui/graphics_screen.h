@@ -13,8 +13,8 @@ struct UiContext;
 void registerGraphicsDrivers(UiContext& state);
 // Enters graphics mode: the 256-colour driver in 640 x 480 for the first
 // argument "s" or "S", in 800 x 600 for "h" or "H", detection otherwise.  On
-// failure shows a warning box on the text screen and sets escapeFlag.
-void openGraphics(UiContext& state);
+// failure shows a warning box on the text screen and returns false.
+[[nodiscard]] bool openGraphics(UiContext& state);
 
 // The text-mode key line of the summary pages, on row 24.
 void drawSummaryKeyBar(UiContext& state);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,6 @@ std::string escape(std::string_view command) {
 class Dump {
 public:
     explicit Dump(UiContext& state) : state_(state), graphics_(state.machine.graphics), job_(state.machine.printer) {
-        state_.dumpAborted = false;
         graphics_.setViewPort(0, 0, graphics_.getMaxX(), graphics_.getMaxY(), false);
     }
 
@@ -38,13 +38,13 @@ public:
 
     void send(std::string_view bytes) { job_.send(bytes); }
     // The bytes sent so far handed to the printer.
-    platform::PrintOutcome finish() { return job_.finish(); }
+    DumpResult finish() { return {job_.finish(), stopped_}; }
 
     // Sends an assembled data byte, unless a waiting key is ESC: then the dump
     // stops and false is returned.  Other keys are read and ignored.
     bool data(std::uint8_t byte) {
         if (state_.machine.keyPressed() && readCharacterKey(state_) == key::Esc) {
-            state_.dumpAborted = true;
+            stopped_ = true;
             return false;
         }
         job_.send(std::string_view(reinterpret_cast<const char*>(&byte), 1));
@@ -69,6 +69,7 @@ private:
     UiContext& state_;
     platform::Graphics& graphics_;
     platform::Printer::Job job_;
+    bool stopped_ = false;
 };
 
 // ESC "&a" x "h" y "V": a cursor position in decipoints.
@@ -82,26 +83,24 @@ std::string position(double x, double y) {
 void chooseAndDump(UiContext& state) {
     auto& g = state.machine.graphics;
     g.outTextXY(0, 0, "[E]pson dot matrix printer  or  [H]P Laserjet/Deskjet ?");
-    const char printer = readChoiceKey(state, 'E', 'H', 'X');
+    const std::optional<char> printer = readChoiceKey(state, 'E', 'H', 'X');
     g.clearViewPort();
-    if (!state.escapeFlag) {
-        g.outTextXY(0, 0, "[P]ortrait  or  [L]andscape  ?");
-        const int orientation = readChoiceKey(state, 'P', 'L', 'X') == 'P' ? 0 : 1;
+    if (!printer) return;
+    g.outTextXY(0, 0, "[P]ortrait  or  [L]andscape  ?");
+    const std::optional<char> shape = readChoiceKey(state, 'P', 'L', 'X');
+    g.clearViewPort();
+    if (!shape) return;
+    const int orientation = *shape == 'P' ? 0 : 1;
+    const platform::PrintOutcome outcome =
+        (*printer == 'E' ? dumpEpson(state, orientation == 0 ? 1 : 0, orientation) : dumpHP(state, orientation)).outcome;
+    // The printer port reports what became of the dump.
+    if (outcome != platform::PrintOutcome::Taken) {
+        setBottomStrip(state);  // the dump took the whole screen as its viewport
+        g.outTextXY(0, 0, outcome == platform::PrintOutcome::Busy ? "Printer still busy!"
+                                                                   : "Printer did not take the dump!");
+        state.machine.delay(1500);
         g.clearViewPort();
-        if (!state.escapeFlag) {
-            const platform::PrintOutcome outcome =
-                printer == 'E' ? dumpEpson(state, orientation == 0 ? 1 : 0, orientation) : dumpHP(state, orientation);
-            // The printer port reports what became of the dump.
-            if (outcome != platform::PrintOutcome::Taken) {
-                setBottomStrip(state);  // the dump took the whole screen as its viewport
-                g.outTextXY(0, 0, outcome == platform::PrintOutcome::Busy ? "Printer still busy!"
-                                                                           : "Printer did not take the dump!");
-                state.machine.delay(1500);
-                g.clearViewPort();
-            }
-        }
     }
-    state.escapeFlag = false;
 }
 
 }  // namespace
@@ -134,7 +133,7 @@ void printDialog(UiContext& state, bool printNow) {
 
 bool printerReady(UiContext& state) { return state.machine.printer.status() == platform::printerStatus::Ready; }
 
-platform::PrintOutcome dumpEpson(UiContext& state, int densityMode, int orientation) {
+DumpResult dumpEpson(UiContext& state, int densityMode, int orientation) {
     Dump dump(state);
     const int width = dump.width(), height = dump.height();
     const bool portrait = orientation == 0;
@@ -162,7 +161,7 @@ platform::PrintOutcome dumpEpson(UiContext& state, int densityMode, int orientat
     return dump.finish();
 }
 
-platform::PrintOutcome dumpHP(UiContext& state, int orientation) {
+DumpResult dumpHP(UiContext& state, int orientation) {
     Dump dump(state);
     const int width = dump.width(), height = dump.height();
     int xasp = 0, yasp = 0;

@@ -14,13 +14,18 @@ void printDialog(UiContext& state, bool printNow);
 // Whether the printer port reports ready (status 90h).
 bool printerReady(UiContext& state);
 
-// The whole graphics screen as Epson bit-image bands of density mode m:
-// orientation 0 portrait, 1 landscape (turned a quarter turn); what became
-// of the job.
-platform::PrintOutcome dumpEpson(UiContext& state, int densityMode, int orientation);
-// The whole graphics screen as PCL raster rows: 0 portrait, 1 landscape.
-platform::PrintOutcome dumpHP(UiContext& state, int orientation);
 // During a dump a waiting key is read after each data byte is assembled;
-// ESC stops the dump before that byte is sent and sets dumpAborted.
+// ESC stops the dump before that byte is sent.  The bytes sent so far are
+// handed to the printer either way.
+struct DumpResult {
+    platform::PrintOutcome outcome;  // what became of the job
+    bool stoppedByEsc;
+};
+
+// The whole graphics screen as Epson bit-image bands of density mode m:
+// orientation 0 portrait, 1 landscape (turned a quarter turn).
+DumpResult dumpEpson(UiContext& state, int densityMode, int orientation);
+// The whole graphics screen as PCL raster rows: 0 portrait, 1 landscape.
+DumpResult dumpHP(UiContext& state, int orientation);
 
 }  // namespace lunovis

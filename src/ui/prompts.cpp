@@ -65,7 +65,8 @@ void eraseWarning(UiContext& state) {
     state.con.gotoXY(column, row);
 }
 
-double readNumber(UiContext& state, const NumberKind& kind, double min, double max, double defaultValue, int maxChars) {
+std::optional<double> readNumber(UiContext& state, const NumberKind& kind, double min, double max, double defaultValue,
+                                 int maxChars) {
     platform::Console& con = state.con;
     const std::size_t limit = maxChars > 0 ? std::min(static_cast<std::size_t>(maxChars), kind.capacity) : 0;
     for (;;) {
@@ -74,10 +75,7 @@ double readNumber(UiContext& state, const NumberKind& kind, double min, double m
         std::string entry;
         for (;;) {
             const char key = upperCase(static_cast<char>(readCharacterKey(state)));
-            if (key == Esc) {
-                state.escapeFlag = true;
-                return defaultValue;
-            }
+            if (key == Esc) return std::nullopt;
             if (key == Enter) break;
             if (key == Backspace && !entry.empty()) {
                 eraseLastEcho(con);
@@ -138,18 +136,21 @@ bool acceptableName(const std::vector<NameCell>& cells, std::size_t length) {
 
 }  // namespace
 
-std::int16_t readInteger(UiContext& state, std::int16_t min, std::int16_t max, std::int16_t defaultValue, int maxChars) {
-    return static_cast<std::int16_t>(readNumber(state, wholeNumber, min, max, defaultValue, maxChars));
+std::optional<std::int16_t> readInteger(UiContext& state, std::int16_t min, std::int16_t max, std::int16_t defaultValue,
+                                        int maxChars) {
+    const std::optional<double> value = readNumber(state, wholeNumber, min, max, defaultValue, maxChars);
+    if (!value) return std::nullopt;
+    return static_cast<std::int16_t>(*value);
 }
 
-double readReal(UiContext& state, double min, double max, double defaultValue, int maxChars) {
+std::optional<double> readReal(UiContext& state, double min, double max, double defaultValue, int maxChars) {
     return readNumber(state, decimalNumber, min, max, defaultValue, maxChars);
 }
 
-void readName(UiContext& state, std::string& text, int maxLength) {
+std::optional<std::string> readName(UiContext& state, std::string_view initialText, int maxLength) {
     constexpr std::size_t kept = 15;
     platform::Console& con = state.con;
-    const std::string initial = text.substr(0, kept);
+    const std::string initial(initialText.substr(0, kept));
     const std::size_t positions = maxLength > 0 ? static_cast<std::size_t>(maxLength) : 0;
     for (;;) {
         // cells[p] is the kind of position p, 1-based; one spare at each end.
@@ -164,10 +165,7 @@ void readName(UiContext& state, std::string& text, int maxLength) {
         }
         for (;;) {
             const char key = static_cast<char>(readCharacterKey(state));
-            if (key == Esc) {
-                state.escapeFlag = true;
-                return;
-            }
+            if (key == Esc) return std::nullopt;
             if (key == Enter) break;
             if (key == Backspace && next > 1) {
                 eraseLastEcho(con);
@@ -188,30 +186,23 @@ void readName(UiContext& state, std::string& text, int maxLength) {
             con.gotoXY(start, row);
             con.write(std::string(entry.size() + 1, ' '));
             con.gotoXY(start, row);
-            if (!initial.empty()) {
-                text.clear();
-                return;
-            }
+            if (!initial.empty()) return std::string();
             continue;
         }
         if (initial.empty() || !entry.empty()) eraseWarning(state);
         con.writeln();
-        text = entry;
-        return;
+        return entry;
     }
 }
 
-char readChoiceKey(UiContext& state, char first, char second, char defaultKey) {
+std::optional<char> readChoiceKey(UiContext& state, char first, char second, char defaultKey) {
     first = upperCase(first);
     second = upperCase(second);
     defaultKey = upperCase(defaultKey);
     const bool enterChooses = defaultKey == first || defaultKey == second;
     for (;;) {
         char key = upperCase(static_cast<char>(readCharacterKey(state)));
-        if (key == Esc) {
-            state.escapeFlag = true;
-            return static_cast<char>(Esc);
-        }
+        if (key == Esc) return std::nullopt;
         if (key == Enter && enterChooses) key = defaultKey;
         if (key == first || key == second) {
             state.con.writeln(std::string(1, key));
@@ -220,7 +211,7 @@ char readChoiceKey(UiContext& state, char first, char second, char defaultKey) {
     }
 }
 
-char readYesNo(UiContext& state, int mode) {
+std::optional<char> readYesNo(UiContext& state, int mode) {
     const char enterMeans = mode == 0 ? 'N' : mode == 1 ? 'Y' : 'X';
     return readChoiceKey(state, 'Y', 'N', enterMeans);
 }

@@ -12,7 +12,7 @@
 
 #include "platform/files.h"
 #include "scan/scan_file.h"
-#include "scan/scan_rig.h"
+#include "screens/scan/scan_rig.h"
 #include "scan/scan_screen.h"
 #include "settings/atlas.h"
 #include "settings/preferences.h"

@@ -4,12 +4,21 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "settings/atlas.h"
 
 namespace lunovis::test {
+
+// A town of the given name; the other fields hold values of every sign.
+inline TownRecord town(const std::string& name) { return {name, "NOWHERE", 0, 10.5f, -20.25f, 15.0f, 100}; }
+
+// Appends towns of the given names after the atlas's last, unsorted.
+inline void addTowns(Atlas& atlas, const std::vector<std::string>& names) {
+    for (const std::string& name : names) atlas.towns[static_cast<std::size_t>(++atlas.townCount)] = town(name);
+}
 
 // The file's bytes; the header counts the towns unless count says otherwise.
 inline std::vector<std::uint8_t> atlasFileBytes(const std::vector<TownRecord>& towns,

@@ -55,8 +55,7 @@ std::string openPicture(const Arguments& args, const CommandContext& context, St
     applyComputingOptions(args, state.prefs);
     applyPlaceOptions(args, state, context.err);
     applyMomentOptions(args, state);
-    openGraphics(state);
-    if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
+    if (!openGraphics(state)) throw RunError{"the graphics screen cannot be started"};
     return *png;
 }
 

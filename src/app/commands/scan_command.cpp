@@ -131,8 +131,7 @@ void writeImage(State& state, const std::string& png) {
 
 // The map screen after the walk, as the scan leaves it before its keys.
 void drawScanImage(State& state, const std::string& png) {
-    openScanMap(state);
-    if (state.escapeFlag) throw RunError{"the graphics screen cannot be started"};
+    if (!openScanMap(state)) throw RunError{"the graphics screen cannot be started"};
     drawScanPanel(state, 1, false);
     replotScanFile(state);
     drawScanPanel(state, 3, false);

@@ -228,8 +228,7 @@ bool handleKey(State& state) {
 void runMoonCloseUp(State& state) {
     // ESC in the date and time goes on with the moment as far as it was entered.
     if (!prepareWorkingInstant(state)) return;
-    openGraphics(state);
-    if (state.escapeFlag) return;
+    if (!openGraphics(state)) return;
     do {
         drawCloseUp(state);
     } while (handleKey(state));

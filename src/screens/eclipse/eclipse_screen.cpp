@@ -1,5 +1,6 @@
 #include "eclipse/eclipse_screen.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,9 @@ void showEclipsesOfYear(State& state) {
         con.textColor(Colour::White);
         con.gotoXY(1, 6);
         con.write("ENTER THE YEAR IN FULL (500-2100):   ");
-        const std::int16_t year = readInteger(state, 500, 2100, state.working.year, 4);
-        if (state.escapeFlag) return;
+        const std::optional<std::int16_t> answer = readInteger(state, 500, 2100, state.working.year, 4);
+        if (!answer) return;
+        const std::int16_t year = *answer;
         state.working.year = year;
 
         const YearEclipses eclipses = eclipsesOfYear(year);

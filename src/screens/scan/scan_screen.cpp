@@ -252,12 +252,12 @@ void runGlobalScan(State& state) {
     returnToOfferedMoment(w);
     state.con.clrScr();
     state.con.gotoXY(1, 8);
-    enterDateTime(state, true);
-    if (!state.escapeFlag) {
+    bool scanned = enterDateTime(state, true);
+    if (scanned) {
         state.times.dayNumber = dateToDayNumber(w.year, w.month, w.day);
-        scanForFirstSighting(state);
+        scanned = scanForFirstSighting(state);
     }
-    if (state.escapeFlag) {
+    if (!scanned) {
         state.times.dayNumber = savedDayNumber;
         return;
     }
@@ -292,7 +292,7 @@ void runGlobalScan(State& state) {
     g.closeGraph();
 }
 
-void scanForFirstSighting(State& state) {
+bool scanForFirstSighting(State& state) {
     auto& con = state.con;
     const Preferences& prefs = state.prefs;
     con.clrScr();
@@ -317,7 +317,6 @@ void scanForFirstSighting(State& state) {
     const int column = con.whereX(), row = con.whereY();
     con.writeln("Calculation in progress, please wait.....");
 
-    state.escapeFlag = false;
     state.scan.outcome = ScanOutcome{};
     const int suggested = suggestStartDay(prefs.criterion, workingEvening(state, workingDeltaT(state)),
                                           prefs.scanLatitudeMin, prefs.scanLatitudeMax);
@@ -328,16 +327,12 @@ void scanForFirstSighting(State& state) {
     int startDay = 0;
     while (startDay == 0) {
         const int k = readCharacterKey(state);
-        if (k == key::Esc) {
-            state.escapeFlag = true;
-            return;
-        }
+        if (k == key::Esc) return false;
         if (k == '1' || k == '2') startDay = k - '0';
         if (k == key::Enter) startDay = suggested;
     }
 
-    openScanMap(state);
-    if (state.escapeFlag) return;
+    if (!openScanMap(state)) return false;
     drawScanPanel(state, 1, false);
     if (startDay == 2) setWorkingDate(state, conjunctionDate + 1);
     // Delta T of the first evening serves the whole walk.
@@ -360,6 +355,7 @@ void scanForFirstSighting(State& state) {
     state.scan.outcome =
         walkScanInParallel(settings, crescentJudge(state.prefs, deltaTHours, state.scan.conjunction), hooks, pool);
     setWorkingDate(state, state.scan.outcome.evening);
+    return true;
 }
 
 void replotScanFile(State& state) {

@@ -31,9 +31,9 @@ std::string placeText(int latitude, int longitude);
 void runGlobalScan(State& state);
 
 // The conjunction of the working date's lunation, the start-day prompt, the
-// map and the walk, which writes scan.dat afresh.  escapeFlag is set when
-// ESC answered the prompt or graphics could not start.
-void scanForFirstSighting(State& state);
+// map and the walk, which writes scan.dat afresh.  False when ESC answered
+// the prompt or graphics could not start.
+[[nodiscard]] bool scanForFirstSighting(State& state);
 
 // Plots every sighting of scan.dat on the current map (those of the last
 // walk when scan.dat could not be written); nothing when it cannot be read.

@@ -86,9 +86,8 @@ int ageColour(double ageHours) {
     return colour;
 }
 
-void openScanMap(State& state) {
-    openGraphics(state);
-    if (state.escapeFlag) return;
+bool openScanMap(State& state) {
+    if (!openGraphics(state)) return false;
     auto& g = state.machine.graphics;
     g.setViewPort(0, 0, g.getMaxX(), g.getMaxY(), true);
     if (state.prefs.mapType == splitSphereMap) {
@@ -97,6 +96,7 @@ void openScanMap(State& state) {
         drawFlatMap(state);
         drawFlatGrid(state, false);
     }
+    return true;
 }
 
 void drawFlatMap(State& state) {

@@ -46,8 +46,8 @@ std::optional<platform::Point> projectOnGlobe(const MapFrame& frame, double long
 int ageColour(double ageHours);
 
 // Starts the graphics screen and draws the empty map of the current type;
-// escapeFlag set when graphics cannot start.
-void openScanMap(State& state);
+// false when graphics cannot start.
+[[nodiscard]] bool openScanMap(State& state);
 // The coastline on the flat map, only for segments ending above 60 S and at
 // most 75 N.  No coastline when worldmap.dat is missing.
 void drawFlatMap(State& state);

@@ -155,44 +155,47 @@ std::optional<double> askAngle(State& state, const AngleBlock& block, std::optio
         offered = {*current >= 0 ? block.positive : block.negative, degrees, minutes};
     }
     con.write(block.letterPrompt);
-    const char letter = readChoiceKey(state, block.positive, block.negative, offered.letter);
-    if (state.escapeFlag) return std::nullopt;
+    const std::optional<char> letter = readChoiceKey(state, block.positive, block.negative, offered.letter);
+    if (!letter) return std::nullopt;
     con.write(block.degreesPrompt);
-    const std::int16_t degrees = readInteger(state, 0, block.maxDegrees, offered.degrees, block.degreeChars);
-    if (state.escapeFlag) return std::nullopt;
+    const std::optional<std::int16_t> degrees =
+        readInteger(state, 0, block.maxDegrees, offered.degrees, block.degreeChars);
+    if (!degrees) return std::nullopt;
     std::int16_t minutes = 0;
-    if (degrees != block.maxDegrees) {
+    if (*degrees != block.maxDegrees) {
         con.write(minutesPrompt);
-        minutes = readInteger(state, 0, 59, offered.minutes, 2);
-        if (state.escapeFlag) return std::nullopt;
+        const std::optional<std::int16_t> answer = readInteger(state, 0, 59, offered.minutes, 2);
+        if (!answer) return std::nullopt;
+        minutes = *answer;
     }
 
     con.gotoXY(column, row);
-    con.write(std::to_string(degrees) + ":" + std::to_string(minutes) + " " + letter);
+    con.write(std::to_string(*degrees) + ":" + std::to_string(minutes) + " " + *letter);
     con.writeln();
     clearToScreenEnd(state);
     con.writeln();
     // The current value accepted as offered stays exactly as stored, to the
     // fraction of a minute.
-    if (current && letter == offered.letter && degrees == offered.degrees &&
-        (degrees == block.maxDegrees || minutes == offered.minutes))
+    if (current && *letter == offered.letter && *degrees == offered.degrees &&
+        (*degrees == block.maxDegrees || minutes == offered.minutes))
         return *current;
-    const double value = degrees + minutes / 60.0;
-    return letter == block.positive ? value : -value;
+    const double value = *degrees + minutes / 60.0;
+    return *letter == block.positive ? value : -value;
 }
 
 // Both forms of the place-data dialog; no current values for a new place.
-void runPlaceDialog(State& state, const std::optional<PlaceData>& current) {
+// False when ESC ended it.
+bool runPlaceDialog(State& state, const std::optional<PlaceData>& current) {
     platform::Console& con = state.con;
     Site& site = state.site;
 
     const std::optional<double> latitude =
         askAngle(state, latitudeBlock, current ? std::optional(current->latitude) : std::nullopt);
-    if (!latitude) return;
+    if (!latitude) return false;
     site.latitude = *latitude;
     const std::optional<double> longitude =
         askAngle(state, longitudeBlock, current ? std::optional(current->longitude) : std::nullopt);
-    if (!longitude) return;
+    if (!longitude) return false;
     site.longitude = *longitude;
 
     int column = con.whereX();
@@ -211,11 +214,11 @@ void runPlaceDialog(State& state, const std::optional<PlaceData>& current) {
     // zone a damaged file gives out of range, is offered the suggestion.
     const double currentHours = current ? current->timeZone / 15 : std::numeric_limits<double>::quiet_NaN();
     const double offeredHours = currentHours >= -12 && currentHours <= 12 ? currentHours : static_cast<double>(suggested);
-    const double hours = readReal(state, -12, 12, offeredHours, 6);
-    if (state.escapeFlag) return;
+    const std::optional<double> hours = readReal(state, -12, 12, offeredHours, 6);
+    if (!hours) return false;
     con.gotoXY(answerColumn, answerRow);
-    con.write(fixedText(hours, 0, 2) + std::string(22, ' '));
-    site.timeZone = 15 * hours;
+    con.write(fixedText(*hours, 0, 2) + std::string(22, ' '));
+    site.timeZone = 15 * *hours;
     clearToScreenEnd(state);
     con.writeln();
     con.writeln();
@@ -227,17 +230,18 @@ void runPlaceDialog(State& state, const std::optional<PlaceData>& current) {
         state, column, row, "Current Height above Sea Level (m) = ",
         [&] { con.write(std::to_string(offeredHeight)); }, "Press ENTER to accept or type in new height");
     con.write("HEIGHT ABOVE SEA LEVEL IN METRES  (0-9999) ? ");
-    const std::int16_t height = readInteger(state, 0, 9999, offeredHeight, 4);
-    if (state.escapeFlag) return;
-    site.height = height;
+    const std::optional<std::int16_t> height = readInteger(state, 0, 9999, offeredHeight, 4);
+    if (!height) return false;
+    site.height = *height;
     con.writeln();
 
     con.write("IS THIS TOWN INFLUENCED BY SUMMER TIME (Y/N) ? ");
-    const char answer = readYesNo(state, current ? current->summerMode : 2);
-    if (state.escapeFlag) return;
-    site.observesSummerTime = answer == 'Y' ? 1 : 0;
+    const std::optional<char> answer = readYesNo(state, current ? current->summerMode : 2);
+    if (!answer) return false;
+    site.observesSummerTime = *answer == 'Y' ? 1 : 0;
     con.clrScr();
     con.gotoXY(1, 8);
+    return true;
 }
 
 }  // namespace
@@ -351,14 +355,13 @@ void drawTownPage(State& state, int column, int row, int first, int last, std::s
     }
 }
 
-void enterPlaceData(State& state, const PlaceData& current) { runPlaceDialog(state, current); }
+bool enterPlaceData(State& state, const PlaceData& current) { return runPlaceDialog(state, current); }
 
-void enterPlaceData(State& state) { runPlaceDialog(state, std::nullopt); }
+bool enterPlaceData(State& state) { return runPlaceDialog(state, std::nullopt); }
 
-void enterPlaceDataForSite(State& state) {
-    if (state.escapeFlag) return;
+bool enterPlaceDataForSite(State& state) {
     const Site& site = state.site;
-    enterPlaceData(state, {site.latitude, site.longitude, site.timeZone, site.height, site.observesSummerTime});
+    return enterPlaceData(state, {site.latitude, site.longitude, site.timeZone, site.height, site.observesSummerTime});
 }
 
 }  // namespace lunovis

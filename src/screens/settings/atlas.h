@@ -47,12 +47,12 @@ struct PlaceData {
     int summerMode = 0;
 };
 // The place-data dialog: latitude, longitude, time zone, height and summer
-// time into Site.  ESC ends it with escapeFlag set, the answers so far kept.
-void enterPlaceData(State& state, const PlaceData& current);
+// time into Site.  False when ESC ended it, the answers so far kept.
+[[nodiscard]] bool enterPlaceData(State& state, const PlaceData& current);
 // The same for a new place: latitude, longitude and the summer question must
 // be answered; the zone offered is the longitude's whole hour, the height 0.
-void enterPlaceData(State& state);
-// enterPlaceData with the Site's own values, unless escapeFlag is set.
-void enterPlaceDataForSite(State& state);
+[[nodiscard]] bool enterPlaceData(State& state);
+// enterPlaceData with the Site's own values.
+[[nodiscard]] bool enterPlaceDataForSite(State& state);
 
 }  // namespace lunovis

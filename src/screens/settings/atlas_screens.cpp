@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "program/state.h"
 #include "settings/atlas.h"
 #include "settings/place_entry.h"
-#include "ui/dialogs.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
 #include "ui/prompts.h"
@@ -33,15 +33,15 @@ constexpr std::array<std::string_view, atlasExitEntry> menuTexts{
 constexpr std::string_view notFound = "Town not found in database, please check spelling.";
 constexpr std::string_view returnPrompt = "Press SPACE BAR to return to Atlas Menu...";
 
-// A name typed at the cursor, upper-cased; empty when ESC ended it.
-std::string readTownText(State& state) {
-    std::string text;
-    readName(state, text, 15);
-    return state.escapeFlag ? std::string() : upperCase(text);
+// A name typed at the cursor, upper-cased; nothing when ESC ended it.
+std::optional<std::string> readTownText(State& state) {
+    const std::optional<std::string> text = readName(state, "", 15);
+    if (!text) return std::nullopt;
+    return upperCase(*text);
 }
 
 // The dialog's question at row 6 of a cleared screen and the name typed.
-std::string askTownName(State& state, std::string_view question) {
+std::optional<std::string> askTownName(State& state, std::string_view question) {
     state.con.clrScr();
     state.con.gotoXY(1, 6);
     state.con.write(question);
@@ -60,25 +60,28 @@ TownRecord townFromSite(const Site& site, const std::string& name, const std::st
 }
 
 // "Enter new name of town ? " and the like: an empty answer keeps the old
-// text, which is then shown where the answer would have been.
-void askReplacement(State& state, std::string_view question, std::string& text) {
+// text, which is then shown where the answer would have been.  False when
+// ESC ended it.
+bool askReplacement(State& state, std::string_view question, std::string& text) {
     platform::Console& con = state.con;
     con.write(question);
     const int column = con.whereX();
     const int row = con.whereY();
-    const std::string answer = readTownText(state);
-    if (state.escapeFlag) return;
-    if (!answer.empty()) {
-        text = answer;
-        return;
+    const std::optional<std::string> answer = readTownText(state);
+    if (!answer) return false;
+    if (!answer->empty()) {
+        text = *answer;
+        return true;
     }
     con.gotoXY(column, row);
     con.writeln(text);
+    return true;
 }
 
-void waitToReturn(State& state) {
+// The prompt to go back to the menu; false when ESC answered it.
+bool waitToReturn(State& state) {
     state.con.write(returnPrompt);
-    waitForSpace(state);
+    return waitForSpace(state);
 }
 
 // The slot of the first town of that name, 0 when there is none.
@@ -90,55 +93,55 @@ int firstSlotNamed(const Atlas& atlas, const std::string& name) {
 
 }  // namespace
 
-void addTown(State& state) {
+bool addTown(State& state) {
     platform::Console& con = state.con;
-    const std::string name = askTownName(state, "Name of town to be added: ");
-    if (state.escapeFlag) return;
-    const bool exists = townExists(state.atlas, name);
+    const std::optional<std::string> name = askTownName(state, "Name of town to be added: ");
+    if (!name) return false;
+    const bool exists = townExists(state.atlas, *name);
     // A full atlas is reported before anything else is asked.
-    if (!name.empty() && !exists && atlasHasRoom(state)) {
-        con.write("Which country is it in ? ");
-        const std::string country = readTownText(state);
-        if (state.escapeFlag) return;
-        con.writeln();
-        enterPlaceDataForSite(state);
-        if (state.escapeFlag) return;
-        appendTown(state, townFromSite(state.site, name, country));
-        con.writeln("Town will be added to database");
-        con.writeln();
-    } else {
+    if (name->empty() || exists || !atlasHasRoom(state)) {
         con.writeln();
         if (exists) {
             con.writeln("This town already exists in database!");
             con.writeln();
         }
-        state.escapeFlag = true;
+        waitToReturn(state);
+        return false;
     }
-    waitToReturn(state);
+    con.write("Which country is it in ? ");
+    const std::optional<std::string> country = readTownText(state);
+    if (!country) return false;
+    con.writeln();
+    if (!enterPlaceDataForSite(state)) return false;
+    appendTown(state, townFromSite(state.site, *name, *country));
+    con.writeln("Town will be added to database");
+    con.writeln();
+    return waitToReturn(state);
 }
 
-void deleteTown(State& state) {
+bool deleteTown(State& state) {
     platform::Console& con = state.con;
-    const std::string name = askTownName(state, "Name of town you want to delete: ");
-    if (state.escapeFlag) return;
+    const std::optional<std::string> name = askTownName(state, "Name of town you want to delete: ");
+    if (!name) return false;
     con.writeln();
     Atlas& atlas = state.atlas;
-    if (const int slot = firstSlotNamed(atlas, name); slot != 0) {
+    const int slot = firstSlotNamed(atlas, *name);
+    if (slot != 0) {
         atlas.towns[static_cast<std::size_t>(slot)] = atlas.towns[static_cast<std::size_t>(atlas.townCount)];
         --atlas.townCount;
         con.writeln("Town will be deleted from database");
     } else {
         con.writeln(notFound);
-        state.escapeFlag = true;
     }
     con.writeln();
-    waitToReturn(state);
+    return waitToReturn(state) && slot != 0;
 }
 
-void changeTown(State& state) {
+bool changeTown(State& state) {
     platform::Console& con = state.con;
-    const std::string name = askTownName(state, "Name of town you want to alter: ");
-    if (state.escapeFlag) return;
+    const std::optional<std::string> askedName = askTownName(state, "Name of town you want to alter: ");
+    if (!askedName) return false;
+    const std::string& name = *askedName;
     con.writeln();
     Atlas& atlas = state.atlas;
     bool matched = false;
@@ -148,22 +151,18 @@ void changeTown(State& state) {
         matched = true;
         std::string newName = town.name;
         std::string country = town.country;
-        askReplacement(state, "Enter new name of town ? ", newName);
-        if (state.escapeFlag) return;
-        askReplacement(state, "Which country is it in ? ", country);
-        if (state.escapeFlag) return;
+        if (!askReplacement(state, "Enter new name of town ? ", newName) ||
+            !askReplacement(state, "Which country is it in ? ", country))
+            return false;
         con.writeln();
-        enterPlaceData(state, {town.latitude, town.longitude, town.timeZone, town.height,
-                               town.observesSummerTime == 1 ? 1 : 0});
-        if (state.escapeFlag) return;
+        if (!enterPlaceData(state, {town.latitude, town.longitude, town.timeZone, town.height,
+                                    town.observesSummerTime == 1 ? 1 : 0}))
+            return false;
         town = townFromSite(state.site, newName, country);
     }
-    if (!matched) {
-        con.writeln(notFound);
-        state.escapeFlag = true;
-    }
+    if (!matched) con.writeln(notFound);
     con.writeln();
-    waitToReturn(state);
+    return waitToReturn(state) && matched;
 }
 
 void drawAtlasTable(State& state, int first, int last) {
@@ -228,11 +227,7 @@ void viewAtlas(State& state) {
     for (;;) {
         const int first = state.machine.readKey();
         const int second = first == 0 ? state.machine.readKey() : ' ';
-        if (first == key::Esc) {
-            state.escapeFlag = true;
-            return;
-        }
-        if (first == key::Space) return;
+        if (first == key::Space || first == key::Esc) return;
         // The page moves as the place pick list's does; its pointer is not used.
         if (first == 0 && (second == key::PgDn || second == key::PgUp) && movePickListPointer(page, second))
             drawAtlasTable(state, page.first, page.last);
@@ -264,7 +259,6 @@ void drawAtlasMenu(State& state, int selection, bool full) {
 int runAtlasMenu(State& state) {
     int highlight = atlasViewEntry;
     int choice = 0;
-    state.escapeFlag = false;
     drawAtlasMenu(state, highlight, true);
     for (;;) {
         const int first = state.machine.readKey();
@@ -296,16 +290,17 @@ void atlasScreen(State& state, int mode) {
         if (loadAtlas(state) == AtlasStatus::Halting) return;
         // A file whose towns could not all be taken is never edited, so never lost.
         if (choice != atlasViewEntry && !atlasWritable(state)) continue;
+        bool edited = false;
         switch (choice) {
-        case atlasAddEntry: addTown(state); break;
-        case atlasDeleteEntry: deleteTown(state); break;
-        case atlasChangeEntry: changeTown(state); break;
+        case atlasAddEntry: edited = addTown(state); break;
+        case atlasDeleteEntry: edited = deleteTown(state); break;
+        case atlasChangeEntry: edited = changeTown(state); break;
         default:
             sortAtlas(state.atlas);
             viewAtlas(state);
             continue;
         }
-        if (!state.escapeFlag) saveAtlas(state);
+        if (edited) saveAtlas(state);
     }
 }
 

@@ -17,15 +17,16 @@ inline constexpr int atlasExitEntry = 5;
 // The mode of atlasScreen that only looks the current place up.
 inline constexpr int atlasLookupMode = 6;
 
-// The three editing dialogs on the atlas in memory; each leaves escapeFlag
-// set when there is nothing to save.  Delete removes one town: the first of
-// that name in the file.
-void addTown(State& state);
-void deleteTown(State& state);
-void changeTown(State& state);
+// The three editing dialogs on the atlas in memory; each is true when it
+// leaves an edit to save: one was made and the closing prompt was answered
+// with SPACE, not ESC.  Delete removes one town: the first of that name in
+// the file.
+[[nodiscard]] bool addTown(State& state);
+[[nodiscard]] bool deleteTown(State& state);
+[[nodiscard]] bool changeTown(State& state);
 
 // The table of all towns in name order, ten to a page; PAGE UP and PAGE
-// DOWN browse, SPACE or ESC (escapeFlag) end it.  Needs a sorted atlas.
+// DOWN browse, SPACE or ESC end it.  Needs a sorted atlas.
 void viewAtlas(State& state);
 // Sorted positions first..last of the table, two rows each.
 void drawAtlasTable(State& state, int first, int last);

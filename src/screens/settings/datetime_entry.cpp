@@ -1,5 +1,6 @@
 #include "settings/datetime_entry.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +28,9 @@ struct Field {
 };
 
 // Writes the prompt (before the info box, or after it when promptAfterBox),
-// the info box with the value, and reads the answer into value; ESC leaves
-// value as it was.
-void askField(State& state, const Field& field, bool promptAfterBox, std::int16_t& value) {
+// the info box with the value, and reads the answer into value; false when
+// ESC ended it, value left as it was.
+bool askField(State& state, const Field& field, bool promptAfterBox, std::int16_t& value) {
     platform::Console& con = state.con;
     if (!promptAfterBox) con.write(field.prompt);
     const int column = con.whereX();
@@ -42,7 +43,10 @@ void askField(State& state, const Field& field, bool promptAfterBox, std::int16_
     con.gotoXY(column, row);
     con.textBackground(platform::Blue);
     if (promptAfterBox) con.write(field.prompt);
-    value = readInteger(state, field.min, field.max, value, field.chars);
+    const std::optional<std::int16_t> answer = readInteger(state, field.min, field.max, value, field.chars);
+    if (!answer) return false;
+    value = *answer;
+    return true;
 }
 
 // Moves the working date by whole days and recomputes year, month and day.
@@ -65,42 +69,42 @@ TimeSettings timeSettings(const State& state) {
             state.working.year};
 }
 
-void enterDateTime(State& state, bool dateOnly) {
+bool enterDateTime(State& state, bool dateOnly) {
     WorkingDateTime& w = state.working;
     const auto ask = [&](const Field& field, std::int16_t& value, bool promptAfterBox = false) {
-        askField(state, field, promptAfterBox, value);
-        return !state.escapeFlag;
+        return askField(state, field, promptAfterBox, value);
     };
 
     if (!ask({"ENTER THE YEAR IN FULL (500-2100):   ", "Current Year = ", "Press ENTER to accept or type in new year",
               500, 2100, 4},
              w.year))
-        return;
+        return false;
     if (!ask({"ENTER THE MONTH (1-12):   ", "Current Month = ", "Press ENTER to accept or type in new month", 1, 12, 2},
              w.month))
-        return;
+        return false;
     // The day's prompt depends on the month, so it follows the info box.
     const auto length = static_cast<std::int16_t>(daysInMonth(state, w.month));
     if (w.day > length) w.day = length;
     if (!ask({"ENTER THE DATE (1-" + std::to_string(length) + "):    ", "Current Date = ",
               "Press ENTER to accept or type in new date", 1, length, 2},
              w.day, true))
-        return;
-    if (dateOnly) return;
+        return false;
+    if (dateOnly) return true;
 
     if (!ask({"ENTER THE HOUR (0-24):    ", "Current Hour = ", "Press ENTER to accept or type in new hour", 0, 24, 2},
              w.hour))
-        return;
+        return false;
     if (w.hour == 24) {
         w.minute = 0;
         w.second = 0;
-        return;
+        return true;
     }
     if (!ask({"ENTER THE MINUTE (0-59):  ", "Current Minute = ", "Press ENTER to accept or type in new minute", 0, 59, 2},
              w.minute))
-        return;
-    ask({"ENTER THE SECOND (0-59):  ", "Current Second = ", "Press ENTER to accept or type in new second", 0, 59, 2},
-        w.second);
+        return false;
+    return ask({"ENTER THE SECOND (0-59):  ", "Current Second = ", "Press ENTER to accept or type in new second", 0,
+                59, 2},
+               w.second);
 }
 
 void splitHours(WorkingDateTime& working, double hours) {
@@ -169,11 +173,11 @@ bool prepareWorkingInstant(State& state) {
     platform::Console& con = state.con;
     con.clrScr();
     con.gotoXY(1, 8);
-    enterPlace(state);
-    if (state.escapeFlag) return false;
+    if (!enterPlace(state)) return false;
 
     returnToOfferedMoment(state.working);
-    enterDateTime(state, false);
+    // ESC here keeps the moment as far as it was entered.
+    static_cast<void>(enterDateTime(state, false));
     deriveWorkingInstant(state);
     return true;
 }

@@ -26,9 +26,9 @@ TimeSettings timeSettings(const State& state);
 
 // The date dialog (year 500-2100, month, day of that month), then the time
 // dialog (hour 0-24, minute, second) unless dateOnly; an hour of 24 means
-// 24:00:00.  ESC at any prompt ends the dialog with escapeFlag set; the
-// fields answered keep their new values.
-void enterDateTime(State& state, bool dateOnly);
+// 24:00:00.  False when ESC at a prompt ended the dialog; the fields
+// answered keep their new values.
+[[nodiscard]] bool enterDateTime(State& state, bool dateOnly);
 
 // Sets the working hour, minute and second from a time of day in hours,
 // first brought once into 0..24.
@@ -52,7 +52,7 @@ void deriveWorkingInstant(State& state);
 // starting from the default moment, then the times of the instant.  Stops
 // after the place when ESC was pressed there.  ESC in the date and time
 // dialog keeps the moment as far as it was entered, and the preparation
-// goes on with escapeFlag still set.  False when ESC ended the place dialog.
+// goes on.  False when ESC ended the place dialog.
 bool prepareWorkingInstant(State& state);
 
 // The warning for a sidereal time that occurs twice in the civil day

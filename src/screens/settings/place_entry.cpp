@@ -1,6 +1,7 @@
 #include "settings/place_entry.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,16 +98,13 @@ bool movePickListPointer(PickList& list, int extendedCode) {
     return true;
 }
 
-void enterPlace(State& state) {
+bool enterPlace(State& state) {
     platform::Console& con = state.con;
     Site& site = state.site;
     const Atlas& atlas = state.atlas;
     site.latitude = unknownCoordinate;
     site.longitude = unknownCoordinate;
-    if (loadAtlas(state) == AtlasStatus::Halting) {
-        state.escapeFlag = true;
-        return;
-    }
+    if (loadAtlas(state) == AtlasStatus::Halting) return false;
     sortAtlas(state.atlas);
     const auto townAt = [&](int position) -> const TownRecord& {
         return atlas.towns[static_cast<std::size_t>(atlas.sortedIndex[static_cast<std::size_t>(position)])];
@@ -141,18 +139,14 @@ void enterPlace(State& state) {
     for (;;) {
         const int first = state.machine.readKey();
         const int second = first == 0 ? state.machine.readKey() : ' ';
-        if (first == key::Esc) {
-            state.escapeFlag = true;
-            return;
-        }
+        if (first == key::Esc) return false;
         if (first == key::Enter) break;
         if (isLetter(first)) {
             con.write(static_cast<char>(first));
-            std::string typed(1, static_cast<char>(first));
-            readName(state, typed, 15);
-            if (state.escapeFlag) return;
-            if (!typed.empty()) {
-                site.name = typed;
+            const std::optional<std::string> typed = readName(state, std::string(1, static_cast<char>(first)), 15);
+            if (!typed) return false;
+            if (!typed->empty()) {
+                site.name = *typed;
                 break;
             }
             drawCurrentPlaceBox(state);
@@ -181,8 +175,9 @@ void enterPlace(State& state) {
         con.writeln("This town does not exist in atlas database");
         con.writeln("Enter remaining data manually.");
         con.writeln();
-        enterPlaceData(state);
+        return enterPlaceData(state);
     }
+    return true;
 }
 
 }  // namespace lunovis

@@ -24,10 +24,10 @@ struct PickList {
 // false for any other key and, in an empty atlas, for every key.
 bool movePickListPointer(PickList& list, int extendedCode);
 
-// On return Site holds the chosen place with its coordinates, or escapeFlag
-// is set; ESC before the place is found leaves its coordinates at
-// unknownCoordinate.  When the atlas file is missing and cannot be created
-// (the atlas's status is Halting) it returns at once with escapeFlag set.
-void enterPlace(State& state);
+// True when Site holds the chosen place with its coordinates.  False when
+// ESC ended the dialog (ESC before the place is found leaves its
+// coordinates at unknownCoordinate) and, at once, when the atlas file is
+// missing and cannot be created (the atlas's status is Halting).
+[[nodiscard]] bool enterPlace(State& state);
 
 }  // namespace lunovis

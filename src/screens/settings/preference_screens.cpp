@@ -80,11 +80,10 @@ void writeFooter(State& state, int row) {
     writeIn(state, Colour::LightRed, panelFooter);
 }
 
-// SPACE, "D" or ESC (which sets escapeFlag); other keys are ignored.
+// SPACE, "D" or ESC; other keys are ignored.
 char readPanelKey(State& state) {
     for (;;) {
         const char k = upperCase(static_cast<char>(readCharacterKey(state)));
-        if (k == key::Esc) state.escapeFlag = true;
         if (k == key::Space || k == 'D' || k == key::Esc) return k;
     }
 }
@@ -192,10 +191,7 @@ void writeSetting(State& state, std::string_view value, std::string_view label =
 std::optional<int> readDigitKey(State& state, int count, int current) {
     for (;;) {
         const int k = readCharacterKey(state);
-        if (k == key::Esc) {
-            state.escapeFlag = true;
-            return std::nullopt;
-        }
+        if (k == key::Esc) return std::nullopt;
         if (k == key::Enter) return current;
         if (k >= '1' && k < '1' + count) return k - '0';
     }
@@ -210,10 +206,9 @@ bool askDefaultCity(State& state) {
     writeRow(state, "The current default city is ", p.defaultCity);
     con.writeln();
     con.write("Press ENTER to accept or type in new place: ");
-    std::string typed;
-    readName(state, typed, 15);
-    if (state.escapeFlag) return false;
-    if (!typed.empty()) p.defaultCity = upperCase(typed);
+    const std::optional<std::string> typed = readName(state, "", 15);
+    if (!typed) return false;
+    if (!typed->empty()) p.defaultCity = upperCase(*typed);
     state.site.name = p.defaultCity;
     if (loadAtlas(state) == AtlasStatus::Halting) return false;
     if (!townExists(state.atlas, upperCase(state.site.name))) {
@@ -297,9 +292,9 @@ bool askSummerBoundary(State& state, const SummerBoundary& b) {
     con.writeln();
     writeSetting(state, std::to_string(month));
     con.write("Press ENTER to accept or type in new default (1 - 12): ");
-    const std::int16_t newMonth = readInteger(state, 1, 12, month, 2);
-    if (state.escapeFlag) return false;
-    month = static_cast<std::uint8_t>(newMonth);
+    const std::optional<std::int16_t> newMonth = readInteger(state, 1, 12, month, 2);
+    if (!newMonth) return false;
+    month = static_cast<std::uint8_t>(*newMonth);
 
     clearSubQuestion(state);
     con.writeln(b.dayQuestion);
@@ -312,21 +307,21 @@ bool askSummerBoundary(State& state, const SummerBoundary& b) {
     const int day = weekdayNumber(weekday);
     writeSetting(state, day == fixedDateNumber ? "Specific Date" : weekdayFieldText(day));
     con.write("Press ENTER to accept or type in new default (0 - 7): ");
-    const std::int16_t newDay = readInteger(state, 0, 7, static_cast<std::int16_t>(day), 1);
-    if (state.escapeFlag) return false;
-    weekday = weekdayFieldText(newDay);
+    const std::optional<std::int16_t> newDay = readInteger(state, 0, 7, static_cast<std::int16_t>(day), 1);
+    if (!newDay) return false;
+    weekday = weekdayFieldText(*newDay);
 
     clearSubQuestion(state);
-    if (newDay == fixedDateNumber) {
+    if (*newDay == fixedDateNumber) {
         const int length = daysInMonth(state, month);
         // Until the date is answered the rule names a real day of the month.
         if (ordinal < 1 || ordinal > length) ordinal = 1;
         con.writeln(b.dateQuestion);
         con.writeln();
         con.write("Enter a date  1-" + std::to_string(length) + ":  ");
-        const std::int16_t date = readInteger(state, 1, static_cast<std::int16_t>(length), 1, 2);
-        if (state.escapeFlag) return false;
-        ordinal = static_cast<std::uint8_t>(date);
+        const std::optional<std::int16_t> date = readInteger(state, 1, static_cast<std::int16_t>(length), 1, 2);
+        if (!date) return false;
+        ordinal = static_cast<std::uint8_t>(*date);
         return true;
     }
     con.writeln("3. On which " + weekday + std::string(b.ordinalQuestionEnd));
@@ -339,18 +334,18 @@ bool askSummerBoundary(State& state, const SummerBoundary& b) {
     if (ordinal > 4) ordinal = 0;  // the day of a former fixed date
     writeSetting(state, ordinalWord(ordinal));
     con.write("Press ENTER to accept or type in new default  (0 - 4) : ");
-    const std::int16_t newOrdinal = readInteger(state, 0, 4, ordinal, 1);
-    if (state.escapeFlag) return false;
-    ordinal = static_cast<std::uint8_t>(newOrdinal);
+    const std::optional<std::int16_t> newOrdinal = readInteger(state, 0, 4, ordinal, 1);
+    if (!newOrdinal) return false;
+    ordinal = static_cast<std::uint8_t>(*newOrdinal);
     return true;
 }
 
 bool askMonitorType(State& state) {
     startQuestion(state, 6);
     state.con.write("Colour or Black & White Monitor   C/B ? ");
-    const char answer = readChoiceKey(state, 'C', 'B', state.prefs.monitorType);
-    if (state.escapeFlag) return false;
-    state.prefs.monitorType = answer;
+    const std::optional<char> answer = readChoiceKey(state, 'C', 'B', state.prefs.monitorType);
+    if (!answer) return false;
+    state.prefs.monitorType = *answer;
     return true;
 }
 
@@ -398,9 +393,9 @@ bool askCriterion(State& state) {
     con.writeln();
     writeRow(state, "The current choice is ", std::to_string(p.criterion));
     con.write("Press ENTER to accept or type in new default (0-12): ");
-    const std::int16_t answer = readInteger(state, 0, 12, p.criterion, 2);
-    if (state.escapeFlag) return false;
-    p.criterion = static_cast<std::uint8_t>(answer);
+    const std::optional<std::int16_t> answer = readInteger(state, 0, 12, p.criterion, 2);
+    if (!answer) return false;
+    p.criterion = static_cast<std::uint8_t>(*answer);
     return true;
 }
 
@@ -412,9 +407,9 @@ bool askRgoLimit(State& state, Real48 Preferences::*field, std::string_view ques
     writeRow(state, question, fixedText(value, 0, decimals));
     state.con.writeln();
     state.con.write(prompt);
-    const double answer = readReal(state, min, max, value, maxChars);
-    if (state.escapeFlag) return false;
-    value = answer;
+    const std::optional<double> answer = readReal(state, min, max, value, maxChars);
+    if (!answer) return false;
+    value = *answer;
     return true;
 }
 
@@ -432,9 +427,9 @@ bool askYallopMoment(State& state) {
     const auto current = static_cast<std::int16_t>(stored == yallopMoments.end() ? 1 : stored - yallopMoments.begin() + 1);
     writeSetting(state, std::to_string(current));
     state.con.write("Press ENTER to accept or type in new default (1-3): ");
-    const std::int16_t answer = readInteger(state, 1, 3, current, 1);
-    if (state.escapeFlag) return false;
-    p.yallopMoment = yallopMoments[static_cast<std::size_t>(answer - 1)];
+    const std::optional<std::int16_t> answer = readInteger(state, 1, 3, current, 1);
+    if (!answer) return false;
+    p.yallopMoment = yallopMoments[static_cast<std::size_t>(*answer - 1)];
     return true;
 }
 
@@ -462,9 +457,10 @@ bool askNumber(State& state, Field Preferences::*field, const NumberQuestion& q)
                            "Use higher values eg 2-5 for slower machines", "Low values are slower but more accurate", ""});
     }
     con.write(q.prompt);
-    const std::int16_t answer = readInteger(state, q.min, q.max, static_cast<std::int16_t>(value), q.maxChars);
-    if (state.escapeFlag) return false;
-    value = static_cast<Field>(answer);
+    const std::optional<std::int16_t> answer =
+        readInteger(state, q.min, q.max, static_cast<std::int16_t>(value), q.maxChars);
+    if (!answer) return false;
+    value = static_cast<Field>(*answer);
     return true;
 }
 
@@ -476,9 +472,7 @@ std::optional<char> askLetter(State& state, std::string_view question, std::stri
     state.con.writeln();
     writeSetting(state, value, "The current setting is: ");
     state.con.write(prompt);
-    const char answer = readChoiceKey(state, first, second, current);
-    if (state.escapeFlag) return std::nullopt;
-    return answer;
+    return readChoiceKey(state, first, second, current);
 }
 
 bool askScanAndCorrections(State& state) {

@@ -293,8 +293,7 @@ void runLocalSky(State& state) {
     // ESC in the date and time goes on with the moment as far as it was entered.
     if (!prepareWorkingInstant(state)) return;
     askMaxMagnitude(state);
-    openGraphics(state);
-    if (state.escapeFlag) return;
+    if (!openGraphics(state)) return;
     bool cleanView = false;
     bool firstPass = true;
     do {

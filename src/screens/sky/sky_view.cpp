@@ -71,7 +71,7 @@ void askMaxMagnitude(State& state) {
     con.write("Press ENTER to accept or type new maximum magnitude");
     con.gotoXY(column, row);
     con.textBackground(Colour::Blue);
-    maximum = readInteger(state, 1, 7, maximum, 1);
+    maximum = readInteger(state, 1, 7, maximum, 1).value_or(maximum);  // ESC keeps it
 }
 
 void plotStar(platform::Graphics& g, int x, int y, double magnitude, char marker, int colour) {

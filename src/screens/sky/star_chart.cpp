@@ -185,8 +185,7 @@ void runStarChart(State& state) {
     // ESC in the date and time goes on with the moment as far as it was entered.
     if (!prepareWorkingInstant(state)) return;
     askMaxMagnitude(state);
-    openGraphics(state);
-    if (state.escapeFlag) return;
+    if (!openGraphics(state)) return;
     std::optional<SkyInstant> previous;
     for (;;) {
         const SkyInstant instant = computeSkyInstant(state);

@@ -1,0 +1,56 @@
+#include "base/data_text.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace lunovis {
+namespace {
+
+TEST(DecimalValue, NumberSyntaxAndWhatElseGivesZero) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},     {"  -2.25", -2.25}, {"+3", 3.0},      {"0", 0.0},      {"1e3", 1000.0},
+        {"2.5E-1", 0.25}, {"-7e+2", -700.0},  {"179.849", 179.849},
+        // not numbers: each counts as 0
+        {"", 0.0},        {"   ", 0.0},       {"1.5 ", 0.0},    {"abc", 0.0},    {"1.", 0.0},
+        {".5", 0.0},      {"1-2", 0.0},       {"-", 0.0},       {"--1", 0.0},    {"1e", 0.0},
+        {"1.2.3", 0.0},   {"1e999", 0.0},     {"0x10", 0.0},    {"inf", 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(decimalValue(c.text), c.value);
+    }
+}
+
+TEST(LinePoints, SplitsAtTheLettersAndKeepsMalformedNumbersAsZero) {
+    using Points = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* line;
+        Points points;
+    };
+    const Case cases[] = {
+        {"x-5.25y36.1x-5.5y36.02", {{-5.25, 36.1}, {-5.5, 36.02}}},
+        {"X5.92y7.41x5.42y6.35", {{5.92, 7.41}, {5.42, 6.35}}},  // the first letter is not looked at
+        {"x1.2.3y4", {{0.0, 4.0}}},
+        {"x5", {{5.0, 0.0}}},
+        {"xy", {{0.0, 0.0}}},
+        {"x", {{0.0, 0.0}}},
+        {"x1y2x", {{1.0, 2.0}, {0.0, 0.0}}},  // a trailing "x" starts an empty point
+        {"x1 y2", {{0.0, 2.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Points points;
+        forEachLinePoint(c.line, [&](double a, double b) { points.emplace_back(a, b); });
+        EXPECT_EQ(points, c.points);
+    }
+}
+
+}  // namespace
+}  // namespace lunovis
