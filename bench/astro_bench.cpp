@@ -40,29 +40,30 @@ void BM_MoonPosition(benchmark::State& state) {
 BENCHMARK(BM_MoonPosition);
 
 void BM_Nutation(benchmark::State& state) {
-    CoordinateState coordinates;
     std::size_t i = 0;
     for (auto _ : state) {
-        nutation(coordinates, dayOf(i));
-        benchmark::DoNotOptimize(coordinates);
+        const Nutation n = nutation(dayOf(i));
+        benchmark::DoNotOptimize(n);
         ++i;
     }
 }
 BENCHMARK(BM_Nutation);
 
-// The apparent place, topocentric every other call; the nutation it reads
-// is that of the last instant (its cost does not depend on the value).
+// The apparent place, topocentric every other call; the nutation is that of
+// the first day (its cost does not depend on the value), the obliquity that
+// of the instant's day.
 void BM_SunPosition(benchmark::State& state) {
     PositionSettings settings;
-    CoordinateState coordinates;
-    nutation(coordinates, firstDay);
+    const Nutation firstNutation = nutation(firstDay);
     std::size_t i = 0;
     for (auto _ : state) {
         settings.workingYear = yearOf(i);
         settings.topocentric = static_cast<int>(i % 2);
-        const SunPosition sun = sunPosition(coordinates, placeOf(i), settings, dayOf(i), hoursOf(i), false);
+        const SunPosition sun = sunPosition(dayOf(i), hoursOf(i));
+        const EquatorialPosition place =
+            sunEquatorial(dateFrame(dayOf(i), firstNutation), placeOf(i), settings, sun, hoursOf(i));
         benchmark::DoNotOptimize(sun);
-        benchmark::DoNotOptimize(coordinates);
+        benchmark::DoNotOptimize(place);
         ++i;
     }
 }

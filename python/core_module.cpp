@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "astro/appearance.h"
+#include "astro/ephemeris_table.h"
 #include "astro/phases.h"
 #include "astro/site.h"
 #include "astro/sun.h"
@@ -100,11 +101,12 @@ py::dict instant(const Observer& o, double utHours, const PositionOptions& optio
     evening.newMoonDayNumber = currentNewMoon(o, evening, utHours);
     const EveningInstant at = eveningInstantAt(evening, utHours);
     const double zoneTime = utHours + o.zoneHours;
-    const Horizontal moon = horizontalAt(evening.sky, at.moonDeclination, at.moonRightAscension, zoneTime, 0);
-    const Horizontal sun = horizontalAt(evening.sky, at.sunDeclination, at.sunRightAscension, zoneTime, 0);
-    CoordinateState scratch;
-    const double sunDistance = sunPosition(scratch, evening.sky.place, evening.sky.position, evening.sky.dayNumber,
-                                           utHours, true).radiusVector;
+    const RiseSetContext& sky = evening.sky;
+    const HorizontalPosition moon =
+        horizontalOf(sky.place, sky.position, sky.dayNumber, at.moonDeclination, at.moonRightAscension, zoneTime, 0);
+    const HorizontalPosition sun =
+        horizontalOf(sky.place, sky.position, sky.dayNumber, at.sunDeclination, at.sunRightAscension, zoneTime, 0);
+    const double sunDistance = sunPositionOf(sky.position, sky.dayNumber, utHours).radiusVector;
     const double phaseAngle = degrees(at.phaseAngle);
     const double semiDiameter = degrees(at.moonSemiDiameter);
     py::dict d;

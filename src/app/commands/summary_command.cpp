@@ -114,7 +114,7 @@ void headerFields(Fields& f, const State& state, const SummaryValues& v) {
 
 // The Moon's and the Sun's altitude and azimuth and their differences
 // (signed, not reduced), as the pages show them.
-void skyFields(Fields& f, const SkyPlace& moon, const SkyPlace& sun) {
+void skyFields(Fields& f, const HorizontalPosition& moon, const HorizontalPosition& sun) {
     angleField(f, "moonAltitude", "Moon Alt", moon.altitude);
     angleField(f, "moonAzimuth", "Moon Azi", moon.azimuth);
     angleField(f, "sunAltitude", "Sun Alt", sun.altitude);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include "astro/ephemeris_table.h"
 #include "astro/sun.h"
 
 namespace lunovis {
@@ -16,13 +17,13 @@ constexpr double moonRadiusRatio = 0.272481;  // Moon / Earth equatorial radius
 
 }  // namespace
 
-MoonSunState moonAppearance(const MoonSunState& previous, const MoonPosition& moon, const CoordinateState& coordinates,
+MoonSunState moonAppearance(const MoonSunState& previous, const MoonPosition& moon, const DateFrame& frame,
                             const Place& place, const PositionSettings& position, const InstantTimes& times) {
     MoonSunState result = previous;
-    CoordinateState state = coordinates;
-    const SunPosition sun = sunPosition(state, place, position, times.dayNumber, times.universalTime, false);
-    result.sunDeclination = state.declination;
-    result.sunRightAscension = state.rightAscension;
+    const SunPosition sun = sunPositionOf(position, times.dayNumber, times.universalTime);
+    const EquatorialPosition sunPlace = sunEquatorial(frame, place, position, sun, times.universalTime);
+    result.sunDeclination = sunPlace.declination;
+    result.sunRightAscension = sunPlace.rightAscension;
 
     // The phase angle from the geocentric elongation (Meeus's approximation).
     const double psi = arcCos(std::cos(moon.eclipticLongitude - sun.trueLongitude) * std::cos(moon.eclipticLatitude));
@@ -32,7 +33,7 @@ MoonSunState moonAppearance(const MoonSunState& previous, const MoonPosition& mo
     result.illuminatedFraction = (1 + std::cos(result.phaseAngle)) / 2;
 
     result.elongationInLongitude =
-        moon.eclipticLongitude + coordinates.nutationInLongitude * radiansPerDegree - sun.trueLongitude;
+        moon.eclipticLongitude + frame.nutation.longitude * radiansPerDegree - sun.trueLongitude;
     result.brightLimbAngle = brightLimbAngle(result.sunDeclination, result.sunRightAscension, result.moonDeclination,
                                              result.moonRightAscension);
     result.parallacticAngle = parallacticAngle(place, position, times.dayNumber, result.moonDeclination,
@@ -70,8 +71,9 @@ double moonAgeDays(double t, const InstantTimes& times, double newMoonDayNumber)
     return (times.dayNumber + t / 24) - newMoonDayNumber + times.deltaTHours / 24;
 }
 
-Real48 moonSemiDiameter(const MoonPosition& moon, const CoordinateState& coordinates, const PositionSettings& position) {
-    if (position.topocentric == 1) return coordinates.topocentricSemiDiameter;
+Real48 moonSemiDiameter(const MoonPosition& moon, const EquatorialPosition& moonPlace,
+                        const PositionSettings& position) {
+    if (position.topocentric == 1) return moonPlace.moonSemiDiameter;
     return arcSin(moonRadiusRatio * std::sin(moon.horizontalParallax));
 }
 

@@ -29,9 +29,9 @@ struct MoonSunState {
 
 // The Sun's place, the phase, the elongation in longitude and the two
 // orientation angles for the working instant, from the Moon's position and
-// the nutation in coordinates; the Moon's place is read from previous, and
+// the frame of the working date; the Moon's place is read from previous, and
 // the fields not named here keep its values.
-MoonSunState moonAppearance(const MoonSunState& previous, const MoonPosition& moon, const CoordinateState& coordinates,
+MoonSunState moonAppearance(const MoonSunState& previous, const MoonPosition& moon, const DateFrame& frame,
                             const Place& place, const PositionSettings& position, const InstantTimes& times);
 
 // Position angle of the midpoint of the bright limb from the Sun's and the
@@ -52,9 +52,10 @@ double moonMagnitude(double phaseAngleDegrees);
 // dynamical time like the new moon (day number, TD) it is counted from.
 double moonAgeDays(double t, const InstantTimes& times, double newMoonDayNumber);
 
-// The topocentric semi-diameter of the Moon's last conversion when the
-// topocentric preference is on, otherwise the geocentric one; radians.
-Real48 moonSemiDiameter(const MoonPosition& moon, const CoordinateState& coordinates, const PositionSettings& position);
+// The topocentric semi-diameter of the Moon's place when the topocentric
+// preference is on, otherwise the geocentric one; radians.
+Real48 moonSemiDiameter(const MoonPosition& moon, const EquatorialPosition& moonPlace,
+                        const PositionSettings& position);
 
 // The angular distance between the centres of Moon and Sun (radians).
 double moonSunElongation(double moonDeclination, double moonRightAscension, double sunDeclination,

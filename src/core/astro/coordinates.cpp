@@ -94,7 +94,7 @@ double reduceDegrees(double angle) { return reduceTurns(angle, 360); }
 
 double reduceRadians(double angle) { return reduceTurns(angle, twoPi); }
 
-void nutation(CoordinateState& state, double dayNumber) {
+Nutation nutation(double dayNumber) {
     const double t = dayNumber / 36525;
     const double t2 = t * t;
     const double l = (279.6967 + 360 * fracTowardZero(100.0021358 * t) + 0.000303 * t2) * radiansPerDegree;
@@ -122,14 +122,25 @@ void nutation(CoordinateState& state, double dayNumber) {
                      - 0.0904 * node2.cos + 0.0884 * moon2.cos + 0.0216 * sun2PlusM.cos
                      + 0.0183 * moon2MinusNode.cos + 0.0113 * moon2PlusMm.cos - 0.0093 * sun2MinusM.cos
                      - 0.0066 * sun2MinusNode.cos;
-    state.nutationInLongitude = psi / 3600;
-    state.nutationInObliquity = eps / 3600;
+    return {psi / 3600, eps / 3600};
 }
 
-void trueObliquity(CoordinateState& state, double dayNumber) {
+double trueObliquity(double dayNumber, const Nutation& nutation) {
     const double t = dayNumber / 36525 - 1;
-    state.obliquity = 23.43929167 - (46.815 * t + 0.0006 * t * t - 0.00181 * t * t * t) / 3600
-                    + state.nutationInObliquity;
+    return 23.43929167 - (46.815 * t + 0.0006 * t * t - 0.00181 * t * t * t) / 3600 + nutation.obliquity;
+}
+
+DateFrame dateFrame(double dayNumber) { return dateFrame(dayNumber, nutation(dayNumber)); }
+
+DateFrame dateFrame(double dayNumber, const Nutation& nutation) {
+    DateFrame frame;
+    frame.dayNumber = dayNumber;
+    frame.nutation = nutation;
+    frame.obliquity = trueObliquity(dayNumber, nutation);
+    const double eps = frame.obliquity * radiansPerDegree;
+    frame.sinObliquity = std::sin(eps);
+    frame.cosObliquity = std::cos(eps);
+    return frame;
 }
 
 bool topocentricInForce(const PositionSettings& settings) {
@@ -148,28 +159,29 @@ EquatorialPoint rotateToEquator(double sinObliquity, double cosObliquity, double
     return {alpha, delta};
 }
 
-void eclipticToEquatorial(CoordinateState& state, const Place& place, const PositionSettings& settings,
-                          double lambda, double beta, double dayNumber, double universalTime,
-                          EquatorialMode mode, double parallax) {
-    trueObliquity(state, dayNumber);
-    const double eps = state.obliquity * radiansPerDegree;
-    const EquatorialPoint point = rotateToEquator(std::sin(eps), std::cos(eps), lambda, beta);
-    double alpha = point.rightAscension, delta = point.declination;
-    state.rightAscension = state.geocentricRightAscension = alpha;
-    state.declination = state.geocentricDeclination = delta;
-    if (mode == EquatorialMode::geocentric) return;
+EquatorialPosition eclipticToEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
+                                        double lambda, double beta, double universalTime, EquatorialMode mode,
+                                        double parallax) {
+    const EquatorialPoint point = rotateToEquator(frame.sinObliquity, frame.cosObliquity, lambda, beta);
+    double alpha = point.rightAscension;
+    EquatorialPosition result;
+    result.rightAscension = result.geocentricRightAscension = alpha;
+    result.declination = result.geocentricDeclination = point.declination;
+    if (mode == EquatorialMode::geocentric) return result;
 
     if (topocentricInForce(settings)) {
         const TimeSettings time{0, 0, place.timeZone, place.longitude, settings.workingYear};
-        const double h = hourAngle(dayNumber, alpha / radiansPerDegree, universalTime + place.timeZone / 15, time);
+        const double h =
+            hourAngle(frame.dayNumber, alpha / radiansPerDegree, universalTime + place.timeZone / 15, time);
         const double p = mode == EquatorialMode::moon ? parallax : std::sin(solarParallax) / parallax;
-        topocentricShift(state, place.latitude * radiansPerDegree, place.height, delta, 15 * h * radiansPerDegree, p,
-                         mode);
-        delta = state.topocentricDeclination;
-        alpha += state.raShift;
-        state.declination = delta;
+        const TopocentricShift shift = topocentricShift(place.latitude * radiansPerDegree, place.height,
+                                                        point.declination, 15 * h * radiansPerDegree, p, mode);
+        alpha += shift.rightAscension;
+        result.declination = shift.declination;
+        result.moonSemiDiameter = shift.moonSemiDiameter;
     }
-    state.rightAscension = reduceRadians(alpha);
+    result.rightAscension = reduceRadians(alpha);
+    return result;
 }
 
 namespace {
@@ -197,21 +209,23 @@ const GeocentricPlace& geocentricPlace(double phi, double height) {
 
 }  // namespace
 
-void topocentricShift(CoordinateState& state, double phi, double height, double delta, double hourAngleRadians,
-                      double p, EquatorialMode mode) {
+TopocentricShift topocentricShift(double phi, double height, double delta, double hourAngleRadians, double p,
+                                  EquatorialMode mode) {
     const GeocentricPlace& observer = geocentricPlace(phi, height);
     const double rhoSin = observer.rhoSin, rhoCos = observer.rhoCos;
     const double s = mode == EquatorialMode::moon ? std::sin(p) : p;
     const double denominator = std::cos(delta) - rhoCos * s * std::cos(hourAngleRadians);
     const double shift = std::atan(-rhoCos * s * std::sin(hourAngleRadians) / denominator);
-    state.raShift = shift;
-    state.topocentricDeclination = std::atan((std::sin(delta) - rhoSin * s) * std::cos(shift) / denominator);
-    if (mode != EquatorialMode::moon) return;
+    TopocentricShift result;
+    result.rightAscension = shift;
+    result.declination = std::atan((std::sin(delta) - rhoSin * s) * std::cos(shift) / denominator);
+    if (mode != EquatorialMode::moon) return result;
     const double j = std::cos(delta) * std::sin(hourAngleRadians);
     const double k = std::cos(delta) * std::cos(hourAngleRadians) - rhoCos * s;
     const double l = std::sin(delta) - rhoSin * s;
     const double q = std::sqrt(j * j + k * k + l * l);
-    state.topocentricSemiDiameter = arcSin(moonRadiusRatio * s / q);
+    result.moonSemiDiameter = arcSin(moonRadiusRatio * s / q);
+    return result;
 }
 
 double poleSafeLatitude(double latitude) {
@@ -220,18 +234,19 @@ double poleSafeLatitude(double latitude) {
     return latitude;
 }
 
-void equatorialToHorizontal(CoordinateState& state, Place& place, const PositionSettings& settings,
-                            double dayNumber, double declinationDegrees, double rightAscensionDegrees,
-                            double zoneTime, int refractionSwitch) {
-    place.latitude = poleSafeLatitude(place.latitude);
-    const bool south = place.latitude < 0;
-    const double phi = std::fabs(place.latitude) * radiansPerDegree;
+HorizontalPosition equatorialToHorizontal(const Place& place, const PositionSettings& settings, double dayNumber,
+                                          double declinationDegrees, double rightAscensionDegrees, double zoneTime,
+                                          int refractionSwitch) {
+    const double latitude = poleSafeLatitude(place.latitude);
+    const bool south = latitude < 0;
+    const double phi = std::fabs(latitude) * radiansPerDegree;
     // A southern place is solved as its mirror image.
     const double d = (south ? -declinationDegrees : declinationDegrees) * radiansPerDegree;
 
     const TimeSettings time{0, 0, place.timeZone, place.longitude, settings.workingYear};
-    state.hourAngleHours = hourAngle(dayNumber, rightAscensionDegrees, zoneTime, time);
-    const double h = 15 * state.hourAngleHours * radiansPerDegree;
+    HorizontalPosition result;
+    result.hourAngle = hourAngle(dayNumber, rightAscensionDegrees, zoneTime, time);
+    const double h = 15 * result.hourAngle * radiansPerDegree;
 
     const double a = arcSin(std::sin(d) * std::sin(phi) + std::cos(d) * std::cos(h) * std::cos(phi));
     const double c = std::max(std::cos(phi) * std::cos(a), std::numeric_limits<double>::min());
@@ -242,11 +257,18 @@ void equatorialToHorizontal(CoordinateState& state, Place& place, const Position
         if (azimuth >= 360) azimuth -= 360;
         if (azimuth < 0) azimuth += 360;
     }
-    state.altitude = a / radiansPerDegree;
-    state.azimuth = azimuth;
+    result.altitude = a / radiansPerDegree;
+    result.azimuth = azimuth;
 
     if (refractionSwitch == 1 || (refractionSwitch == 0 && settings.refraction == 1))
-        state.altitude = refractedAltitude(state.altitude, settings.temperature, settings.pressure);
+        result.altitude = refractedAltitude(result.altitude, settings.temperature, settings.pressure);
+    return result;
+}
+
+HorizontalPosition horizontalOf(const Place& place, const PositionSettings& settings, double dayNumber,
+                                double declination, double rightAscension, double zoneTime, int refractionSwitch) {
+    return equatorialToHorizontal(place, settings, dayNumber, declination * degreesPerRadian,
+                                  rightAscension * degreesPerRadian, zoneTime, refractionSwitch);
 }
 
 double refractedAltitude(double altitude, int temperature, int pressure) {

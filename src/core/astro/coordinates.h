@@ -4,9 +4,13 @@
 // observer's place on the Earth's surface, altitude and azimuth with optional
 // refraction, and Kepler's equation.
 //
-// Inside the transforms angles are radians; altitudes and azimuths come out
-// in degrees; right ascension and declination go into equatorialToHorizontal
-// in degrees; hour angles are hours.  Azimuth runs from north through east.
+// Every operation returns its result as a value computed from its arguments
+// alone; the unit of each member is written beside it.  The convention at
+// the boundaries: ecliptic and equatorial places are radians, nutation and
+// obliquity degrees, altitude and azimuth degrees (azimuth from north
+// through east), hour angles hours; equatorialToHorizontal alone takes its
+// right ascension and declination in degrees (star catalogues give them so),
+// horizontalOf the same in radians.
 #pragma once
 
 #include <cmath>
@@ -54,24 +58,6 @@ struct PositionSettings {
 // (the shift as the preference says).
 PositionSettings positionSettingsOf(const Preferences& prefs, int workingYear);
 
-// The results of the most recent call of each operation below; each
-// operation writes only its own fields and leaves the others as they were.
-struct CoordinateState {
-    double nutationInLongitude = 0;       // nutation: delta psi, degrees
-    double nutationInObliquity = 0;       // nutation: delta epsilon, degrees
-    double obliquity = 0;                 // trueObliquity: true obliquity, degrees
-    double rightAscension = 0;            // eclipticToEquatorial: radians, topocentric when shifted
-    double declination = 0;               // eclipticToEquatorial: radians, topocentric when shifted
-    double geocentricRightAscension = 0;  // eclipticToEquatorial: before the shift, radians
-    double geocentricDeclination = 0;     // eclipticToEquatorial: before the shift, radians
-    double raShift = 0;                   // topocentricShift: topocentric minus geocentric RA, radians
-    double topocentricDeclination = 0;    // topocentricShift: radians
-    double topocentricSemiDiameter = 0;   // topocentricShift, Moon only: radians
-    double altitude = 0;                  // equatorialToHorizontal: degrees, refracted when applied
-    double azimuth = 0;                   // equatorialToHorizontal: degrees, 0..360
-    double hourAngleHours = 0;            // equatorialToHorizontal: hours, [0, 24)
-};
-
 // Guarded inverse functions: inputs at or beyond +-1 are clamped.
 double arcSin(double x);  // [-pi/2, pi/2]
 double arcCos(double x);  // [0, pi]
@@ -88,10 +74,30 @@ double reduceRadians(double angle);
 // the series call it for every argument.
 inline double fracTowardZero(double x) { return x - std::trunc(x); }
 
-// Nutation in longitude and obliquity for the day number of the date (0h).
-void nutation(CoordinateState& state, double dayNumber);
-// The true obliquity; uses the nutationInObliquity of the last nutation call.
-void trueObliquity(CoordinateState& state, double dayNumber);
+// The nutation of a date.
+struct Nutation {
+    double longitude = 0;  // delta psi, degrees
+    double obliquity = 0;  // delta epsilon, degrees
+};
+// The nutation for the day number of the date (0h).
+Nutation nutation(double dayNumber);
+// The true obliquity (degrees) for the day number of a date and a nutation.
+double trueObliquity(double dayNumber, const Nutation& nutation);
+
+// A date with its nutation and true obliquity, computed once and handed to
+// every conversion of the date.
+struct DateFrame {
+    double dayNumber = 0;     // of the date's 0h
+    Nutation nutation;        // degrees
+    double obliquity = 0;     // true obliquity, degrees
+    double sinObliquity = 0;  // of the true obliquity
+    double cosObliquity = 0;
+};
+// The frame of the date with its own nutation.
+DateFrame dateFrame(double dayNumber);
+// The frame of the date with the nutation given (that of another day where
+// a computation mixes them).
+DateFrame dateFrame(double dayNumber, const Nutation& nutation);
 
 enum class EquatorialMode : char {
     geocentric = 'x',  // rising and setting, charts: never shifted, RA not reduced
@@ -111,32 +117,59 @@ struct EquatorialPoint {
 };
 EquatorialPoint rotateToEquator(double sinObliquity, double cosObliquity, double lambda, double beta);
 
-// Ecliptic longitude and latitude (radians) to right ascension and
-// declination for the date's day number and the UT hours of the instant.
-// parallax: in moon mode the Moon's horizontal parallax (radians), in sun
-// mode the Sun's radius vector (au); unused in geocentric mode.
-void eclipticToEquatorial(CoordinateState& state, const Place& place, const PositionSettings& settings,
-                          double lambda, double beta, double dayNumber, double universalTime,
-                          EquatorialMode mode, double parallax);
+// The shift of a body's place to the observer on the Earth's surface.
+struct TopocentricShift {
+    double rightAscension = 0;    // topocentric minus geocentric right ascension, radians
+    double declination = 0;       // topocentric declination, radians
+    double moonSemiDiameter = 0;  // topocentric semi-diameter, radians; Moon mode only, else 0
+};
 
 // The parallax in right ascension and declination for latitude phi
 // (radians), height (metres), declination delta and hour angle (radians).
 // p: in moon mode the horizontal parallax itself, in sun mode its sine.
-void topocentricShift(CoordinateState& state, double phi, double height, double delta, double hourAngleRadians,
-                      double p, EquatorialMode mode);
+TopocentricShift topocentricShift(double phi, double height, double delta, double hourAngleRadians, double p,
+                                  EquatorialMode mode);
+
+// A body's apparent place on the equator of date.
+struct EquatorialPosition {
+    double rightAscension = 0;            // radians, topocentric when shifted; [0, 2 pi) but in geocentric mode
+    double declination = 0;               // radians, topocentric when shifted
+    double geocentricRightAscension = 0;  // radians, before the shift, not reduced
+    double geocentricDeclination = 0;     // radians, before the shift
+    double moonSemiDiameter = 0;          // radians: topocentric, in moon mode when shifted; else 0
+};
+
+// Ecliptic longitude and latitude (radians) to right ascension and
+// declination with the obliquity of frame, at the UT hours after the 0h of
+// frame's date.  parallax: in moon mode the Moon's horizontal parallax
+// (radians), in sun mode the Sun's radius vector (au); unused in geocentric
+// mode.
+EquatorialPosition eclipticToEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
+                                        double lambda, double beta, double universalTime, EquatorialMode mode,
+                                        double parallax);
 
 // The latitude the altitude formulas use: exactly +-90 becomes
-// +-89.99999989999924.  equatorialToHorizontal applies it to place, and the
-// caller keeps it in the Site.
+// +-89.99999989999924.  equatorialToHorizontal works at it and leaves the
+// place as it is; a computation that continues at the pole-safe latitude
+// applies it itself.
 double poleSafeLatitude(double latitude);
+
+// A place in the local sky.
+struct HorizontalPosition {
+    double altitude = 0;   // degrees, refracted when applied
+    double azimuth = 0;    // degrees, [0, 360], from north through east
+    double hourAngle = 0;  // hours, [0, 24)
+};
 
 // Declination and right ascension (degrees) at the zone time (hours) of the
 // date whose 0h is dayNumber to altitude and azimuth.  refractionSwitch: -1
-// never refract, 1 always, 0 as the refraction preference says.  Replaces a
-// latitude of exactly +-90 in place (see poleSafeLatitude).
-void equatorialToHorizontal(CoordinateState& state, Place& place, const PositionSettings& settings,
-                            double dayNumber, double declinationDegrees, double rightAscensionDegrees,
-                            double zoneTime, int refractionSwitch);
+// never refract, 1 always, 0 as the refraction preference says.
+HorizontalPosition equatorialToHorizontal(const Place& place, const PositionSettings& settings, double dayNumber,
+                                          double declinationDegrees, double rightAscensionDegrees, double zoneTime,
+                                          int refractionSwitch);
+// The same for a declination and right ascension in radians.
+HorizontalPosition horizontalOf(const Place& place, const PositionSettings& settings, double dayNumber,
+                                double declination, double rightAscension, double zoneTime, int refractionSwitch);
 
 // Apparent altitude for a true altitude (degrees) at temperature (Celsius)
 // and pressure (millibars); unchanged at -5 degrees and below.

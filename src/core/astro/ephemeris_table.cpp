@@ -28,13 +28,11 @@ EphemerisTable::EphemerisTable(double dayNumber) : dayNumber_(dayNumber) {
         moonParallax_.push_back(moon.horizontalParallax);
         appendUnwrapped(sunMeanAnomaly_, moon.sunMeanAnomaly);
         appendUnwrapped(moonMeanAnomaly_, moon.moonMeanAnomaly);
-        CoordinateState state;
-        const SunPosition sun = sunPosition(state, Place{}, PositionSettings{}, dayNumber, hours, true);
+        const SunPosition sun = sunPosition(dayNumber, hours);
         appendUnwrapped(sunLongitude_, sun.trueLongitude);
         sunRadius_.push_back(sun.radiusVector);
     }
-    for (std::size_t k = 0; k < nutations_.size(); ++k)
-        lunovis::nutation(nutations_[k], dayNumber + static_cast<double>(k) - 1);
+    for (std::size_t k = 0; k < frames_.size(); ++k) frames_[k] = dateFrame(dayNumber + static_cast<double>(k) - 1);
 }
 
 bool EphemerisTable::covers(double d, double hours) const {
@@ -87,15 +85,10 @@ SunPosition EphemerisTable::sun(double d, double hours) const {
     return {reduceRadians(at(sunLongitude_, s)), at(sunRadius_, s)};
 }
 
-void EphemerisTable::nutation(CoordinateState& state, double d) const {
+DateFrame EphemerisTable::frame(double d) const {
     const double k = d - dayNumber_ + 1;
-    if (k == 0 || k == 1 || k == 2) {
-        const CoordinateState& day = nutations_[static_cast<std::size_t>(k)];
-        state.nutationInLongitude = day.nutationInLongitude;
-        state.nutationInObliquity = day.nutationInObliquity;
-        return;
-    }
-    lunovis::nutation(state, d);
+    if (k == 0 || k == 1 || k == 2) return frames_[static_cast<std::size_t>(k)];
+    return dateFrame(d);
 }
 
 MoonPosition moonPositionOf(const PositionSettings& settings, double d, double hours) {
@@ -103,9 +96,13 @@ MoonPosition moonPositionOf(const PositionSettings& settings, double d, double h
     return table && table->covers(d, hours) ? table->moon(d, hours) : moonPosition(d, hours);
 }
 
-void nutationOf(const PositionSettings& settings, CoordinateState& state, double d) {
-    if (settings.ephemeris) settings.ephemeris->nutation(state, d);
-    else nutation(state, d);
+SunPosition sunPositionOf(const PositionSettings& settings, double d, double hours) {
+    const EphemerisTable* table = settings.ephemeris;
+    return table && table->covers(d, hours) ? table->sun(d, hours) : sunPosition(d, hours);
+}
+
+DateFrame dateFrameOf(const PositionSettings& settings, double d) {
+    return settings.ephemeris ? settings.ephemeris->frame(d) : dateFrame(d);
 }
 
 double sunTrueLongitudeOf(const PositionSettings& settings, double d, double hours) {

@@ -34,9 +34,9 @@ public:
     // distance give them; the instant must be covered.
     MoonPosition moon(double d, double hours) const;
     SunPosition sun(double d, double hours) const;
-    // The nutation of day d (the date or a neighbour; any other day is
-    // computed) into state.
-    void nutation(CoordinateState& state, double d) const;
+    // The frame of day d (the date or a neighbour; any other day is
+    // computed).
+    DateFrame frame(double d) const;
 
 private:
     // Interpolation weights and the first node for an instant.
@@ -51,14 +51,15 @@ private:
     // Node i is at firstHour + i hours; angles are unwrapped (no jumps of a turn).
     std::vector<double> moonLongitude_, moonLatitude_, moonParallax_, sunMeanAnomaly_, moonMeanAnomaly_;
     std::vector<double> sunLongitude_, sunRadius_;
-    std::array<CoordinateState, 3> nutations_;  // days dayNumber - 1, dayNumber, dayNumber + 1
+    std::array<DateFrame, 3> frames_;  // days dayNumber - 1, dayNumber, dayNumber + 1
 };
 
 // The Moon's position through the table of the settings when there is one
 // that covers the instant, otherwise computed.
 MoonPosition moonPositionOf(const PositionSettings& settings, double d, double hours);
-// nutation(state, d) and sunTrueLongitude likewise.
-void nutationOf(const PositionSettings& settings, CoordinateState& state, double d);
+// sunPosition, sunTrueLongitude and dateFrame likewise.
+SunPosition sunPositionOf(const PositionSettings& settings, double d, double hours);
 double sunTrueLongitudeOf(const PositionSettings& settings, double d, double hours);
+DateFrame dateFrameOf(const PositionSettings& settings, double d);
 
 }  // namespace lunovis

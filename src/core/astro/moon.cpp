@@ -237,4 +237,10 @@ MoonPosition moonPosition(double d, double hours) {
     return p;
 }
 
+EquatorialPosition moonEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
+                                  const MoonPosition& moon, double hours) {
+    return eclipticToEquatorial(frame, place, settings, moon.eclipticLongitude + frame.nutation.longitude * radiansPerDegree,
+                                moon.eclipticLatitude, hours, EquatorialMode::moon, moon.horizontalParallax);
+}
+
 }  // namespace lunovis

@@ -4,6 +4,7 @@
 // of date; the caller adds the nutation in longitude for the apparent place.
 #pragma once
 
+#include "astro/coordinates.h"
 #include "base/real48.h"
 
 namespace lunovis {
@@ -19,5 +20,10 @@ struct MoonPosition {
 
 // d is the day number of 0h of the date, hours the UT hours from that 0h.
 MoonPosition moonPosition(double d, double hours);
+
+// The Moon's apparent place (the nutation in longitude added, moon mode:
+// topocentric when in force) at `hours` UT after 0h of frame's date.
+EquatorialPosition moonEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
+                                  const MoonPosition& moon, double hours);
 
 }  // namespace lunovis

@@ -91,12 +91,13 @@ void physicalLibration(const Optical& o, const PhysicalTerms& p, double& longitu
 }  // namespace
 
 LunarPhysicalEphemeris physicalEphemeris(const InstantTimes& times, const MoonPosition& moon, const SunPosition& sun,
-                                         const CoordinateState& coordinates, const Place& place,
+                                         const DateFrame& frame, const EquatorialPosition& moonPlace,
+                                         const Place& place,
                                          const PositionSettings& position) {
     const double jd = times.dayNumber + jdOfDayNumberZero + times.universalTime / 24;
     const Arguments args = argumentsAt((jd - j2000) / 36525);
     const PhysicalTerms terms = physicalTerms(args);
-    const double nutationInLongitude = coordinates.nutationInLongitude * radiansPerDegree;
+    const double nutationInLongitude = frame.nutation.longitude * radiansPerDegree;
     const double lambda = moon.eclipticLongitude;
     const double beta = moon.eclipticLatitude;
     const double apparentLongitude = lambda + nutationInLongitude;
@@ -108,9 +109,9 @@ LunarPhysicalEphemeris physicalEphemeris(const InstantTimes& times, const MoonPo
     physicalLibration(earth, terms, result.physicalLibrationLongitude, result.physicalLibrationLatitude);
 
     // The position angle of the axis.
-    const double alpha = coordinates.geocentricRightAscension;
-    const double delta = coordinates.geocentricDeclination;
-    const double eps = coordinates.obliquity * radiansPerDegree;
+    const double alpha = moonPlace.geocentricRightAscension;
+    const double delta = moonPlace.geocentricDeclination;
+    const double eps = frame.obliquity * radiansPerDegree;
     const double v = args.node + nutationInLongitude + terms.sigma / std::sin(inclination);
     const double x = std::sin(inclination + terms.rho) * std::sin(v);
     const double y = std::sin(inclination + terms.rho) * std::cos(v) * std::cos(eps)

@@ -37,14 +37,15 @@ inline double librationLatitude(const LunarPhysicalEphemeris& e) {
 
 // The physical ephemeris at dayNumber + universalTime/24 of times.
 // moon: the geometric ecliptic place and the horizontal parallax.
-// coordinates: nutationInLongitude and obliquity of the last nutation and
-// conversion, and the Moon's geocentric place (geocentricRightAscension,
-// geocentricDeclination) from its last conversion.
+// frame: the nutation in longitude and the true obliquity of the date.
+// moonPlace: the Moon's geocentric place (geocentricRightAscension,
+// geocentricDeclination).
 // sun: trueLongitude and radiusVector.
 // When position.topocentric is 1, l′, b′ and P are corrected for the
 // observer at place.latitude, with the hour angle at times.zoneTime.
 LunarPhysicalEphemeris physicalEphemeris(const InstantTimes& times, const MoonPosition& moon, const SunPosition& sun,
-                                         const CoordinateState& coordinates, const Place& place,
+                                         const DateFrame& frame, const EquatorialPosition& moonPlace,
+                                         const Place& place,
                                          const PositionSettings& position);
 
 }  // namespace lunovis

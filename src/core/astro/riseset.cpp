@@ -72,41 +72,22 @@ double zoneTimeOf(const RiseSetContext& context, double localSidereal, bool& amb
 // of one operation lie on the working date or a neighbouring day: they are
 // computed once for the working date and once for each change of the other
 // day.
-struct NutationOfDay {
-    CoordinateState state;
-    double sinObliquity = 0, cosObliquity = 0;
-};
-
-class DayNutation {
+class DayFrames {
 public:
-    DayNutation(double workingDay, const PositionSettings& position) : position_(position), workingDay_(workingDay) {
-        compute(working_, workingDay);
-    }
+    DayFrames(double workingDay, const PositionSettings& position)
+        : position_(position), working_(dateFrameOf(position, workingDay)) {}
     const PositionSettings& position() const { return position_; }
 
-    const NutationOfDay& of(double d) {
-        if (d == workingDay_) return working_;
-        if (!(d == otherDay_)) {
-            otherDay_ = d;
-            compute(other_, d);
-        }
+    const DateFrame& of(double d) {
+        if (d == working_.dayNumber) return working_;
+        if (!(d == other_.dayNumber)) other_ = dateFrameOf(position_, d);
         return other_;
     }
 
 private:
-    void compute(NutationOfDay& day, double d) const {
-        nutationOf(position_, day.state, d);
-        trueObliquity(day.state, d);
-        const double eps = day.state.obliquity * radiansPerDegree;
-        day.sinObliquity = std::sin(eps);
-        day.cosObliquity = std::cos(eps);
-    }
-
     const PositionSettings& position_;
-    double workingDay_;
-    NutationOfDay working_;
-    double otherDay_ = std::numeric_limits<double>::quiet_NaN();
-    NutationOfDay other_;
+    DateFrame working_;
+    DateFrame other_ = {std::numeric_limits<double>::quiet_NaN(), {}, 0, 0, 0};
 };
 
 // The place's latitude and the altitude sought (depression plus dip), with
@@ -161,11 +142,10 @@ struct SunForCrossing {
 
 // The Sun for the instant `hours` UT after 0h of day d; the conversion is
 // geocentric.
-SunForCrossing sunForCrossing(DayNutation& nutations, double d, double hours) {
-    const NutationOfDay& day = nutations.of(d);
-    CoordinateState state = day.state;
+SunForCrossing sunForCrossing(DayFrames& frames, double d, double hours) {
+    const DateFrame& day = frames.of(d);
     const double lambda =
-        sunTrueLongitudeOf(nutations.position(), d, hours) + (state.nutationInLongitude - aberration) * radiansPerDegree;
+        sunTrueLongitudeOf(frames.position(), d, hours) + (day.nutation.longitude - aberration) * radiansPerDegree;
     // Geocentric, on the ecliptic, with the obliquity of day d.
     const EquatorialPoint point = rotateToEquator(day.sinObliquity, day.cosObliquity, lambda, 0);
     return {point.rightAscension, std::sin(point.declination), std::cos(point.declination)};
@@ -174,7 +154,7 @@ SunForCrossing sunForCrossing(DayNutation& nutations, double d, double hours) {
 // The Sun at the first estimate, noon of the place's zone, depends on the
 // zone alone: the thread keeps it for each zone of whole hours (a slot for
 // each hour; the key compared bit for bit).
-SunForCrossing sunAtNoon(DayNutation& nutations, double d, double hours) {
+SunForCrossing sunAtNoon(DayFrames& frames, double d, double hours) {
     struct Slot {
         bool known = false;
         SunSource source;
@@ -184,17 +164,17 @@ SunForCrossing sunAtNoon(DayNutation& nutations, double d, double hours) {
     thread_local std::array<Slot, 32> slots;
     const double hour = std::floor(hours);
     Slot& slot = slots[hour >= 0 && hour < static_cast<double>(slots.size()) ? static_cast<std::size_t>(hour) : 0];
-    const SunSource source = sunSourceOf(nutations.position());
+    const SunSource source = sunSourceOf(frames.position());
     if (!slot.known || !(slot.source == source) || !sameBits(slot.d, d) || !sameBits(slot.hours, hours))
-        slot = {true, source, d, hours, sunForCrossing(nutations, d, hours)};
+        slot = {true, source, d, hours, sunForCrossing(frames, d, hours)};
     return slot.sun;
 }
 
 // The Sun's crossing for the instant `hours` UT after 0h of day d.  scratch
 // holds the most recent crossing; sunrise and sunset have no azimuths.
-RiseSetCrossing sunCrossing(DayNutation& nutations, const Horizon& horizon, double d, double hours,
+RiseSetCrossing sunCrossing(DayFrames& frames, const Horizon& horizon, double d, double hours,
                             const RiseSetCrossing& scratch) {
-    const SunForCrossing sun = sunForCrossing(nutations, d, hours);
+    const SunForCrossing sun = sunForCrossing(frames, d, hours);
     return siderealCrossing(sun.alpha, sun.sinDelta, sun.cosDelta, horizon, scratch);
 }
 
@@ -235,7 +215,7 @@ struct LastRefinement {
 // at noon and the refinement passes; status is that of the first estimate.
 RiseSetCrossing refineSun(const RiseSetContext& context, double depression, int passes, bool& ambiguous) {
     const double offset = zoneOffset(context);
-    DayNutation nutations(context.dayNumber, context.position);
+    DayFrames frames(context.dayNumber, context.position);
     const bool alone = context.refine != SunRefinement::both;
     thread_local LastRefinement last;
     OneCrossingRefinement both;
@@ -245,7 +225,7 @@ RiseSetCrossing refineSun(const RiseSetContext& context, double depression, int 
         || !(last.source == source) || !sameSunInputs(last.context, context)) {
         last.known = last.known && !alone;
         refinement.horizon = horizonOf(depression, context.place, context.position);
-        const SunForCrossing noon = sunAtNoon(nutations, context.dayNumber, 12 + offset);
+        const SunForCrossing noon = sunAtNoon(frames, context.dayNumber, 12 + offset);
         refinement.estimate = siderealCrossing(noon.alpha, noon.sinDelta, noon.cosDelta, refinement.horizon, {});
         refinement.reached = refinement.estimate;
         refinement.passes = 0;
@@ -266,7 +246,7 @@ RiseSetCrossing refineSun(const RiseSetContext& context, double depression, int 
             const double sidereal = setting ? one.setSidereal : one.riseSidereal;
             const double u = toCivil(context, context.dayNumber, sidereal, refinement.ambiguous).universalTime;
             const double d = civilDay(context.dayNumber, u + offset + context.summerTimeActive);
-            one = sunCrossing(nutations, horizon, d, u, one);
+            one = sunCrossing(frames, horizon, d, u, one);
             crossed = one.status == risesAndSets;
         }
         ambiguous = ambiguous || refinement.ambiguous;
@@ -287,26 +267,30 @@ RiseSetCrossing refineSun(const RiseSetContext& context, double depression, int 
         const double us = toCivil(context, context.dayNumber, result.setSidereal, ambiguous).universalTime;
         const double dr = civilDay(context.dayNumber, ur + offset + context.summerTimeActive);
         const double ds = civilDay(context.dayNumber, us + offset + context.summerTimeActive);
-        scratch = sunCrossing(nutations, horizon, dr, ur, scratch);
+        scratch = sunCrossing(frames, horizon, dr, ur, scratch);
         result.riseSidereal = scratch.riseSidereal;
-        scratch = sunCrossing(nutations, horizon, ds, us, scratch);
+        scratch = sunCrossing(frames, horizon, ds, us, scratch);
         result.setSidereal = scratch.setSidereal;
     }
     return result;
 }
 
-// The Moon's crossing for the instant `hours` UT after 0h of day d; the
-// obliquity is that of the working date.
-RiseSetCrossing moonCrossing(const RiseSetContext& context, DayNutation& nutations, double d, double hours,
+// The Moon's crossing for the instant `hours` UT after 0h of day d.  The
+// nutation is day d's, but the obliquity is the working date's formula with
+// day d's nutation in obliquity: the equator of the working date tilted by
+// the other day's nutation, a mixture kept so that the times stay as the
+// program has always given them.
+RiseSetCrossing moonCrossing(const RiseSetContext& context, DayFrames& frames, double d, double hours,
                              const RiseSetCrossing& scratch) {
     const MoonPosition moon = moonPositionOf(context.position, d, hours);
-    CoordinateState state = nutations.of(d).state;
+    const DateFrame& day = frames.of(d);
+    const DateFrame mixed = d == context.dayNumber ? day : dateFrame(context.dayNumber, day.nutation);
     const double semiDiameter = moonRadiusRatio * std::sin(moon.horizontalParallax);
     const double depression = semiDiameter + moonRefraction - moon.horizontalParallax;
-    const double lambda = moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree;
-    eclipticToEquatorial(state, context.place, context.position, lambda, moon.eclipticLatitude, context.dayNumber,
-                         hours, EquatorialMode::geocentric, 0);
-    return riseSetHourAngle(state.rightAscension, state.declination, depression, context.place, context.position,
+    const double lambda = moon.eclipticLongitude + mixed.nutation.longitude * radiansPerDegree;
+    // Geocentric: the right ascension is not reduced.
+    const EquatorialPoint point = rotateToEquator(mixed.sinObliquity, mixed.cosObliquity, lambda, moon.eclipticLatitude);
+    return riseSetHourAngle(point.rightAscension, point.declination, depression, context.place, context.position,
                             scratch);
 }
 
@@ -321,11 +305,11 @@ struct MoonCrossing {
 // The crossing computed from the Moon's place at clock time t of the
 // working date, as the clock time of that sidereal time nearest to t; none
 // when the Moon stays up or down at that place.
-std::optional<MoonCrossing> moonCrossingAt(const RiseSetContext& context, DayNutation& nutations, MoonEvent event,
+std::optional<MoonCrossing> moonCrossingAt(const RiseSetContext& context, DayFrames& frames, MoonEvent event,
                                            double t) {
     const double ut = t - zoneOffset(context) - context.summerTimeActive;
     const double days = std::floor(ut / 24);
-    const RiseSetCrossing c = moonCrossing(context, nutations, context.dayNumber + days, ut - 24 * days, {});
+    const RiseSetCrossing c = moonCrossing(context, frames, context.dayNumber + days, ut - 24 * days, {});
     if (c.status != risesAndSets) return std::nullopt;
     const bool rising = event == MoonEvent::rise;
     const double sidereal = rising ? c.riseSidereal : c.setSidereal;
@@ -337,10 +321,10 @@ std::optional<MoonCrossing> moonCrossingAt(const RiseSetContext& context, DayNut
 
 // The crossing that recomputing the Moon's place at each time found settles
 // on from clock time t, on whichever day it lies.
-std::optional<MoonCrossing> settledMoonCrossing(const RiseSetContext& context, DayNutation& nutations, MoonEvent event,
+std::optional<MoonCrossing> settledMoonCrossing(const RiseSetContext& context, DayFrames& frames, MoonEvent event,
                                                 double t) {
     for (int step = 0; step < searchSteps; ++step) {
-        const std::optional<MoonCrossing> crossing = moonCrossingAt(context, nutations, event, t);
+        const std::optional<MoonCrossing> crossing = moonCrossingAt(context, frames, event, t);
         if (!crossing || std::fabs(crossing->clockTime - t) < settledCrossing) return crossing;
         t = crossing->clockTime;
     }
@@ -356,16 +340,16 @@ std::optional<MoonCrossing> settledMoonCrossing(const RiseSetContext& context, D
 // next day.  The clock time of the crossing found is returned with it: a
 // sidereal time of the first minutes after midnight comes round again
 // before the next midnight, so it does not name the time by itself.
-std::optional<MoonCrossing> settleOnTheDay(const RiseSetContext& context, DayNutation& nutations, MoonEvent event,
+std::optional<MoonCrossing> settleOnTheDay(const RiseSetContext& context, DayFrames& frames, MoonEvent event,
                                            double sidereal, std::uint8_t& nextDay) {
     bool ambiguous = false;
     const double found = toCivil(context, context.dayNumber, sidereal, ambiguous).localTime;
     if (nextDay == 0) {
-        const std::optional<MoonCrossing> own = moonCrossingAt(context, nutations, event, found);
+        const std::optional<MoonCrossing> own = moonCrossingAt(context, frames, event, found);
         if (own && std::fabs(own->clockTime - found) < ownCrossing) return std::nullopt;
     }
     for (const double start : {found, 0.0, 6.0, 12.0, 18.0, 24.0}) {
-        const std::optional<MoonCrossing> crossing = settledMoonCrossing(context, nutations, event, start);
+        const std::optional<MoonCrossing> crossing = settledMoonCrossing(context, frames, event, start);
         if (crossing && crossing->clockTime >= 0 && crossing->clockTime < 24) {
             nextDay = 0;
             return crossing;
@@ -430,8 +414,8 @@ MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previo
     result.ambiguousConversion = false;
 
     const double h = 12 + offset + context.summerTimeActive;
-    DayNutation nutations(context.dayNumber, context.position);
-    RiseSetCrossing scratch = moonCrossing(context, nutations, civilDay(context.dayNumber, h), h, {});
+    DayFrames frames(context.dayNumber, context.position);
+    RiseSetCrossing scratch = moonCrossing(context, frames, civilDay(context.dayNumber, h), h, {});
     result.moonStatus = scratch.status;
     if (scratch.status != risesAndSets) return result;
 
@@ -445,10 +429,10 @@ MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previo
         us = toCivil(context, conversionDay, setSidereal, result.ambiguousConversion).universalTime;
         const double dr = civilDay(context.dayNumber, ur + offset);
         const double ds = civilDay(context.dayNumber, us + offset);
-        scratch = moonCrossing(context, nutations, dr, ur, scratch);
+        scratch = moonCrossing(context, frames, dr, ur, scratch);
         riseSidereal = scratch.riseSidereal;
         result.moonriseAzimuth = scratch.riseAzimuth;
-        scratch = moonCrossing(context, nutations, ds, us, scratch);
+        scratch = moonCrossing(context, frames, ds, us, scratch);
         setSidereal = scratch.setSidereal;
         result.moonsetAzimuth = scratch.setAzimuth;
         conversionDay = ds;
@@ -460,7 +444,7 @@ MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previo
     const auto shown = [&](MoonEvent event, double sidereal, double& azimuth, std::uint8_t& nextDay) {
         CivilTimes civil = toCivil(context, context.dayNumber, sidereal, result.ambiguousConversion);
         if (result.moonStatus == risesAndSets) {
-            if (const std::optional<MoonCrossing> day = settleOnTheDay(context, nutations, event, sidereal, nextDay)) {
+            if (const std::optional<MoonCrossing> day = settleOnTheDay(context, frames, event, sidereal, nextDay)) {
                 civil.localTime = day->clockTime;
                 civil.universalTime = intoDay(day->clockTime - offset - context.summerTimeActive);
                 azimuth = day->azimuth;

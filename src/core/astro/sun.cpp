@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "astro/ephemeris_table.h"
 
 namespace lunovis {
 
@@ -56,26 +55,22 @@ double sunTrueLongitude(double dayNumber, double hours) {
     return trueLongitude(s, anomalies(s));
 }
 
-SunPosition sunPosition(CoordinateState& state, const Place& place, const PositionSettings& settings,
-                        double dayNumber, double hours, bool stopBeforeEquatorial) {
+SunPosition sunPosition(double dayNumber, double hours) {
+    const SunArguments s = sunArguments(dayNumber, hours);
+    const KeplerSolution kepler = anomalies(s);
     SunPosition sun;
-    if (settings.ephemeris && settings.ephemeris->covers(dayNumber, hours)) {
-        sun = settings.ephemeris->sun(dayNumber, hours);
-    } else {
-        const SunArguments s = sunArguments(dayNumber, hours);
-        const KeplerSolution kepler = anomalies(s);
-        sun.trueLongitude = trueLongitude(s, kepler);
-        const double h = periodic(353.4, 183.1353208, s.t);
-        const double dRadius = 0.00000543 * std::sin(s.a) + 0.00001575 * std::sin(s.b) + 0.00001627 * std::sin(s.c)
-                             + 0.00003076 * std::cos(s.d) + 0.00000927 * std::sin(h);
-        sun.radiusVector = 1.0000002 * (1 - s.e * std::cos(kepler.eccentricAnomaly)) + dRadius;
-    }
-    if (stopBeforeEquatorial) return sun;
-
-    const double apparent = sun.trueLongitude + (state.nutationInLongitude - aberration) * radiansPerDegree;
-    eclipticToEquatorial(state, place, settings, apparent, 0, dayNumber, hours, EquatorialMode::sun,
-                         sun.radiusVector);
+    sun.trueLongitude = trueLongitude(s, kepler);
+    const double h = periodic(353.4, 183.1353208, s.t);
+    const double dRadius = 0.00000543 * std::sin(s.a) + 0.00001575 * std::sin(s.b) + 0.00001627 * std::sin(s.c)
+                         + 0.00003076 * std::cos(s.d) + 0.00000927 * std::sin(h);
+    sun.radiusVector = 1.0000002 * (1 - s.e * std::cos(kepler.eccentricAnomaly)) + dRadius;
     return sun;
+}
+
+EquatorialPosition sunEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
+                                 const SunPosition& sun, double hours) {
+    const double apparent = sun.trueLongitude + (frame.nutation.longitude - aberration) * radiansPerDegree;
+    return eclipticToEquatorial(frame, place, settings, apparent, 0, hours, EquatorialMode::sun, sun.radiusVector);
 }
 
 }  // namespace lunovis

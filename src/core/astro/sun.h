@@ -12,14 +12,15 @@ struct SunPosition {
     double radiusVector = 0;   // au
 };
 
-// The Sun at `hours` UT after 0h of the date whose day number is dayNumber.
-// Unless stopBeforeEquatorial, the apparent right ascension and declination
-// follow into state (sun mode, topocentric when in force); that step takes
-// nutationInLongitude from state, so nutation is called for the date first.
-// Where the settings' ephemeris table covers the moment, the longitude and
-// distance are the table's.
-SunPosition sunPosition(CoordinateState& state, const Place& place, const PositionSettings& settings,
-                        double dayNumber, double hours, bool stopBeforeEquatorial);
+// The Sun at `hours` UT after 0h of the date whose day number is dayNumber
+// (sunPositionOf in ephemeris_table.h takes a table's values where there is
+// one).
+SunPosition sunPosition(double dayNumber, double hours);
+
+// The Sun's apparent place (nutation and aberration, sun mode: topocentric
+// when in force) at `hours` UT after 0h of frame's date.
+EquatorialPosition sunEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
+                                 const SunPosition& sun, double hours);
 
 // The true longitude alone, as sunPosition gives it, without the distance.
 // Rising and setting need no more.

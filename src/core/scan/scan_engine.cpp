@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/appearance.h"
+#include "astro/ephemeris_table.h"
 #include "astro/moon.h"
 #include "astro/riseset.h"
 #include "astro/sun.h"
@@ -175,28 +176,18 @@ std::optional<SightingReadout> computeSightingReadout(EveningContext evening, in
     const double t = sunset.sunsetUt;
     const double d = sky.dayNumber;
 
-    CoordinateState state;
-    nutation(state, d);
-    sunPosition(state, sky.place, sky.position, d, t, false);
-    const double sunDeclination = state.declination, sunRightAscension = state.rightAscension;
-    const MoonPosition moon = moonPosition(d, t);
-    eclipticToEquatorial(state, sky.place, sky.position,
-                         moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree, moon.eclipticLatitude,
-                         d, t, EquatorialMode::moon, moon.horizontalParallax);
-    const double moonDeclination = state.declination, moonRightAscension = state.rightAscension;
+    const DateFrame frame = dateFrame(d);
+    const EquatorialPosition sun = sunEquatorial(frame, sky.place, sky.position, sunPositionOf(sky.position, d, t), t);
+    const EquatorialPosition moon = moonEquatorial(frame, sky.place, sky.position, moonPosition(d, t), t);
 
     SightingReadout readout;
-    readout.elongation = moonSunElongation(moonDeclination, moonRightAscension, sunDeclination, sunRightAscension);
+    readout.elongation = moonSunElongation(moon.declination, moon.rightAscension, sun.declination, sun.rightAscension);
     const double zoneTime = sunset.sunsetZoneTime;
     // Altitude and azimuth at the sunset, refracted as the preference says.
-    const auto horizontal = [&](double declination, double rightAscension) {
-        Place place = sky.place;
-        equatorialToHorizontal(state, place, sky.position, d, declination / radiansPerDegree,
-                               rightAscension / radiansPerDegree, zoneTime, 0);
-        return state;
-    };
-    const CoordinateState moonPlace = horizontal(moonDeclination, moonRightAscension);
-    const CoordinateState sunPlace = horizontal(sunDeclination, sunRightAscension);
+    const HorizontalPosition moonPlace = equatorialToHorizontal(sky.place, sky.position, d, degrees(moon.declination),
+                                                                degrees(moon.rightAscension), zoneTime, 0);
+    const HorizontalPosition sunPlace = equatorialToHorizontal(sky.place, sky.position, d, degrees(sun.declination),
+                                                               degrees(sun.rightAscension), zoneTime, 0);
     readout.azimuth = moonPlace.azimuth;
     readout.altitude = moonPlace.altitude;
     readout.relativeAzimuth = azimuthDifference(moonPlace.azimuth, sunPlace.azimuth);

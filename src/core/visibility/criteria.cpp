@@ -215,26 +215,28 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     yallop.applicable = true;
     yallop.universalTime = t;
 
-    CoordinateState state;
     Place place = sky.place;
-    nutationOf(sky.position, state, sky.dayNumber);
-    sunPosition(state, place, sky.position, sky.dayNumber, t, false);
-    const double sunRa = state.geocentricRightAscension;
-    const double sunDec = state.geocentricDeclination;
+    const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
+    const EquatorialPosition sun =
+        sunEquatorial(frame, place, sky.position, sunPositionOf(sky.position, sky.dayNumber, t), t);
+    const double sunRa = sun.geocentricRightAscension;
+    const double sunDec = sun.geocentricDeclination;
     if (evening.yallopMoment == yallopAtBestTime) {
-        equatorialToHorizontal(state, place, sky.position, sky.dayNumber, sunDec * criteriaDegreesPerRadian,
-                               sunRa * criteriaDegreesPerRadian, t + zoneHours, -1);
-        sunAltitude = state.altitude;
+        sunAltitude = equatorialToHorizontal(place, sky.position, sky.dayNumber, sunDec * criteriaDegreesPerRadian,
+                                             sunRa * criteriaDegreesPerRadian, t + zoneHours, -1)
+                          .altitude;
+        // The Moon follows at the latitude the Sun's altitude was taken at.
+        place.latitude = poleSafeLatitude(place.latitude);
     }
-    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
-    eclipticToEquatorial(state, place, sky.position, moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
-                         moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
-    const double moonRa = state.geocentricRightAscension;
-    const double moonDec = state.geocentricDeclination;
+    const EquatorialPosition moon =
+        moonEquatorial(frame, place, sky.position, moonPositionOf(sky.position, sky.dayNumber, t), t);
+    const double moonRa = moon.geocentricRightAscension;
+    const double moonDec = moon.geocentricDeclination;
     yallop.arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa) * criteriaDegreesPerRadian;
-    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
-                           moonRa * criteriaDegreesPerRadian, t + zoneHours, -1);
-    yallop.arcv = state.altitude - sunAltitude;
+    yallop.arcv = equatorialToHorizontal(place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
+                                         moonRa * criteriaDegreesPerRadian, t + zoneHours, -1)
+                      .altitude
+                - sunAltitude;
     return yallop;
 }
 
@@ -254,28 +256,32 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
     odeh.universalTime = t;
 
     // Topocentric places (the evening's position model), airless altitudes.
-    CoordinateState state;
     Place place = sky.place;
-    nutationOf(sky.position, state, sky.dayNumber);
-    sunPosition(state, place, sky.position, sky.dayNumber, t, false);
-    const double sunRa = state.rightAscension;
-    const double sunDec = state.declination;
-    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, sunDec * criteriaDegreesPerRadian,
-                           sunRa * criteriaDegreesPerRadian, t + zoneHours, -1);
-    const double sunAltitude = state.altitude;
-    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
-    eclipticToEquatorial(state, place, sky.position, moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
-                         moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
-    const double moonRa = state.rightAscension;
-    const double moonDec = state.declination;
-    const double semiDiameter = topocentricInForce(sky.position) ? state.topocentricSemiDiameter
-                                                                 : arcSin(moonRadiusRatio * std::sin(moon.horizontalParallax));
+    const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
+    const EquatorialPosition sun =
+        sunEquatorial(frame, place, sky.position, sunPositionOf(sky.position, sky.dayNumber, t), t);
+    const double sunRa = sun.rightAscension;
+    const double sunDec = sun.declination;
+    const double sunAltitude = equatorialToHorizontal(place, sky.position, sky.dayNumber,
+                                                      sunDec * criteriaDegreesPerRadian,
+                                                      sunRa * criteriaDegreesPerRadian, t + zoneHours, -1)
+                                   .altitude;
+    // The Moon follows at the latitude the Sun's altitude was taken at.
+    place.latitude = poleSafeLatitude(place.latitude);
+    const MoonPosition moonPosition = moonPositionOf(sky.position, sky.dayNumber, t);
+    const EquatorialPosition moon = moonEquatorial(frame, place, sky.position, moonPosition, t);
+    const double moonRa = moon.rightAscension;
+    const double moonDec = moon.declination;
+    const double semiDiameter = topocentricInForce(sky.position)
+                                  ? moon.moonSemiDiameter
+                                  : arcSin(moonRadiusRatio * std::sin(moonPosition.horizontalParallax));
     const double arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa);
     odeh.arcl = arcl * criteriaDegreesPerRadian;
     odeh.widthMinutes = semiDiameter * criteriaDegreesPerRadian * 60 * (1 - std::cos(arcl));
-    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
-                           moonRa * criteriaDegreesPerRadian, t + zoneHours, -1);
-    odeh.arcv = state.altitude - sunAltitude;
+    odeh.arcv = equatorialToHorizontal(place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
+                                       moonRa * criteriaDegreesPerRadian, t + zoneHours, -1)
+                    .altitude
+              - sunAltitude;
     return odeh;
 }
 

@@ -12,35 +12,18 @@ namespace {
 
 constexpr double newMoonAgeLimit = 7;  // days: an older Moon is not a new crescent
 
-// The Moon's ecliptic place with the nutation in longitude converted in Moon
-// mode; state holds the nutation of the date.
-void convertMoon(CoordinateState& state, const RiseSetContext& sky, const MoonPosition& moon, double t) {
-    eclipticToEquatorial(state, sky.place, sky.position, moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
-                         moon.eclipticLatitude, sky.dayNumber, t, EquatorialMode::moon, moon.horizontalParallax);
-}
-
 }  // namespace
-
-Horizontal horizontalAt(const RiseSetContext& sky, double declination, double rightAscension, double zoneTime,
-                        int refractionSwitch) {
-    CoordinateState state;
-    Place place = sky.place;
-    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, declination * degreesPerRadian,
-                           rightAscension * degreesPerRadian, zoneTime, refractionSwitch);
-    return {state.altitude, state.azimuth};
-}
 
 EveningInstant eveningInstantAt(const EveningContext& evening, double t) {
     const RiseSetContext& sky = evening.sky;
-    CoordinateState state;
-    nutationOf(sky.position, state, sky.dayNumber);
+    const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
     const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
-    convertMoon(state, sky, moon, t);
+    const EquatorialPosition moonPlace = moonEquatorial(frame, sky.place, sky.position, moon, t);
 
     EveningInstant instant;
-    instant.moonDeclination = state.declination;
-    instant.moonRightAscension = state.rightAscension;
-    instant.moonSemiDiameter = moonSemiDiameter(moon, state, sky.position);
+    instant.moonDeclination = moonPlace.declination;
+    instant.moonRightAscension = moonPlace.rightAscension;
+    instant.moonSemiDiameter = moonSemiDiameter(moon, moonPlace, sky.position);
     instant.moonDistance = moon.distanceKm;
 
     // The Sun's place and the phase, as the Moon's appearance gives them.
@@ -51,7 +34,7 @@ EveningInstant eveningInstantAt(const EveningContext& evening, double t) {
     MoonSunState appearance;
     appearance.moonDeclination = instant.moonDeclination;
     appearance.moonRightAscension = instant.moonRightAscension;
-    appearance = moonAppearance(appearance, moon, state, sky.place, sky.position, times);
+    appearance = moonAppearance(appearance, moon, frame, sky.place, sky.position, times);
     instant.sunDeclination = appearance.sunDeclination;
     instant.sunRightAscension = appearance.sunRightAscension;
     instant.phaseAngle = appearance.phaseAngle;
@@ -72,26 +55,24 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
     const double t = horizonEventUt(evening, result.sunset);
     SightingQuantities& q = result.quantities;
 
-    CoordinateState state;
-    nutationOf(sky.position, state, sky.dayNumber);
-    sunPosition(state, sky.place, sky.position, sky.dayNumber, t, false);
-    const double sunDeclination = state.declination;
-    const double sunRightAscension = state.rightAscension;
-    const double sunGeocentricDeclination = state.geocentricDeclination;
-    const double sunGeocentricRightAscension = state.geocentricRightAscension;
+    const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
+    const EquatorialPosition sun =
+        sunEquatorial(frame, sky.place, sky.position, sunPositionOf(sky.position, sky.dayNumber, t), t);
 
-    const MoonPosition moon = moonPositionOf(sky.position, sky.dayNumber, t);
-    q.moonDistance = moon.distanceKm;
-    q.moonHorizontalParallax = moon.horizontalParallax;
-    convertMoon(state, sky, moon, t);
-    if (topocentricInForce(sky.position)) q.eveningSemiDiameter = state.topocentricSemiDiameter;
-    q.elongation = moonSunElongation(state.geocentricDeclination, state.geocentricRightAscension,
-                                     sunGeocentricDeclination, sunGeocentricRightAscension);
+    const MoonPosition moonPosition = moonPositionOf(sky.position, sky.dayNumber, t);
+    q.moonDistance = moonPosition.distanceKm;
+    q.moonHorizontalParallax = moonPosition.horizontalParallax;
+    const EquatorialPosition moon = moonEquatorial(frame, sky.place, sky.position, moonPosition, t);
+    if (topocentricInForce(sky.position)) q.eveningSemiDiameter = moon.moonSemiDiameter;
+    q.elongation = moonSunElongation(moon.geocentricDeclination, moon.geocentricRightAscension,
+                                     sun.geocentricDeclination, sun.geocentricRightAscension);
 
     const int refraction = criterionRefractsAltitudes(evening.criterion) ? 1 : -1;
     const double zoneTime = horizonEventZoneTime(evening, result.sunset);
-    const Horizontal moonPlace = horizontalAt(sky, state.declination, state.rightAscension, zoneTime, refraction);
-    const Horizontal sunPlace = horizontalAt(sky, sunDeclination, sunRightAscension, zoneTime, refraction);
+    const HorizontalPosition moonPlace = horizontalOf(sky.place, sky.position, sky.dayNumber, moon.declination,
+                                                      moon.rightAscension, zoneTime, refraction);
+    const HorizontalPosition sunPlace = horizontalOf(sky.place, sky.position, sky.dayNumber, sun.declination,
+                                                     sun.rightAscension, zoneTime, refraction);
     q.moonAltitude = moonPlace.altitude;
     q.moonAzimuth = moonPlace.azimuth;
     q.sunAltitude = sunPlace.altitude;
@@ -123,8 +104,10 @@ EveningSummary computeEveningSummary(const EveningContext& evening, const SunRis
     summary.atSunset = eveningInstantAt(evening, sunset.sunsetZoneTime - sky.place.timeZone / 15);
 
     const EveningInstant& s = summary.atSunset;
-    const Horizontal moonPlace = horizontalAt(sky, s.moonDeclination, s.moonRightAscension, sunset.sunsetZoneTime, 0);
-    const Horizontal sunPlace = horizontalAt(sky, s.sunDeclination, s.sunRightAscension, sunset.sunsetZoneTime, 0);
+    const HorizontalPosition moonPlace = horizontalOf(sky.place, sky.position, sky.dayNumber, s.moonDeclination,
+                                                      s.moonRightAscension, sunset.sunsetZoneTime, 0);
+    const HorizontalPosition sunPlace = horizontalOf(sky.place, sky.position, sky.dayNumber, s.sunDeclination,
+                                                     s.sunRightAscension, sunset.sunsetZoneTime, 0);
     summary.moonAltitude = moonPlace.altitude;
     summary.moonAzimuth = moonPlace.azimuth;
     summary.sunAltitude = sunPlace.altitude;

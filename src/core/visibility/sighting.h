@@ -60,17 +60,6 @@ struct EveningInstant {
 // The evening data at t UT hours after 0h of the evening's date.
 EveningInstant eveningInstantAt(const EveningContext& evening, double t);
 
-// A place in the local sky, degrees; azimuth from north through east.
-struct Horizontal {
-    double altitude = 0;
-    double azimuth = 0;
-};
-// The altitude and azimuth of a declination and right ascension (radians)
-// at a zone time of the evening's date; refractionSwitch as
-// equatorialToHorizontal takes it.
-Horizontal horizontalAt(const RiseSetContext& sky, double declination, double rightAscension, double zoneTime,
-                        int refractionSwitch);
-
 // The evening data of summary pages 2 and 3.
 struct EveningSummary {
     EveningInstant atSunset;

@@ -48,36 +48,35 @@ CloseUpInstant computeInstant(State& state) {
     MoonSunState& a = result.appearance;
 
     const MoonPosition moon = moonPosition(t.dayNumber, t.universalTime);
-    CoordinateState c;
-    nutation(c, t.dayNumber);
-    trueObliquity(c, t.dayNumber);
-    eclipticToEquatorial(c, place, position, moon.eclipticLongitude + c.nutationInLongitude * radiansPerDegree,
-                         moon.eclipticLatitude, t.dayNumber, t.universalTime, EquatorialMode::moon,
-                         moon.horizontalParallax);
-    a.moonDeclination = c.declination;
-    a.moonRightAscension = c.rightAscension;
-    const double moonGeocentricDeclination = c.geocentricDeclination;
-    const double moonGeocentricRightAscension = c.geocentricRightAscension;
-    const SunPosition sun = sunPosition(c, place, position, t.dayNumber, t.universalTime, false);
-    a.moonSunElongation = moonSunElongation(moonGeocentricDeclination, moonGeocentricRightAscension,
-                                            c.geocentricDeclination, c.geocentricRightAscension);
-    equatorialToHorizontal(c, place, position, t.dayNumber, degrees(a.moonDeclination),
-                           degrees(a.moonRightAscension), t.zoneTime, 0);
-    state.site.latitude = place.latitude;  // the pole-safe latitude stays with the place
-    result.altitude = c.altitude;
-    result.azimuth = c.azimuth;
-    a = moonAppearance(a, moon, c, place, position, t);
+    const DateFrame frame = dateFrame(t.dayNumber);
+    const EquatorialPosition moonPlace = moonEquatorial(frame, place, position, moon, t.universalTime);
+    a.moonDeclination = moonPlace.declination;
+    a.moonRightAscension = moonPlace.rightAscension;
+    const SunPosition sun = sunPosition(t.dayNumber, t.universalTime);
+    const EquatorialPosition sunPlace = sunEquatorial(frame, place, position, sun, t.universalTime);
+    a.moonSunElongation = moonSunElongation(moonPlace.geocentricDeclination, moonPlace.geocentricRightAscension,
+                                            sunPlace.geocentricDeclination, sunPlace.geocentricRightAscension);
+    const HorizontalPosition moonInSky = equatorialToHorizontal(
+        place, position, t.dayNumber, degrees(a.moonDeclination), degrees(a.moonRightAscension), t.zoneTime, 0);
+    // From here on the place, and the site, keep the pole-safe latitude.
+    place.latitude = poleSafeLatitude(place.latitude);
+    state.site.latitude = place.latitude;
+    result.altitude = moonInSky.altitude;
+    result.azimuth = moonInSky.azimuth;
+    a = moonAppearance(a, moon, frame, place, position, t);
 
     // The age counts from the new moon nearest to the moment shown.
     const LunationPhases phases = lunarPhases(phaseDecimalYear(w.year, w.month, w.day), LunationMode::current,
                                               t.dayNumber, t.universalTime);
     a.moonAge = moonAgeDays(t.universalTime, t, phases.newMoon.dayNumber);
 
-    eclipticToEquatorial(c, place, position, moon.eclipticLongitude, moon.eclipticLatitude, t.dayNumber,
-                         t.universalTime, EquatorialMode::geocentric, 0);
-    a.moonDeclination = c.geocentricDeclination;
-    a.moonRightAscension = c.geocentricRightAscension;
-    result.physical = physicalEphemeris(t, moon, sun, c, place, position);
+    // The geometric place, without the nutation.
+    const EquatorialPosition geometric = eclipticToEquatorial(frame, place, position, moon.eclipticLongitude,
+                                                              moon.eclipticLatitude, t.universalTime,
+                                                              EquatorialMode::geocentric, 0);
+    a.moonDeclination = geometric.geocentricDeclination;
+    a.moonRightAscension = geometric.geocentricRightAscension;
+    result.physical = physicalEphemeris(t, moon, sun, frame, geometric, place, position);
     return result;
 }
 

@@ -85,12 +85,6 @@ struct ScanState {
     SightingReadout youngestReadout;
 };
 
-// A body's place in the local sky, degrees.
-struct SkyPlace {
-    double altitude = 0;
-    double azimuth = 0;
-};
-
 struct SummaryValues {
     // Header.
     MagneticModel magnetic;           // read and evaluated for the place and date
@@ -110,14 +104,14 @@ struct SummaryValues {
     // Page 1: the working instant, under the user's preferences.
     MoonPosition moon;
     MoonSunState appearance;          // the Moon's and Sun's places, phase, semi-diameter, distance, age, elongation
-    SkyPlace moonAtInstant;
-    SkyPlace sunAtInstant;
+    HorizontalPosition moonAtInstant;
+    HorizontalPosition sunAtInstant;
 
     // Pages 2 and 3: sunset and the Sun 5 degrees down.
     EveningSummary evening;
     NewMoonVerdict verdict;           // "New Moon Visibility" at sunset
-    SkyPlace moonAtSunFiveDown;
-    SkyPlace sunAtSunFiveDown;
+    HorizontalPosition moonAtSunFiveDown;
+    HorizontalPosition sunAtSunFiveDown;
 
     // Page 4.
     HijriMonthStart hijri;

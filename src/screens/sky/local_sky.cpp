@@ -95,11 +95,11 @@ void drawHemisphereScales(platform::Graphics& g, const SkyWindow& window) {
 // Converts places of the star files to altitude and azimuth for the place
 // and the working instant, and projects them.
 SkyPlacer horizontalPlacer(State& state, const SkyWindow& window) {
-    return [c = CoordinateState{}, place = placeOf(state.site),
-            position = positionSettingsOf(state.prefs, state.working.year), day = state.times.dayNumber,
-            zone = static_cast<double>(state.times.zoneTime), &window](double ra, double dec) mutable {
-        equatorialToHorizontal(c, place, position, day, dec, ra * 15, zone, 0);
-        return window.project(c.altitude, c.azimuth);
+    return [place = placeOf(state.site), position = positionSettingsOf(state.prefs, state.working.year),
+            day = state.times.dayNumber, zone = static_cast<double>(state.times.zoneTime), &window](double ra,
+                                                                                                   double dec) {
+        const HorizontalPosition p = equatorialToHorizontal(place, position, day, dec, ra * 15, zone, 0);
+        return window.project(p.altitude, p.azimuth);
     };
 }
 

@@ -30,25 +30,24 @@ SkyInstant computeSkyInstant(State& state) {
     const PositionSettings position = positionSettingsOf(state.prefs, state.working.year);
     SkyInstant result;
     MoonSunState& a = result.appearance;
-    CoordinateState& c = result.coordinates;
+    result.frame = dateFrame(t.dayNumber);
 
     const MoonPosition moon = moonPosition(t.dayNumber, t.universalTime);
-    nutation(c, t.dayNumber);
-    eclipticToEquatorial(c, place, position, moon.eclipticLongitude + c.nutationInLongitude * radiansPerDegree,
-                         moon.eclipticLatitude, t.dayNumber, t.universalTime, EquatorialMode::moon,
-                         moon.horizontalParallax);
-    a.moonDeclination = c.declination;
-    a.moonRightAscension = c.rightAscension;
-    equatorialToHorizontal(c, place, position, t.dayNumber, degrees(a.moonDeclination), degrees(a.moonRightAscension),
-                           t.zoneTime, 0);
-    result.moonAltitude = c.altitude;
-    result.moonAzimuth = c.azimuth;
-    a = moonAppearance(a, moon, c, place, position, t);
-    equatorialToHorizontal(c, place, position, t.dayNumber, degrees(a.sunDeclination), degrees(a.sunRightAscension),
-                           t.zoneTime, 0);
-    result.sunAltitude = c.altitude;
-    result.sunAzimuth = c.azimuth;
-    state.site.latitude = place.latitude;  // the pole-safe latitude stays with the place
+    const EquatorialPosition moonPlace = moonEquatorial(result.frame, place, position, moon, t.universalTime);
+    a.moonDeclination = moonPlace.declination;
+    a.moonRightAscension = moonPlace.rightAscension;
+    const HorizontalPosition moonInSky = equatorialToHorizontal(
+        place, position, t.dayNumber, degrees(a.moonDeclination), degrees(a.moonRightAscension), t.zoneTime, 0);
+    result.moonAltitude = moonInSky.altitude;
+    result.moonAzimuth = moonInSky.azimuth;
+    // From here on the place, and the site, keep the pole-safe latitude.
+    place.latitude = poleSafeLatitude(place.latitude);
+    state.site.latitude = place.latitude;
+    a = moonAppearance(a, moon, result.frame, place, position, t);
+    const HorizontalPosition sunInSky = equatorialToHorizontal(
+        place, position, t.dayNumber, degrees(a.sunDeclination), degrees(a.sunRightAscension), t.zoneTime, 0);
+    result.sunAltitude = sunInSky.altitude;
+    result.sunAzimuth = sunInSky.azimuth;
     return result;
 }
 

@@ -26,7 +26,7 @@ inline constexpr const char* brightStarFileName = "BRIGHTST.DAT";
 // The Moon and the Sun at the working instant as both screens draw them.
 struct SkyInstant {
     MoonSunState appearance;      // the places (the Moon's topocentric when in force), phase and angles
-    CoordinateState coordinates;  // with the nutation of the working date
+    DateFrame frame;              // of the working date
     double moonAltitude = 0, moonAzimuth = 0;  // degrees
     double sunAltitude = 0, sunAzimuth = 0;    // degrees
 };

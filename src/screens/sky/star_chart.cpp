@@ -51,12 +51,14 @@ void drawScales(platform::Graphics& g, const ChartArea& area) {
 // The Sun's place every second day for a year from the working date.
 void drawSunPath(State& state, const ChartArea& area, const SkyInstant& instant) {
     auto& g = state.machine.graphics;
-    CoordinateState c = instant.coordinates;
     const Place place = placeOf(state.site);
     const PositionSettings position = positionSettingsOf(state.prefs, state.working.year);
     for (int k = 0; k < 185; ++k) {
-        sunPosition(c, place, position, state.times.dayNumber + 2 * k, 12, false);
-        const Point p = area.position(c.rightAscension * hoursPerRadian, degrees(c.declination));
+        // Every day of the path with the nutation of the working date.
+        const double d = state.times.dayNumber + 2 * k;
+        const EquatorialPosition sun = sunEquatorial(dateFrame(d, instant.frame.nutation), place, position,
+                                                     sunPosition(d, 12), 12);
+        const Point p = area.position(sun.rightAscension * hoursPerRadian, degrees(sun.declination));
         g.putPixel(p.x, p.y, Colour::LightRed);
     }
 }

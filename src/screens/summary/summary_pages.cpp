@@ -48,7 +48,7 @@ void rightAge(State& state, std::string_view name, double days) {
 
 // Rows of the Moon's and the Sun's altitude and azimuth and their
 // differences (signed, not reduced).
-void skyRows(State& state, const SkyPlace& moon, const SkyPlace& sun) {
+void skyRows(State& state, const HorizontalPosition& moon, const HorizontalPosition& sun) {
     leftAngle(state, " Moon Alt:", moon.altitude);
     rightValue(state, " Moon Azi:", moon.azimuth, degreeMarks);
     leftAngle(state, " Sun Alt:", sun.altitude);

@@ -7,20 +7,6 @@
 
 namespace lunovis {
 
-namespace {
-
-// The place in the sky of a declination and right ascension (radians) at a
-// zone time of the working date, refracted as the preference says.
-SkyPlace skyPlaceAt(const RiseSetContext& sky, double declination, double rightAscension, double zoneTime) {
-    CoordinateState state;
-    Place place = sky.place;
-    equatorialToHorizontal(state, place, sky.position, sky.dayNumber, declination * degreesPerRadian,
-                           rightAscension * degreesPerRadian, zoneTime, 0);
-    return {state.altitude, state.azimuth};
-}
-
-}  // namespace
-
 double displayTime(const State& state, double universalTime, double zoneTime) {
     return state.prefs.timeMode == 1 ? universalTime : zoneTime + state.prefs.summerTimeActive;
 }
@@ -48,24 +34,22 @@ SummaryValues computeSummary(const State& state) {
     v.apogeeJde = apogeeJde(w.year, w.month, w.day);
 
     // The Moon and the Sun at the working instant.
-    CoordinateState coordinates;
-    nutation(coordinates, t.dayNumber);
+    const DateFrame frame = dateFrame(t.dayNumber);
     v.moon = moonPosition(t.dayNumber, t.universalTime);
-    eclipticToEquatorial(coordinates, sky.place, sky.position,
-                         v.moon.eclipticLongitude + coordinates.nutationInLongitude * radiansPerDegree,
-                         v.moon.eclipticLatitude, t.dayNumber, t.universalTime, EquatorialMode::moon,
-                         v.moon.horizontalParallax);
+    const EquatorialPosition moonPlace = moonEquatorial(frame, sky.place, sky.position, v.moon, t.universalTime);
     MoonSunState& a = v.appearance;
     a.distanceShown = v.moon.distanceKm;
-    a.semiDiameter = moonSemiDiameter(v.moon, coordinates, sky.position);
-    a.moonRightAscension = coordinates.rightAscension;
-    a.moonDeclination = coordinates.declination;
-    a = moonAppearance(a, v.moon, coordinates, sky.place, sky.position, t);
+    a.semiDiameter = moonSemiDiameter(v.moon, moonPlace, sky.position);
+    a.moonRightAscension = moonPlace.rightAscension;
+    a.moonDeclination = moonPlace.declination;
+    a = moonAppearance(a, v.moon, frame, sky.place, sky.position, t);
     a.moonAge = moonAgeDays(t.universalTime, t, v.phases.newMoon.dayNumber);
     a.moonSunElongation =
         moonSunElongation(a.moonDeclination, a.moonRightAscension, a.sunDeclination, a.sunRightAscension);
-    v.moonAtInstant = skyPlaceAt(sky, a.moonDeclination, a.moonRightAscension, t.zoneTime);
-    v.sunAtInstant = skyPlaceAt(sky, a.sunDeclination, a.sunRightAscension, t.zoneTime);
+    v.moonAtInstant = horizontalOf(sky.place, sky.position, sky.dayNumber, a.moonDeclination, a.moonRightAscension,
+                                   t.zoneTime, 0);
+    v.sunAtInstant = horizontalOf(sky.place, sky.position, sky.dayNumber, a.sunDeclination, a.sunRightAscension,
+                                  t.zoneTime, 0);
 
     // Rising and setting, and the lags from the apparent sunrise and sunset.
     v.moonRiseSet = moonRiseSet(sky);
@@ -89,8 +73,10 @@ SummaryValues computeSummary(const State& state) {
     if (v.sunRiseSet.sunStatus == risesAndSets && v.evening.sunFiveDown.status == risesAndSets) {
         const EveningInstant& five = v.evening.atSunFiveDown;
         const double zoneTime = v.evening.sunFiveDown.zoneTime;
-        v.moonAtSunFiveDown = skyPlaceAt(sky, five.moonDeclination, five.moonRightAscension, zoneTime);
-        v.sunAtSunFiveDown = skyPlaceAt(sky, five.sunDeclination, five.sunRightAscension, zoneTime);
+        v.moonAtSunFiveDown = horizontalOf(sky.place, sky.position, sky.dayNumber, five.moonDeclination,
+                                           five.moonRightAscension, zoneTime, 0);
+        v.sunAtSunFiveDown = horizontalOf(sky.place, sky.position, sky.dayNumber, five.sunDeclination,
+                                          five.sunRightAscension, zoneTime, 0);
     }
 
     v.hijri = findHijriMonthStart(t.dayNumber, decimalYear, s.sunsetUt, hijriEveningJudge(state.site, state.prefs, state.times, state.working.year));

@@ -123,14 +123,14 @@ TEST(MoonAgeDays, CountedInDynamicalTimeFromTheNewMoon) {
 
 TEST(MoonSemiDiameter, GeocentricOrTopocentric) {
     const MoonPosition moon = moonPosition(36524.5, 0);  // parallax 0.91156 degree
-    CoordinateState coordinates;
-    coordinates.topocentricSemiDiameter = 0.0044;
+    EquatorialPosition moonPlace;
+    moonPlace.moonSemiDiameter = 0.0044;
     PositionSettings settings;
-    const Real48 geocentric = moonSemiDiameter(moon, coordinates, settings);
+    const Real48 geocentric = moonSemiDiameter(moon, moonPlace, settings);
     EXPECT_NEAR(geocentric / deg * 60, 14.9024, 0.0001);  // arcminutes
     EXPECT_EQ(double(geocentric), roundToReal48(geocentric));
     settings.topocentric = 1;
-    EXPECT_EQ(double(moonSemiDiameter(moon, coordinates, settings)), roundToReal48(0.0044));
+    EXPECT_EQ(double(moonSemiDiameter(moon, moonPlace, settings)), roundToReal48(0.0044));
 }
 
 // The Moon's place converted as the screens do, then its appearance.
@@ -142,15 +142,13 @@ MoonSunState appearanceAt(const Place& place, int year, int month, int day, doub
     PositionSettings settings;
     settings.workingYear = year;
     const MoonPosition moon = moonPosition(times.dayNumber, ut);
-    CoordinateState coordinates;
-    nutation(coordinates, times.dayNumber);
-    eclipticToEquatorial(coordinates, place, settings, moon.eclipticLongitude + coordinates.nutationInLongitude * deg,
-                         moon.eclipticLatitude, times.dayNumber, ut, EquatorialMode::moon, moon.horizontalParallax);
+    const DateFrame frame = dateFrame(times.dayNumber);
+    const EquatorialPosition moonPlace = moonEquatorial(frame, place, settings, moon, ut);
     MoonSunState state;
-    state.moonRightAscension = coordinates.rightAscension;
-    state.moonDeclination = coordinates.declination;
+    state.moonRightAscension = moonPlace.rightAscension;
+    state.moonDeclination = moonPlace.declination;
     state.moonAge = 3.5;  // not the appearance's to change
-    return moonAppearance(state, moon, coordinates, place, settings, times);
+    return moonAppearance(state, moon, frame, place, settings, times);
 }
 
 // Geocentric, 1992 April 12 at 0h: the Sun at alpha 20.6579, delta 8.6964,

@@ -100,23 +100,30 @@ TEST(FracTowardZero, KeepsTheSign) {
 // +9.443", mean obliquity 23 26' 27.407", true obliquity 23 26' 36.850".  The
 // short series agrees to about 0.015".
 TEST(Nutation, AgreesWithTheFullTheory) {
-    CoordinateState state;
-    nutation(state, april10th1987);
-    EXPECT_NEAR(state.nutationInLongitude / (1.0 / 3600), -3.788, 0.01);
-    EXPECT_NEAR(state.nutationInObliquity / (1.0 / 3600), 9.443, 0.02);
-    trueObliquity(state, april10th1987);
-    EXPECT_NEAR((state.obliquity - 23 - 26 / 60.0) * 3600, 36.850, 0.02);
+    const Nutation n = nutation(april10th1987);
+    EXPECT_NEAR(n.longitude / (1.0 / 3600), -3.788, 0.01);
+    EXPECT_NEAR(n.obliquity / (1.0 / 3600), 9.443, 0.02);
+    EXPECT_NEAR((trueObliquity(april10th1987, n) - 23 - 26 / 60.0) * 3600, 36.850, 0.02);
 }
 
-TEST(Obliquity, AddsTheLastNutationToTheMeanObliquity) {
-    CoordinateState state;
-    trueObliquity(state, j2000);
-    EXPECT_DOUBLE_EQ(state.obliquity, 23.43929167);
-    trueObliquity(state, april10th1987);
-    EXPECT_NEAR((state.obliquity - 23 - 26 / 60.0) * 3600, 27.407, 0.005);
-    state.nutationInObliquity = 0.001;
-    trueObliquity(state, j2000);
-    EXPECT_DOUBLE_EQ(state.obliquity, 23.43929167 + 0.001);
+TEST(Obliquity, AddsTheNutationGivenToTheMeanObliquity) {
+    EXPECT_DOUBLE_EQ(trueObliquity(j2000, {}), 23.43929167);
+    EXPECT_NEAR((trueObliquity(april10th1987, {}) - 23 - 26 / 60.0) * 3600, 27.407, 0.005);
+    EXPECT_DOUBLE_EQ(trueObliquity(j2000, {0, 0.001}), 23.43929167 + 0.001);
+}
+
+TEST(DateFrame, CarriesTheNutationAndObliquityOfItsDate) {
+    const DateFrame frame = dateFrame(april10th1987);
+    const Nutation n = nutation(april10th1987);
+    EXPECT_EQ(frame.dayNumber, april10th1987);
+    EXPECT_EQ(frame.nutation.longitude, n.longitude);
+    EXPECT_EQ(frame.nutation.obliquity, n.obliquity);
+    EXPECT_EQ(frame.obliquity, trueObliquity(april10th1987, n));
+    EXPECT_EQ(frame.sinObliquity, std::sin(frame.obliquity * deg));
+    EXPECT_EQ(frame.cosObliquity, std::cos(frame.obliquity * deg));
+    // Another day's nutation with this date's mean obliquity.
+    const DateFrame mixed = dateFrame(april10th1987, nutation(j2000));
+    EXPECT_EQ(mixed.obliquity, trueObliquity(april10th1987, nutation(j2000)));
 }
 
 TEST(TopocentricRule, ACriterionsShiftOverridesThePreference) {
@@ -142,48 +149,90 @@ TEST(TopocentricRule, ACriterionsShiftOverridesThePreference) {
 // Pollux (Meeus): lambda 113.215630, beta 6.684170 with epsilon 23.4392911
 // give alpha 116.328942, delta 28.026183.
 TEST(EclipticToEquatorial, GeocentricReference) {
-    CoordinateState state;
-    eclipticToEquatorial(state, Place{}, PositionSettings{}, 113.215630 * deg, 6.684170 * deg, j2000, 0,
-                         EquatorialMode::geocentric, 0);
-    EXPECT_NEAR(state.rightAscension / deg, 116.328942, 2e-6);
-    EXPECT_NEAR(state.declination / deg, 28.026183, 2e-6);
-    EXPECT_EQ(state.geocentricRightAscension, state.rightAscension);
-    EXPECT_EQ(state.geocentricDeclination, state.declination);
+    // The frame of J2000 without nutation: the obliquity 23.4392911.
+    const DateFrame frame = dateFrame(j2000, {});
+    const EquatorialPosition p = eclipticToEquatorial(frame, Place{}, PositionSettings{}, 113.215630 * deg,
+                                                      6.684170 * deg, 0, EquatorialMode::geocentric, 0);
+    EXPECT_NEAR(p.rightAscension / deg, 116.328942, 2e-6);
+    EXPECT_NEAR(p.declination / deg, 28.026183, 2e-6);
+    EXPECT_EQ(p.geocentricRightAscension, p.rightAscension);
+    EXPECT_EQ(p.geocentricDeclination, p.declination);
+    EXPECT_EQ(p.moonSemiDiameter, 0);
+}
+
+// The nutation in obliquity travels with the date: the same conversion with
+// and without it differs by the 6 or so arcseconds it tilts the equator.
+TEST(EclipticToEquatorial, TheFramesNutationTiltsTheEquator) {
+    const DateFrame withNutation = dateFrame(april10th1987);
+    const DateFrame withoutNutation = dateFrame(april10th1987, {});
+    const auto declination = [](const DateFrame& frame) {
+        return eclipticToEquatorial(frame, Place{}, PositionSettings{}, 90 * deg, 0, 0, EquatorialMode::geocentric, 0)
+            .declination;
+    };
+    EXPECT_NEAR((declination(withNutation) - declination(withoutNutation)) / arcsecond,
+                withNutation.nutation.obliquity * 3600, 1e-6);
+    EXPECT_GT(std::fabs(declination(withNutation) - declination(withoutNutation)) / arcsecond, 5);
 }
 
 TEST(EclipticToEquatorial, OnlyTheShiftedModesAreReduced) {
     const double lambda = 359.9 * deg;
-    CoordinateState state;
-    eclipticToEquatorial(state, Place{}, PositionSettings{}, lambda, 0, j2000, 0, EquatorialMode::geocentric, 0);
-    EXPECT_LT(state.rightAscension, 0);
-    const double raw = state.rightAscension;
+    const DateFrame frame = dateFrame(j2000, {});
+    const double raw =
+        eclipticToEquatorial(frame, Place{}, PositionSettings{}, lambda, 0, 0, EquatorialMode::geocentric, 0)
+            .rightAscension;
+    EXPECT_LT(raw, 0);
     for (EquatorialMode mode : {EquatorialMode::moon, EquatorialMode::sun}) {
-        eclipticToEquatorial(state, Place{}, PositionSettings{}, lambda, 0, j2000, 0, mode, 1);
-        EXPECT_NEAR(state.rightAscension, raw + 2 * pi, 1e-15);
-        EXPECT_EQ(state.geocentricRightAscension, raw);
+        const EquatorialPosition p = eclipticToEquatorial(frame, Place{}, PositionSettings{}, lambda, 0, 0, mode, 1);
+        EXPECT_NEAR(p.rightAscension, raw + 2 * pi, 1e-15);
+        EXPECT_EQ(p.geocentricRightAscension, raw);
     }
 }
 
 TEST(EclipticToEquatorial, MoonShiftedOnlyWhenInForce) {
     const Place place{52, 5, 15, 0};
     const double parallax = 0.95 * deg;
+    const DateFrame frame = dateFrame(36600.5);
     PositionSettings settings;
     settings.topocentric = 1;
     settings.shift = ObserverShift::geocentric;
-    CoordinateState state;
-    eclipticToEquatorial(state, place, settings, 100 * deg, 2 * deg, 36600.5, 18, EquatorialMode::moon, parallax);
-    EXPECT_EQ(state.declination, state.geocentricDeclination);
-    EXPECT_EQ(state.rightAscension, state.geocentricRightAscension);
+    const EquatorialPosition geocentric =
+        eclipticToEquatorial(frame, place, settings, 100 * deg, 2 * deg, 18, EquatorialMode::moon, parallax);
+    EXPECT_EQ(geocentric.declination, geocentric.geocentricDeclination);
+    EXPECT_EQ(geocentric.rightAscension, geocentric.geocentricRightAscension);
+    EXPECT_EQ(geocentric.moonSemiDiameter, 0);
 
     settings.topocentric = 0;
     settings.shift = ObserverShift::topocentric;
-    eclipticToEquatorial(state, place, settings, 100 * deg, 2 * deg, 36600.5, 18, EquatorialMode::moon, parallax);
+    const EquatorialPosition p =
+        eclipticToEquatorial(frame, place, settings, 100 * deg, 2 * deg, 18, EquatorialMode::moon, parallax);
+    EXPECT_EQ(p.geocentricDeclination, geocentric.geocentricDeclination);
     // A northern observer sees the Moon farther south, by up to the parallax.
-    EXPECT_LT(state.declination, state.geocentricDeclination);
-    EXPECT_GT(state.declination, state.geocentricDeclination - parallax);
-    EXPECT_EQ(state.declination, state.topocentricDeclination);
-    EXPECT_NEAR(state.rightAscension, state.geocentricRightAscension + state.raShift, 1e-15);
-    EXPECT_GT(state.topocentricSemiDiameter, 0);
+    EXPECT_LT(p.declination, p.geocentricDeclination);
+    EXPECT_GT(p.declination, p.geocentricDeclination - parallax);
+    EXPECT_GT(p.moonSemiDiameter, 0);
+    // The Sun's mode gives no semi-diameter.
+    EXPECT_EQ(eclipticToEquatorial(frame, place, settings, 100 * deg, 0, 18, EquatorialMode::sun, 1).moonSemiDiameter,
+              0);
+}
+
+// The observer's place is kept between conversions (the evening of one place
+// asks for it at every step); a conversion for another place in between
+// changes nothing.
+TEST(EclipticToEquatorial, DoesNotDependOnTheConversionBefore) {
+    PositionSettings settings;
+    settings.shift = ObserverShift::topocentric;
+    const DateFrame frame = dateFrame(36600.5);
+    const auto moonAt = [&](const Place& place) {
+        return eclipticToEquatorial(frame, place, settings, 100 * deg, 2 * deg, 18, EquatorialMode::moon, 0.95 * deg);
+    };
+    const Place here{52, 5, 15, 30}, there{-33, 18, 30, 1500};
+    const EquatorialPosition first = moonAt(here);
+    const EquatorialPosition elsewhere = moonAt(there);
+    const EquatorialPosition again = moonAt(here);
+    EXPECT_NE(elsewhere.declination, first.declination);
+    EXPECT_EQ(again.rightAscension, first.rightAscension);
+    EXPECT_EQ(again.declination, first.declination);
+    EXPECT_EQ(again.moonSemiDiameter, first.moonSemiDiameter);
 }
 
 // Meeus's Mars of 2003 August 28 at Palomar: delta 15 46' 15.9" S, hour
@@ -193,25 +242,23 @@ TEST(TopocentricShift, ParallaxInRightAscensionAndDeclination) {
     const double phi = (33 + 21 / 60.0 + 22 / 3600.0) * deg;
     const double delta = -(15 + 46 / 60.0 + 15.9 / 3600) * deg;
     const double sineOfParallax = std::sin(8.794 * arcsecond) / 0.37276;
-    CoordinateState moonMode, sunMode;
-    topocentricShift(moonMode, phi, 1706, delta, 288.7958 * deg, std::asin(sineOfParallax), EquatorialMode::moon);
-    sunMode.topocentricSemiDiameter = -1;
-    topocentricShift(sunMode, phi, 1706, delta, 288.7958 * deg, sineOfParallax, EquatorialMode::sun);
-    for (const CoordinateState* s : {&moonMode, &sunMode}) {
-        EXPECT_NEAR(s->raShift / deg * 240, 1.29, 0.01);  // seconds of time
-        EXPECT_NEAR(s->topocentricDeclination / arcsecond, delta / arcsecond - 14.1, 0.1);
+    const TopocentricShift moonMode =
+        topocentricShift(phi, 1706, delta, 288.7958 * deg, std::asin(sineOfParallax), EquatorialMode::moon);
+    const TopocentricShift sunMode = topocentricShift(phi, 1706, delta, 288.7958 * deg, sineOfParallax, EquatorialMode::sun);
+    for (const TopocentricShift& s : {moonMode, sunMode}) {
+        EXPECT_NEAR(s.rightAscension / deg * 240, 1.29, 0.01);  // seconds of time
+        EXPECT_NEAR(s.declination / arcsecond, delta / arcsecond - 14.1, 0.1);
     }
-    EXPECT_EQ(sunMode.topocentricSemiDiameter, -1);  // the Sun's semi-diameter is not written
+    EXPECT_EQ(sunMode.moonSemiDiameter, 0);
 }
 
 TEST(TopocentricShift, MoonAtTheZenithLooksLarger) {
     const double parallax = 0.95 * deg;
-    CoordinateState state;
-    topocentricShift(state, 0, 0, 0, 0, parallax, EquatorialMode::moon);
-    EXPECT_NEAR(state.raShift, 0, 1e-15);
-    EXPECT_NEAR(state.topocentricDeclination, 0, 1e-15);
+    const TopocentricShift shift = topocentricShift(0, 0, 0, 0, parallax, EquatorialMode::moon);
+    EXPECT_NEAR(shift.rightAscension, 0, 1e-15);
+    EXPECT_NEAR(shift.declination, 0, 1e-15);
     const double s = std::sin(parallax);
-    EXPECT_NEAR(state.topocentricSemiDiameter, std::asin(0.272481 * s / (1 - s)), 1e-15);
+    EXPECT_NEAR(shift.moonSemiDiameter, std::asin(0.272481 * s / (1 - s)), 1e-15);
 }
 
 // Horizontal coordinates: bodies placed by hour angle through the local
@@ -227,12 +274,12 @@ protected:
         const double lst = civilToSidereal(day, zoneTime, time).localSidereal;
         double ra = (lst - hourAngleHours) * 15;
         if (ra < 0) ra += 360;
-        equatorialToHorizontal(state, site, settings, day, decl, ra, zoneTime, refractionSwitch);
+        result = equatorialToHorizontal(site, settings, day, decl, ra, zoneTime, refractionSwitch);
     }
 
     Place site{0, 31, 30, 0};
     PositionSettings settings;
-    CoordinateState state;
+    HorizontalPosition result;
 };
 
 TEST_F(Horizontal, NorthAndSouthOfTheZenithAndAcrossTheSky) {
@@ -255,35 +302,43 @@ TEST_F(Horizontal, NorthAndSouthOfTheZenithAndAcrossTheSky) {
         SCOPED_TRACE(testing::Message() << "lat " << c.latitude << " dec " << c.declination << " H "
                                         << c.hourAngle);
         place(c.latitude, c.declination, c.hourAngle);
-        EXPECT_NEAR(state.altitude, c.altitude, 1e-6);
-        EXPECT_NEAR(std::remainder(state.azimuth - c.azimuth, 360), 0, 1e-5);
-        EXPECT_GE(state.azimuth, 0);
-        EXPECT_LE(state.azimuth, 360);
-        EXPECT_NEAR(state.hourAngleHours, c.hourAngle, 1e-9);
+        EXPECT_NEAR(result.altitude, c.altitude, 1e-6);
+        EXPECT_NEAR(std::remainder(result.azimuth - c.azimuth, 360), 0, 1e-5);
+        EXPECT_GE(result.azimuth, 0);
+        EXPECT_LE(result.azimuth, 360);
+        EXPECT_NEAR(result.hourAngle, c.hourAngle, 1e-9);
     }
     // Due north on the meridian at a northern place comes out as 360.
     place(40, 60, 0);
-    EXPECT_EQ(state.azimuth, 360);
+    EXPECT_EQ(result.azimuth, 360);
 }
 
 TEST_F(Horizontal, HourAngleAtTheGivenZoneTime) {
     place(50, 20, 3.25);
-    EXPECT_NEAR(state.hourAngleHours, 3.25, 1e-9);
+    EXPECT_NEAR(result.hourAngle, 3.25, 1e-9);
     // Sine rule: sin A cos a = -cos d sin h; the body west of the meridian.
-    EXPECT_GT(state.azimuth, 180);
-    EXPECT_NEAR(std::sin(state.azimuth * deg) * std::cos(state.altitude * deg),
+    EXPECT_GT(result.azimuth, 180);
+    EXPECT_NEAR(std::sin(result.azimuth * deg) * std::cos(result.altitude * deg),
                 -std::cos(20 * deg) * std::sin(3.25 * 15 * deg), 1e-12);
 }
 
-TEST_F(Horizontal, LatitudeNinetyIsReplacedAndStaysReplaced) {
+// At the poles the formulas work at the pole-safe latitude; the place given
+// keeps its latitude.
+TEST_F(Horizontal, LatitudeNinetyIsSolvedAtThePoleSafeLatitude) {
     for (double pole : {90.0, -90.0}) {
         SCOPED_TRACE(pole);
         place(pole, 30, 5);
-        EXPECT_EQ(site.latitude, std::copysign(89.99999989999924, pole));
-        EXPECT_NEAR(state.altitude, std::copysign(30, pole), 1e-6);
-        EXPECT_TRUE(std::isfinite(state.azimuth));
-        equatorialToHorizontal(state, site, settings, day, 30, 0, zoneTime, -1);
-        EXPECT_EQ(site.latitude, std::copysign(89.99999989999924, pole));
+        EXPECT_EQ(site.latitude, pole);
+        EXPECT_NEAR(result.altitude, std::copysign(30, pole), 1e-6);
+        EXPECT_TRUE(std::isfinite(result.azimuth));
+        const HorizontalPosition atPole = equatorialToHorizontal(site, settings, day, 30, 0, zoneTime, -1);
+        Place poleSafe = site;
+        poleSafe.latitude = poleSafeLatitude(pole);
+        EXPECT_EQ(poleSafe.latitude, std::copysign(89.99999989999924, pole));
+        const HorizontalPosition atPoleSafe = equatorialToHorizontal(poleSafe, settings, day, 30, 0, zoneTime, -1);
+        EXPECT_EQ(atPole.altitude, atPoleSafe.altitude);
+        EXPECT_EQ(atPole.azimuth, atPoleSafe.azimuth);
+        EXPECT_EQ(site.latitude, pole);
     }
     // The replacement is a value the Site's Real48 field holds exactly.
     EXPECT_EQ(roundToReal48(89.99999989999924), 89.99999989999924);
@@ -304,7 +359,7 @@ TEST_F(Horizontal, RefractionSwitch) {
         SCOPED_TRACE(testing::Message() << "switch " << c.refractionSwitch << " preference " << c.preference);
         settings.refraction = c.preference;
         place(0, 0, 6, c.refractionSwitch);  // a body on the horizon
-        EXPECT_NEAR(state.altitude, c.refracted ? refractedAltitude(0, 10, 1010) : 0, 1e-9);
+        EXPECT_NEAR(result.altitude, c.refracted ? refractedAltitude(0, 10, 1010) : 0, 1e-9);
     }
 }
 

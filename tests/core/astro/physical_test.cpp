@@ -43,7 +43,8 @@ struct Inputs {
     InstantTimes times;
     MoonPosition moon;
     SunPosition sun;
-    CoordinateState coordinates;
+    DateFrame frame;
+    EquatorialPosition moonPlace;  // geocentric, geometric
 };
 Inputs inputsAt(double day, double hours, const Place& place, const PositionSettings& position) {
     Inputs in;
@@ -51,18 +52,17 @@ Inputs inputsAt(double day, double hours, const Place& place, const PositionSett
     in.times.universalTime = hours;
     in.times.zoneTime = hours + place.timeZone / 15;
     in.moon = moonPosition(day, hours);
-    nutation(in.coordinates, day);
-    trueObliquity(in.coordinates, day);
-    in.sun = sunPosition(in.coordinates, place, position, day, hours, false);
-    eclipticToEquatorial(in.coordinates, place, position, in.moon.eclipticLongitude, in.moon.eclipticLatitude, day,
-                         hours, EquatorialMode::geocentric, 0);
+    in.frame = dateFrame(day);
+    in.sun = sunPosition(day, hours);
+    in.moonPlace = eclipticToEquatorial(in.frame, place, position, in.moon.eclipticLongitude, in.moon.eclipticLatitude,
+                                        hours, EquatorialMode::geocentric, 0);
     return in;
 }
 
 LunarPhysicalEphemeris ephemerisAt(double day, double hours, const Place& place = {},
                                    const PositionSettings& position = {}) {
     const Inputs in = inputsAt(day, hours, place, position);
-    return physicalEphemeris(in.times, in.moon, in.sun, in.coordinates, place, position);
+    return physicalEphemeris(in.times, in.moon, in.sun, in.frame, in.moonPlace, place, position);
 }
 
 // An instant in dynamical time (day number) as the date's 0h and the hours after it.
@@ -87,16 +87,17 @@ TEST(PhysicalEphemeris, WorkedExample) {
     moon.eclipticLongitude = 133.162655 * deg;
     moon.eclipticLatitude = -3.229126 * deg;
     moon.horizontalParallax = std::asin(6378.14 / 368409.7);
-    CoordinateState coordinates;
-    coordinates.nutationInLongitude = 0.004610;
-    coordinates.obliquity = 23.440636;
-    coordinates.geocentricRightAscension = 134.688470 * deg;
-    coordinates.geocentricDeclination = 13.768368 * deg;
-    CoordinateState sunState;
-    SunPosition sun = sunPosition(sunState, Place{}, PositionSettings{}, day, 0, true);
+    DateFrame frame;
+    frame.nutation.longitude = 0.004610;
+    frame.obliquity = 23.440636;
+    EquatorialPosition moonPlace;
+    moonPlace.geocentricRightAscension = 134.688470 * deg;
+    moonPlace.geocentricDeclination = 13.768368 * deg;
+    SunPosition sun = sunPosition(day, 0);
     sun.trueLongitude -= 0.00569 * deg;
 
-    const LunarPhysicalEphemeris e = physicalEphemeris(times, moon, sun, coordinates, Place{}, PositionSettings{});
+    const LunarPhysicalEphemeris e =
+        physicalEphemeris(times, moon, sun, frame, moonPlace, Place{}, PositionSettings{});
     EXPECT_NEAR(e.opticalLibrationLongitude / deg, -1.206, 0.0006);
     EXPECT_NEAR(e.opticalLibrationLatitude / deg, 4.194, 0.0006);
     EXPECT_NEAR(e.physicalLibrationLongitude / deg, -0.025, 0.0006);
@@ -136,8 +137,7 @@ TEST(PhysicalEphemeris, AgreesWithTheReference) {
 
 // The Moon's minus the Sun's geometric longitude, degrees.
 double elongationInLongitude(const Instant& at) {
-    CoordinateState state;
-    const SunPosition sun = sunPosition(state, Place{}, PositionSettings{}, at.day, at.hours, true);
+    const SunPosition sun = sunPosition(at.day, at.hours);
     return reduceDegrees((moonPosition(at.day, at.hours).eclipticLongitude - sun.trueLongitude) / deg);
 }
 
@@ -193,10 +193,10 @@ TEST(PhysicalEphemeris, ObserversCorrection) {
         for (const Place& place : places) {
             SCOPED_TRACE(testing::Message() << hours << " h at " << place.latitude << ", " << place.longitude);
             const Inputs in = inputsAt(day, hours, place, geocentric);
-            const LunarPhysicalEphemeris seen = physicalEphemeris(in.times, in.moon, in.sun, in.coordinates, place,
-                                                                  topocentric);
-            const LunarPhysicalEphemeris after = physicalEphemeris(in.times, in.moon, in.sun, in.coordinates, place,
-                                                                   geocentric);
+            const LunarPhysicalEphemeris seen =
+                physicalEphemeris(in.times, in.moon, in.sun, in.frame, in.moonPlace, place, topocentric);
+            const LunarPhysicalEphemeris after =
+                physicalEphemeris(in.times, in.moon, in.sun, in.frame, in.moonPlace, place, geocentric);
             EXPECT_EQ(after.opticalLibrationLongitude, reference.opticalLibrationLongitude);
             EXPECT_EQ(after.opticalLibrationLatitude, reference.opticalLibrationLatitude);
             EXPECT_EQ(after.physicalLibrationLongitude, reference.physicalLibrationLongitude);
@@ -209,21 +209,17 @@ TEST(PhysicalEphemeris, ObserversCorrection) {
             EXPECT_EQ(after.sunColongitude, reference.sunColongitude);
 
             // The Moon's topocentric place, back on the ecliptic of date.
-            CoordinateState shifted = in.coordinates;
-            eclipticToEquatorial(shifted, place, topocentric,
-                                 in.moon.eclipticLongitude + in.coordinates.nutationInLongitude * deg,
-                                 in.moon.eclipticLatitude, day, hours, EquatorialMode::moon,
-                                 in.moon.horizontalParallax);
+            const EquatorialPosition shifted = moonEquatorial(in.frame, place, topocentric, in.moon, hours);
             const double a = shifted.rightAscension, dec = shifted.declination;
-            const double eps = shifted.obliquity * deg;
+            const double eps = in.frame.obliquity * deg;
             MoonPosition topocentricMoon = in.moon;
             topocentricMoon.eclipticLongitude =
                 std::atan2(std::sin(a) * std::cos(eps) + std::tan(dec) * std::sin(eps), std::cos(a))
-                - in.coordinates.nutationInLongitude * deg;
+                - in.frame.nutation.longitude * deg;
             topocentricMoon.eclipticLatitude =
                 std::asin(std::sin(dec) * std::cos(eps) - std::cos(dec) * std::sin(eps) * std::sin(a));
-            const LunarPhysicalEphemeris direct = physicalEphemeris(in.times, topocentricMoon, in.sun,
-                                                                    in.coordinates, place, geocentric);
+            const LunarPhysicalEphemeris direct =
+                physicalEphemeris(in.times, topocentricMoon, in.sun, in.frame, in.moonPlace, place, geocentric);
             const double dl = wrapped(seen.opticalLibrationLongitude, direct.opticalLibrationLongitude, 2 * pi) / deg;
             const double db = (seen.opticalLibrationLatitude - direct.opticalLibrationLatitude) / deg;
             EXPECT_NEAR(dl, 0, 0.02);

@@ -48,18 +48,15 @@ TEST(ReferenceEphemeris, SunAndMoonPlaces) {
         const double hours = number(row[4]);
         const PositionSettings settings{};
 
-        CoordinateState state;
-        nutation(state, day);
-        sunPosition(state, Place{}, settings, day, hours, false);
-        const double sunRaDiff = wrapped(state.rightAscension * degreesPerRadian, number(row[5]), 360);
-        const double sunDecDiff = state.declination * degreesPerRadian - number(row[6]);
+        const DateFrame frame = dateFrame(day);
+        const EquatorialPosition sun = sunEquatorial(frame, Place{}, settings, sunPosition(day, hours), hours);
+        const double sunRaDiff = wrapped(sun.rightAscension * degreesPerRadian, number(row[5]), 360);
+        const double sunDecDiff = sun.declination * degreesPerRadian - number(row[6]);
 
         const MoonPosition moon = moonPosition(day, hours);
-        eclipticToEquatorial(state, Place{}, settings,
-                             moon.eclipticLongitude + state.nutationInLongitude * radiansPerDegree,
-                             moon.eclipticLatitude, day, hours, EquatorialMode::moon, moon.horizontalParallax);
-        const double moonRaDiff = wrapped(state.rightAscension * degreesPerRadian, number(row[7]), 360);
-        const double moonDecDiff = state.declination * degreesPerRadian - number(row[8]);
+        const EquatorialPosition moonPlace = moonEquatorial(frame, Place{}, settings, moon, hours);
+        const double moonRaDiff = wrapped(moonPlace.rightAscension * degreesPerRadian, number(row[7]), 360);
+        const double moonDecDiff = moonPlace.declination * degreesPerRadian - number(row[8]);
         const double distanceDiff = double(moon.distanceKm) - number(row[9]);
 
         EXPECT_NEAR(sunRaDiff, 0, placeTolerance);

@@ -35,14 +35,13 @@ const Place north70{70, 20, 15, 0};
 // The Sun's geometric altitude (degrees, geocentric, no refraction) at a zone
 // time of the working date, from the solar theory on its own.
 double sunAltitude(const RiseSetContext& context, double zoneTime) {
-    Place place = context.place;
+    const Place& place = context.place;
     const double ut = zoneTime - place.timeZone / 15;
-    CoordinateState state;
-    nutation(state, context.dayNumber);
-    sunPosition(state, place, PositionSettings{}, context.dayNumber, ut, false);
-    equatorialToHorizontal(state, place, context.position, context.dayNumber, state.declination / deg,
-                           state.rightAscension / deg, zoneTime, -1);
-    return state.altitude;
+    const EquatorialPosition sun = sunEquatorial(dateFrame(context.dayNumber), place, PositionSettings{},
+                                                 sunPosition(context.dayNumber, ut), ut);
+    return equatorialToHorizontal(place, context.position, context.dayNumber, sun.declination / deg,
+                                  sun.rightAscension / deg, zoneTime, -1)
+        .altitude;
 }
 
 TEST(RiseSetHourAngle, CrossingsOfABodyOnTheEquator) {
@@ -283,18 +282,17 @@ TEST(MoonRiseSet, TheMoonStandsAtTheAltitudeSought) {
             if (ut + c.place.timeZone / 15 > 24) ut -= 24;
             if (ut + c.place.timeZone / 15 < 0) ut += 24;
             const MoonPosition position = moonPosition(context.dayNumber, ut);
-            CoordinateState state;
-            nutation(state, context.dayNumber);
-            eclipticToEquatorial(state, context.place, context.position,
-                                 position.eclipticLongitude + state.nutationInLongitude * deg,
-                                 position.eclipticLatitude, context.dayNumber, ut, EquatorialMode::geocentric, 0);
-            Place place = context.place;
-            equatorialToHorizontal(state, place, context.position, context.dayNumber, state.declination / deg,
-                                   reduceDegrees(state.rightAscension / deg), ut + c.place.timeZone / 15, -1);
+            const DateFrame frame = dateFrame(context.dayNumber);
+            const EquatorialPosition p = eclipticToEquatorial(
+                frame, context.place, context.position, position.eclipticLongitude + frame.nutation.longitude * deg,
+                position.eclipticLatitude, ut, EquatorialMode::geocentric, 0);
+            const HorizontalPosition h =
+                equatorialToHorizontal(context.place, context.position, context.dayNumber, p.declination / deg,
+                                       reduceDegrees(p.rightAscension / deg), ut + c.place.timeZone / 15, -1);
             const double parallax = position.horizontalParallax;
             const double sought = parallax - 0.27249 * std::sin(parallax) - 0.0098902;
-            EXPECT_NEAR(state.altitude, sought / deg, 0.05);
-            EXPECT_NEAR(state.azimuth, event.azimuth / deg, 0.1);
+            EXPECT_NEAR(h.altitude, sought / deg, 0.05);
+            EXPECT_NEAR(h.azimuth, event.azimuth / deg, 0.1);
         }
         EXPECT_LT(moon.moonriseAzimuth, pi);  // rising in the east
         EXPECT_GT(moon.moonsetAzimuth, pi);

@@ -15,8 +15,7 @@ constexpr double deg = radiansPerDegree;
 constexpr double january1st2000 = 36524.5;  // day number of 2000 January 1, 0h
 
 TEST(SunPosition, JanuaryFirst2000AtNoon) {
-    CoordinateState state;
-    const SunPosition sun = sunPosition(state, Place{}, PositionSettings{}, january1st2000, 12, true);
+    const SunPosition sun = sunPosition(january1st2000, 12);
     EXPECT_NEAR(sun.trueLongitude / deg, 280.377, 0.001);
     EXPECT_NEAR(sun.radiusVector, 0.98332, 0.00001);
 }
@@ -27,14 +26,13 @@ TEST(SunPosition, JanuaryFirst2000AtNoon) {
 // minute earlier, which moves the Sun by 2.4".
 TEST(SunPosition, AgreesWithTheFullTheory) {
     const double day = dateToDayNumber(1992, 10, 13);
-    CoordinateState state;
-    nutation(state, day);
-    const SunPosition sun = sunPosition(state, Place{}, PositionSettings{}, day, 0, false);
+    const SunPosition sun = sunPosition(day, 0);
+    const EquatorialPosition place = sunEquatorial(dateFrame(day), Place{}, PositionSettings{}, sun, 0);
     EXPECT_NEAR(sun.trueLongitude / deg, 199 + 54 / 60.0 + 21.818 / 3600, 0.0002);
     EXPECT_NEAR(sun.radiusVector, 0.99760775, 0.00002);
-    EXPECT_NEAR(state.rightAscension / deg, (13 + 13 / 60.0 + 30.749 / 3600) * 15, 0.002);
-    EXPECT_NEAR(state.declination / deg, -(7 + 47 / 60.0 + 1.74 / 3600), 0.001);
-    EXPECT_EQ(state.rightAscension, state.geocentricRightAscension);  // topocentric off
+    EXPECT_NEAR(place.rightAscension / deg, (13 + 13 / 60.0 + 30.749 / 3600) * 15, 0.002);
+    EXPECT_NEAR(place.declination / deg, -(7 + 47 / 60.0 + 1.74 / 3600), 0.001);
+    EXPECT_EQ(place.rightAscension, place.geocentricRightAscension);  // topocentric off
 }
 
 // An independent check over the centuries: the low-accuracy theory counted
@@ -65,8 +63,7 @@ TEST(SunPosition, BeforeAndAfter1900) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hours << "h");
         const double day = dateToDayNumber(c.year, c.month, c.day);
-        CoordinateState state;
-        const SunPosition sun = sunPosition(state, Place{}, PositionSettings{}, day, c.hours, true);
+        const SunPosition sun = sunPosition(day, c.hours);
         const SimpleSun reference = simpleSun(day + c.hours / 24);
         EXPECT_GE(sun.trueLongitude, 0);
         EXPECT_LT(sun.trueLongitude, 2 * pi);
@@ -76,61 +73,45 @@ TEST(SunPosition, BeforeAndAfter1900) {
 }
 
 TEST(SunPosition, RadiusVectorOverAYear) {
-    CoordinateState state;
     for (int day = 0; day < 366; ++day) {
-        const SunPosition sun = sunPosition(state, Place{}, PositionSettings{}, 45000.5 + day, 0, true);
+        const SunPosition sun = sunPosition(45000.5 + day, 0);
         EXPECT_GT(sun.radiusVector, 0.983);
         EXPECT_LT(sun.radiusVector, 1.017);
     }
 }
 
-TEST(SunPosition, StoppingBeforeTheEquatorialStepLeavesThemAlone) {
-    CoordinateState state;
-    state.rightAscension = 1.25;
-    state.declination = -0.5;
-    nutation(state, january1st2000);
-    sunPosition(state, Place{}, PositionSettings{}, january1st2000, 12, true);
-    EXPECT_EQ(state.rightAscension, 1.25);
-    EXPECT_EQ(state.declination, -0.5);
-}
-
 TEST(SunPosition, ApparentLongitudeTakesNutationAndAberration) {
-    CoordinateState state;
-    state.nutationInLongitude = 0;
-    const SunPosition sun = sunPosition(state, Place{}, PositionSettings{}, january1st2000, 12, false);
-    const double withoutNutation = state.rightAscension;
-    state.nutationInLongitude = 0.00569;  // cancels the aberration
-    sunPosition(state, Place{}, PositionSettings{}, january1st2000, 12, false);
-    CoordinateState direct = state;
-    eclipticToEquatorial(direct, Place{}, PositionSettings{}, sun.trueLongitude, 0, january1st2000, 12,
-                         EquatorialMode::sun, sun.radiusVector);
-    EXPECT_NEAR(state.rightAscension, direct.rightAscension, 1e-15);
-    EXPECT_LT(withoutNutation, state.rightAscension);
+    const SunPosition sun = sunPosition(january1st2000, 12);
+    const double withoutNutation =
+        sunEquatorial(dateFrame(january1st2000, {}), Place{}, PositionSettings{}, sun, 12).rightAscension;
+    const DateFrame cancelling = dateFrame(january1st2000, {0.00569, 0});  // the nutation cancels the aberration
+    const EquatorialPosition apparent = sunEquatorial(cancelling, Place{}, PositionSettings{}, sun, 12);
+    const EquatorialPosition direct = eclipticToEquatorial(cancelling, Place{}, PositionSettings{}, sun.trueLongitude,
+                                                           0, 12, EquatorialMode::sun, sun.radiusVector);
+    EXPECT_NEAR(apparent.rightAscension, direct.rightAscension, 1e-15);
+    EXPECT_LT(withoutNutation, apparent.rightAscension);
 }
 
 TEST(SunPosition, RightAscensionReducedJustBeforeTheEquinox) {
     const double day = dateToDayNumber(2000, 3, 20);
-    CoordinateState state;
-    nutation(state, day);
-    sunPosition(state, Place{}, PositionSettings{}, day, 0, false);
-    EXPECT_LT(state.geocentricRightAscension, 0);
-    EXPECT_NEAR(state.rightAscension, state.geocentricRightAscension + 2 * pi, 1e-15);
+    const EquatorialPosition place = sunEquatorial(dateFrame(day), Place{}, PositionSettings{}, sunPosition(day, 0), 0);
+    EXPECT_LT(place.geocentricRightAscension, 0);
+    EXPECT_NEAR(place.rightAscension, place.geocentricRightAscension + 2 * pi, 1e-15);
 }
 
 TEST(SunPosition, TopocentricShiftIsAtMostTheSolarParallax) {
     const double day = dateToDayNumber(2024, 6, 1);
     PositionSettings settings;
     settings.topocentric = 1;
-    CoordinateState state;
-    nutation(state, day);
-    sunPosition(state, Place{45, 10, 15, 500}, settings, day, 9, false);
+    const EquatorialPosition place =
+        sunEquatorial(dateFrame(day), Place{45, 10, 15, 500}, settings, sunPosition(day, 9), 9);
     const double arcsecond = deg / 3600;
-    const double shift = std::hypot((state.rightAscension - state.geocentricRightAscension)
-                                        * std::cos(state.declination),
-                                    state.declination - state.geocentricDeclination);
+    const double shift = std::hypot((place.rightAscension - place.geocentricRightAscension)
+                                        * std::cos(place.declination),
+                                    place.declination - place.geocentricDeclination);
     EXPECT_GT(shift, 1 * arcsecond);
     EXPECT_LT(shift, 8.8 * arcsecond);
-    EXPECT_LT(state.declination, state.geocentricDeclination);  // seen from the north, the Sun sits lower
+    EXPECT_LT(place.declination, place.geocentricDeclination);  // seen from the north, the Sun sits lower
 }
 
 }  // namespace

@@ -306,6 +306,48 @@ TEST(JudgeEvening, SunsetOfTheCriterionAndTheCallersSettingsUnchanged) {
     }
 }
 
+// Every quantity comes from the evening alone: an evening computed between
+// two computations of another leaves the second one bit for bit the first.
+TEST(SightingQuantities, DoNotDependOnWhatWasComputedBefore) {
+    const EveningContext evening = criterionEvening(odehCriterion, eveningAt(2024, 4, 9, mecca));
+    const EveningContext other = criterionEvening(saaoCriterion, eveningAt(2023, 5, 21, north64));
+    const auto quantities = [](const EveningContext& e) { return computeSightingQuantities(e, true).quantities; };
+    const SightingQuantities first = quantities(evening);
+    const EveningInstant firstInstant = eveningInstantAt(evening, 16);
+    quantities(other);
+    eveningInstantAt(other, 20);
+    const SightingQuantities again = quantities(evening);
+    const EveningInstant instantAgain = eveningInstantAt(evening, 16);
+    EXPECT_EQ(again.moonAltitude, first.moonAltitude);
+    EXPECT_EQ(again.moonAzimuth, first.moonAzimuth);
+    EXPECT_EQ(again.sunAltitude, first.sunAltitude);
+    EXPECT_EQ(again.elongation, first.elongation);
+    EXPECT_EQ(again.eveningSemiDiameter, first.eveningSemiDiameter);
+    EXPECT_EQ(instantAgain.moonDeclination, firstInstant.moonDeclination);
+    EXPECT_EQ(instantAgain.moonRightAscension, firstInstant.moonRightAscension);
+    EXPECT_EQ(double(instantAgain.moonSemiDiameter), double(firstInstant.moonSemiDiameter));
+    EXPECT_EQ(instantAgain.sunDeclination, firstInstant.sunDeclination);
+    const CriterionVerdict odeh = judgeEvening(odehCriterion, mecca.latitude, evening);
+    judgeEvening(yallopCriterion, north64.latitude, other);
+    EXPECT_EQ(judgeEvening(odehCriterion, mecca.latitude, evening).arcv, odeh.arcv);
+}
+
+// At the poles the Sun does not cross the horizon of the formulas: every
+// criterion judges the evening as one without a sunset, and the caller's
+// place keeps its latitude.
+TEST(JudgeEvening, AtThePoles) {
+    for (const double pole : {90.0, -90.0}) {
+        const EveningContext evening = eveningAt(2024, 9, 25, Where{pole, 0, 0});
+        for (const Criterion criterion : {Criterion{0}, Criterion{8}, yallopCriterion, odehCriterion}) {
+            SCOPED_TRACE(std::to_string(pole) + " " + std::to_string(criterion));
+            const CriterionVerdict verdict = judgeEvening(criterion, pole, evening);
+            EXPECT_NE(verdict.sunset.sunStatus, risesAndSets);
+            EXPECT_EQ(verdict.visibility, 0);
+            EXPECT_EQ(evening.sky.place.latitude, pole);
+        }
+    }
+}
+
 TEST(EveningSummary, AtSunsetUnderTheUsersPreferences) {
     Preferences prefs = userPreferences();
     const EveningContext evening = eveningAt(2024, 4, 9, mecca, prefs);

@@ -109,18 +109,14 @@ struct Expected {
     explicit Expected(const State& state)
         : place(placeOf(state.site)), position(positionSettingsOf(state.prefs, state.working.year)) {
         const InstantTimes& t = state.times;
-        CoordinateState c;
-        nutation(c, t.dayNumber);
         const MoonPosition moon = moonPosition(t.dayNumber, t.universalTime);
-        eclipticToEquatorial(c, place, position, moon.eclipticLongitude + c.nutationInLongitude * radiansPerDegree,
-                             moon.eclipticLatitude, t.dayNumber, t.universalTime, EquatorialMode::moon,
-                             moon.horizontalParallax);
-        moonDeclination = c.declination * degreesPerRadian;
-        moonRightAscension = c.rightAscension * degreesPerRadian / 15;
-        equatorialToHorizontal(c, place, position, t.dayNumber, moonDeclination, moonRightAscension * 15,
-                               t.zoneTime, 0);
-        moonAltitude = c.altitude;
-        moonAzimuth = c.azimuth;
+        const EquatorialPosition p = moonEquatorial(dateFrame(t.dayNumber), place, position, moon, t.universalTime);
+        moonDeclination = p.declination * degreesPerRadian;
+        moonRightAscension = p.rightAscension * degreesPerRadian / 15;
+        const HorizontalPosition h = equatorialToHorizontal(place, position, t.dayNumber, moonDeclination,
+                                                            moonRightAscension * 15, t.zoneTime, 0);
+        moonAltitude = h.altitude;
+        moonAzimuth = h.azimuth;
         distance = moon.distanceKm;
     }
     Place place;
