@@ -217,8 +217,11 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
 
     Place place = sky.place;
     const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
+    // Yallop's places are geocentric: they are not shifted to the observer.
+    PositionSettings geocentric = sky.position;
+    geocentric.shift = ObserverShift::geocentric;
     const EquatorialPosition sun =
-        sunEquatorial(frame, place, sky.position, sunPositionOf(sky.position, sky.dayNumber, t), t);
+        sunEquatorial(frame, place, geocentric, sunPositionOf(sky.position, sky.dayNumber, t), t);
     const double sunRa = sun.geocentricRightAscension;
     const double sunDec = sun.geocentricDeclination;
     if (evening.yallopMoment == yallopAtBestTime) {
@@ -229,7 +232,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
         place.latitude = poleSafeLatitude(place.latitude);
     }
     const EquatorialPosition moon =
-        moonEquatorial(frame, place, sky.position, moonPositionOf(sky.position, sky.dayNumber, t), t);
+        moonEquatorial(frame, place, geocentric, moonPositionOf(sky.position, sky.dayNumber, t), t);
     const double moonRa = moon.geocentricRightAscension;
     const double moonDec = moon.geocentricDeclination;
     yallop.arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa) * criteriaDegreesPerRadian;
