@@ -220,8 +220,8 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     // Yallop's places are geocentric: they are not shifted to the observer.
     PositionSettings geocentric = sky.position;
     geocentric.shift = ObserverShift::geocentric;
-    const EquatorialPosition sun =
-        sunEquatorial(frame, place, geocentric, sunPositionOf(sky.position, sky.dayNumber, t), t);
+    const SunAndMoon bodies = sunAndMoonOf(sky.position, sky.dayNumber, t);
+    const EquatorialPosition sun = sunEquatorial(frame, place, geocentric, bodies.sun, t);
     const double sunRa = sun.geocentricRightAscension;
     const double sunDec = sun.geocentricDeclination;
     if (evening.yallopMoment == yallopAtBestTime) {
@@ -231,8 +231,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
         // The Moon follows at the latitude the Sun's altitude was taken at.
         place.latitude = poleSafeLatitude(place.latitude);
     }
-    const EquatorialPosition moon =
-        moonEquatorial(frame, place, geocentric, moonPositionOf(sky.position, sky.dayNumber, t), t);
+    const EquatorialPosition moon = moonEquatorial(frame, place, geocentric, bodies.moon, t);
     const double moonRa = moon.geocentricRightAscension;
     const double moonDec = moon.geocentricDeclination;
     yallop.arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa) * criteriaDegreesPerRadian;
@@ -261,8 +260,8 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
     // Topocentric places (the evening's position model), airless altitudes.
     Place place = sky.place;
     const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
-    const EquatorialPosition sun =
-        sunEquatorial(frame, place, sky.position, sunPositionOf(sky.position, sky.dayNumber, t), t);
+    const SunAndMoon bodies = sunAndMoonOf(sky.position, sky.dayNumber, t);
+    const EquatorialPosition sun = sunEquatorial(frame, place, sky.position, bodies.sun, t);
     const double sunRa = sun.rightAscension;
     const double sunDec = sun.declination;
     const double sunAltitude = equatorialToHorizontal(place, sky.position, sky.dayNumber,
@@ -271,7 +270,7 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
                                    .altitude;
     // The Moon follows at the latitude the Sun's altitude was taken at.
     place.latitude = poleSafeLatitude(place.latitude);
-    const MoonPosition moonPosition = moonPositionOf(sky.position, sky.dayNumber, t);
+    const MoonPosition& moonPosition = bodies.moon;
     const EquatorialPosition moon = moonEquatorial(frame, place, sky.position, moonPosition, t);
     const double moonRa = moon.rightAscension;
     const double moonDec = moon.declination;
