@@ -14,7 +14,7 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev libsd
 # builds and tests the Python module (pytest, with its map example drawn by matplotlib),
 # and drives the web page in headless Chromium from Node and loads its server with wrk.
 if [ "${1:-run}" = test ]; then
-    packages+=(clang libclang-rt-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib python3-jsonschema chromium wrk)
+    packages+=(clang libclang-rt-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib python3-jsonschema librsvg2-bin chromium wrk)
     # Node's own packages may come from elsewhere than Debian (they bring npm along).
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)

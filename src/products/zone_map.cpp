@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <limits>
 #include <numbers>
 
 #include "platform/fonts.h"
@@ -50,6 +50,13 @@ std::vector<ZoneStyle> belowZones(Criterion criterion) {
     if (criterion == odehCriterion) return {{"D", 0, "D: Not visible even with optical aid", belowColour}};
     return {{"N", 0, "Not visible by the criterion", belowColour}};
 }
+
+// The quantity the zones and contours follow: Yallop's q, Odeh's V (none
+// for the other criteria), and the contours' spacing.
+std::optional<double> mapQuantity(Criterion criterion, const MapPlace& place) {
+    return criterion == odehCriterion ? place.odehV : place.yallopQ;
+}
+double contourStep(Criterion criterion) { return criterion == odehCriterion ? 1 : 0.1; }
 
 std::size_t visibleZones(Criterion criterion) {
     if (criterion == yallopCriterion) return 4;
@@ -264,12 +271,6 @@ std::string hexColour(Rgb c) {
     return buffer;
 }
 
-std::string number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
-
 std::string xmlText(std::string_view s) {
     std::string out;
     for (const char ch : s) {
@@ -316,7 +317,7 @@ Image zoneImage(const ZoneMapView& view, const ZoneRaster& raster, const std::ve
     for (std::size_t i = 0; i < raster.zones.size(); ++i)
         image.pixels[i] = raster.zones[i] == outside ? ocean : zones[raster.zones[i]].colour;
     if (!view.contours) return image;
-    const double step = criterion == odehCriterion ? 1 : 0.1;
+    const double step = contourStep(criterion);
     const auto band = [&](std::size_t i) {
         const float v = raster.quantity[i];
         return std::isnan(v) ? -100000 : static_cast<int>(std::floor(v / step));
@@ -403,8 +404,7 @@ ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& 
             const MapPlace p = evening.judge(latitude, longitude);
             const std::size_t i = row * static_cast<std::size_t>(view.width) + static_cast<std::size_t>(x);
             raster.zones[i] = static_cast<std::uint8_t>(zoneOf(criterion, p));
-            const std::optional<double> q = criterion == odehCriterion ? p.odehV : p.yallopQ;
-            if (q) raster.quantity[i] = static_cast<float>(*q);
+            if (const std::optional<double> q = mapQuantity(criterion, p)) raster.quantity[i] = static_cast<float>(*q);
         }
     });
     return raster;
@@ -476,24 +476,296 @@ Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, con
     return image;
 }
 
-std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
+namespace {
+
+// The limits of the zones on the criterion's quantity, and the contours'.
+BandLimits zoneLimits(Criterion criterion) {
+    if (criterion == yallopCriterion) return {{boundary::yallopQLimits.begin(), boundary::yallopQLimits.end()}, 0};
+    if (criterion == odehCriterion) return {{boundary::odehZoneLimits.begin(), boundary::odehZoneLimits.end()}, 0};
+    return {};
+}
+
+constexpr double nothing = std::numeric_limits<double>::quiet_NaN();
+
+// The causes' zones are told apart from the others by the sign of the
+// Moon's age at sunset (the conjunction) and of the lag, or of the Moon's
+// altitude at sunset where there is no lag (the Moon sets first): their
+// boundaries lie where those cross zero.  The Sun that does not set has
+// none.  zoneStyles ends with the zones of the three causes.
+constexpr std::size_t ageMeasure = 0, settingMeasure = 1;
+BandMeasure causeMeasure(std::size_t zoneCount) {
+    const int setsFirst = static_cast<int>(zoneCount) - 3, conjunction = setsFirst + 1, noSunset = setsFirst + 2;
+    return [=](int a, int b) {
+        if (a == noSunset || b == noSunset) return -1;
+        if (a == conjunction || b == conjunction) return static_cast<int>(ageMeasure);
+        if (a == setsFirst || b == setsFirst) return static_cast<int>(settingMeasure);
+        return -1;
+    };
+}
+
+double signedArea(const OutlineRing& ring) {
+    double area = 0;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        area += ring[j].x * ring[i].y - ring[i].x * ring[j].y;
+    return area / 2;
+}
+
+bool inside(const OutlinePoint& p, const OutlineRing& ring) {
+    bool in = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
+            p.x < ring[j].x + (ring[i].x - ring[j].x) * (p.y - ring[j].y) / (ring[i].y - ring[j].y))
+            in = !in;
+    return in;
+}
+
+// A number of at most `decimals` decimals, without trailing zeros.
+std::string decimal(double value, int decimals) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string s = buffer;
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
+}
+
+}  // namespace
+
+ZoneOutlines::ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid, bool contours)
+    : criterion_(evening.criterion()), zones_(zoneStyles(criterion_, evening.morning())), grid_(grid),
+      outlines_(traceColumns(), zoneLimits(criterion_), BandTracer::Mode::zones, causeMeasure(zones_.size())) {
+    const double half = grid.step / 2;
+    const std::size_t rows = grid.rows();
+    if (rows > 0) {
+        const double south = grid.latitude(0), north = grid.latitude(rows - 1);
+        if (std::max(-90.0, south - half) < south) southBorder_ = std::max(-90.0, south - half);
+        if (std::min(90.0, north + half) > north) northBorder_ = std::min(90.0, north + half);
+    }
+    if (contours)
+        contours_.emplace(longitudes_, BandLimits{{}, contourStep(criterion_)}, BandTracer::Mode::contours);
+}
+
+std::vector<double> ZoneOutlines::traceColumns() {
+    const std::size_t columns = grid_.columns();
+    if (columns == 0) return {};
+    const double half = grid_.step / 2, west = grid_.longitude(0), east = grid_.longitude(columns - 1);
+    // Around the world the first column closes the last cell again at 180;
+    // else the border lies half a step beyond the first and last columns.
+    const bool aroundTheWorld = std::fabs(grid_.longitude(columns) - (grid_.west + 360)) < 1e-6;
+    if (!aroundTheWorld && std::max(-180.0, west - half) < west) {
+        longitudes_.push_back(std::max(-180.0, west - half));
+        columnOf_.push_back(0);
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        longitudes_.push_back(grid_.longitude(c));
+        columnOf_.push_back(c);
+    }
+    if (aroundTheWorld) {
+        longitudes_.push_back(west + 360);
+        columnOf_.push_back(0);
+    } else if (std::min(180.0, east + half) > east) {
+        longitudes_.push_back(std::min(180.0, east + half));
+        columnOf_.push_back(columns - 1);
+    }
+    return longitudes_;
+}
+
+void ZoneOutlines::take(std::size_t row, std::span<const MapPlace> places, const std::string&) {
+    if (places.size() != grid_.columns()) return;
+    zoneRow_.resize(columnOf_.size());
+    contourRow_.resize(columnOf_.size());
+    for (std::size_t k = 0; k < columnOf_.size(); ++k) {
+        const MapPlace& p = places[columnOf_[k]];
+        const int zone = static_cast<int>(zoneOf(criterion_, p));
+        const std::optional<double> q = mapQuantity(criterion_, p);
+        // The quantity places the boundary only where it agrees with the zone.
+        zoneRow_[k] = {zone, q && outlines_.limits().holds(zone, *q) ? *q : nothing, {nothing, nothing}};
+        if (p.sunSets) {
+            zoneRow_[k].measures[ageMeasure] = p.ageHours;
+            zoneRow_[k].measures[settingMeasure] = p.lagMinutes.value_or(p.quantities.moonAltitude);
+        }
+        if (contours_) contourRow_[k] = {q ? contours_->limits().bandOf(*q) : 0, q.value_or(nothing)};
+    }
+    const bool last = row + 1 == grid_.rows();
+    const auto add = [&](double latitude) {
+        outlines_.addRow(latitude, zoneRow_);
+        if (contours_) contours_->addRow(latitude, contourRow_);
+    };
+    if (row == 0 && southBorder_) add(*southBorder_);
+    add(grid_.latitude(row));
+    if (last && northBorder_) add(*northBorder_);
+    if (last) {
+        outlines_.finish();
+        if (contours_) contours_->finish();
+    }
+}
+
+std::vector<std::vector<ZoneOutlines::Polygon>> ZoneOutlines::polygons() const {
+    std::vector<std::vector<Polygon>> zones(zones_.size());
+    for (const auto& [zone, rings] : outlines_.rings()) {
+        if (zone < 0 || static_cast<std::size_t>(zone) >= zones.size()) continue;
+        std::vector<Polygon>& polygons = zones[static_cast<std::size_t>(zone)];
+        struct Outer {
+            double area, west, south, east, north;
+        };
+        std::vector<Outer> outers;
+        std::vector<const OutlineRing*> holes;
+        for (const OutlineRing& ring : rings) {
+            const double area = signedArea(ring);
+            if (area < 0) {
+                holes.push_back(&ring);
+                continue;
+            }
+            Outer o{area, 180, 90, -180, -90};
+            for (const OutlinePoint& p : ring)
+                o = {area, std::min(o.west, p.x), std::min(o.south, p.y), std::max(o.east, p.x), std::max(o.north, p.y)};
+            outers.push_back(o);
+            polygons.push_back({ring});
+        }
+        // Each hole in the smallest outer ring around it.
+        for (const OutlineRing* hole : holes) {
+            const OutlinePoint& p = hole->front();
+            std::size_t best = outers.size();
+            for (std::size_t k = 0; k < outers.size(); ++k) {
+                const Outer& o = outers[k];
+                if (p.x < o.west || p.x > o.east || p.y < o.south || p.y > o.north) continue;
+                if ((best == outers.size() || o.area < outers[best].area) && inside(p, polygons[k].front())) best = k;
+            }
+            if (best < outers.size()) polygons[best].push_back(*hole);
+            else polygons.push_back({OutlineRing(hole->rbegin(), hole->rend())});
+        }
+    }
+    return zones;
+}
+
+std::vector<ZoneOutlines::Contour> ZoneOutlines::contours() const {
+    std::vector<Contour> lines;
+    if (!contours_) return lines;
+    const double step = contours_->limits().step;
+    for (const auto& [band, rings] : contours_->rings())
+        for (const OutlineRing& ring : rings) lines.push_back({band * step, ring, true});
+    for (auto& [band, line] : contours_->openLines()) lines.push_back({band * step, std::move(line), false});
+    return lines;
+}
+
+std::string ZoneOutlines::geoJson() const {
+    std::string json = "{\"type\":\"FeatureCollection\",\"features\":[";
+    bool firstFeature = true;
+    const std::vector<std::vector<Polygon>> zones = polygons();
+    for (std::size_t z = 0; z < zones_.size(); ++z) {
+        if (zones[z].empty()) continue;
+        if (!firstFeature) json += ",";
+        firstFeature = false;
+        const ZoneStyle& s = zones_[z];
+        const std::string letter = s.key.size() == 1 ? s.key : "";
+        json += "{\"type\":\"Feature\",\"properties\":{\"zone\":" + jsonText(s.key) + ",\"letter\":" + jsonText(letter) +
+                ",\"class\":" + std::to_string(s.visibility) + ",\"text\":" + jsonText(s.text) +
+                ",\"colour\":" + jsonText(hexColour(s.colour)) + "},\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
+        bool firstPolygon = true;
+        for (const Polygon& polygon : zones[z]) {
+            std::string rings;
+            for (const OutlineRing& ring : polygon) {
+                // Rounded, without the points that rounding makes repeat.
+                std::vector<std::string> points;
+                for (const OutlinePoint& p : ring) {
+                    std::string point = "[" + decimal(p.x, 6) + "," + decimal(p.y, 6) + "]";
+                    if (points.empty() || points.back() != point) points.push_back(std::move(point));
+                }
+                while (points.size() > 1 && points.back() == points.front()) points.pop_back();
+                if (points.size() < 3) continue;
+                rings += rings.empty() ? "[" : ",[";
+                for (const std::string& point : points) rings += point + ",";
+                rings += points.front() + "]";
+            }
+            if (rings.empty()) continue;
+            json += (firstPolygon ? "[" : ",[") + rings + "]";
+            firstPolygon = false;
+        }
+        json += "]}}";
+    }
+    return json + "]}\n";
+}
+
+std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool) {
+    ZoneOutlines zones(evening, grid);
+    judgeGrid(evening, grid, pool, zones);
+    return zones.geoJson();
+}
+
+std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool,
                        const Coastline& coastline) {
     const Criterion criterion = evening.criterion();
     const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
     const Projection projection(view);
-    const auto png = platform::encodePng(zoneImage(view, raster, zones, criterion));
     const std::string w = std::to_string(view.width), h = std::to_string(view.height);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                      "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
-    if (png)
-        svg += "<image width=\"" + w + "\" height=\"" + h + "\" href=\"data:image/png;base64," + base64(*png) + "\"/>\n";
+                      "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
+                      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + hexColour(ocean) + "\"/>\n";
+    // The grid the zones and contours are traced on: some two pixels a step
+    // over the region, a step beyond it; the whole world for a globe.
+    MapGrid grid;
+    const MapRegion& r = view.region;
+    const double pixel = projection.globe() ? 180 / std::numbers::pi / projection.radius()
+                                            : std::max((r.east - r.west) / view.width, (r.north - r.south) / view.height);
+    const bool aroundTheWorld = projection.globe() || r.east - r.west >= 360;
+    grid.south = projection.globe() ? -90 : std::max(-90.0, r.south - 2 * pixel);
+    grid.north = projection.globe() ? 90 : std::min(90.0, r.north + 2 * pixel);
+    grid.west = aroundTheWorld ? -180 : std::max(-180.0, r.west - 2 * pixel);
+    grid.east = aroundTheWorld ? 180 : std::min(180.0, r.east + 2 * pixel);
+    // A whole number of steps from south to north (and around the world).
+    grid.step = (grid.north - grid.south) / std::ceil((grid.north - grid.south) / (2 * pixel));
+    if (aroundTheWorld) grid.step = 180 / std::ceil(180 / (2 * pixel));
+    const bool traced = !projection.globe() || view.contours;
+    ZoneOutlines outlines(evening, grid, view.contours);
+    if (traced) judgeGrid(evening, grid, pool, outlines);
+
+    if (projection.globe()) {
+        // The globe's zones as its pixels: the polygons are not cut at its edge.
+        ZoneMapView flat = view;
+        flat.contours = false;
+        if (const auto png = platform::encodePng(zoneImage(flat, judgeZoneRaster(evening, view, pool), zones, criterion)))
+            svg += "<image width=\"" + w + "\" height=\"" + h + "\" href=\"data:image/png;base64," + base64(*png) + "\"/>\n";
+    } else {
+        const std::vector<std::vector<ZoneOutlines::Polygon>> polygons = outlines.polygons();
+        for (std::size_t z = 0; z < zones.size(); ++z) {
+            std::string d;
+            for (const ZoneOutlines::Polygon& polygon : polygons[z])
+                for (const OutlineRing& ring : polygon) {
+                    char command = 'M';
+                    for (const OutlinePoint& p : ring) {
+                        double x = 0, y = 0;
+                        projection.point(p.y, p.x, x, y);
+                        d += command + decimal(x, 2) + " " + decimal(y, 2);
+                        command = ' ';
+                    }
+                    d += "Z";
+                }
+            if (d.empty()) continue;
+            // Outlined in its own colour, so that no seam shows between zones.
+            const std::string colour = hexColour(zones[z].colour);
+            svg += "<path fill-rule=\"evenodd\" fill=\"" + colour + "\" stroke=\"" + colour +
+                   "\" stroke-width=\"0.5\" stroke-linejoin=\"round\" d=\"" + d + "\"/>\n";
+        }
+    }
     const auto path = [&](const std::vector<std::pair<double, double>>& points, const std::string& style) {
-        std::string d;
+        std::string d, end;
         polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
-            d += "M" + number(x0) + " " + number(y0) + "L" + number(x1) + " " + number(y1);
+            const std::string start = decimal(x0, 2) + " " + decimal(y0, 2);
+            if (start != end) d += "M" + start + "L";
+            else d += " ";
+            end = decimal(x1, 2) + " " + decimal(y1, 2);
+            d += end;
         });
         if (!d.empty()) svg += "<path d=\"" + d + "\" " + style + "/>\n";
     };
+    for (const ZoneOutlines::Contour& c : outlines.contours()) {
+        std::vector<std::pair<double, double>> points;
+        for (const OutlinePoint& p : c.points) points.emplace_back(p.x, p.y);
+        if (c.closed && !points.empty()) points.push_back(points.front());
+        path(points, "fill=\"none\" stroke=\"" + hexColour(contourColour) + "\" stroke-opacity=\"0.8\" stroke-width=\"1\"");
+    }
     for (const GraticuleLine& g : graticule(view)) path(g.points, "fill=\"none\" stroke=\"#5a5a6e\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"");
     const Lettering lettering = letteringOf(view);
@@ -519,75 +791,6 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
                ">" + xmlText(zones[k].text) + "</text>\n";
     }
     return svg + "</svg>\n";
-}
-
-ZoneGeoJson::ZoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid)
-    : criterion_(evening.criterion()), zones_(zoneStyles(criterion_, evening.morning())), grid_(grid),
-      shapes_(zones_.size()) {
-    const std::size_t columns = grid.columns();
-    aroundTheWorld_ = columns > 0 && std::fabs(grid.longitude(columns) - (grid.west + 360)) < 1e-6;
-}
-
-void ZoneGeoJson::take(std::size_t row, std::span<const MapPlace> places, const std::string&) {
-    const double half = grid_.step / 2;
-    const double latitude = grid_.latitude(row);
-    const double south = std::max(-90.0, latitude - half), north = std::min(90.0, latitude + half);
-    std::map<RunKey, std::size_t> next;
-    const auto add = [&](std::size_t first, std::size_t last, std::size_t zone, double west, double east) {
-        const RunKey key{first, last, zone};
-        if (const auto found = open_.find(key); found != open_.end()) {
-            shapes_[zone][found->second].north = north;
-            next[key] = found->second;
-            return;
-        }
-        shapes_[zone].push_back({west, south, east, north});
-        next[key] = shapes_[zone].size() - 1;
-    };
-    std::size_t first = 0;
-    for (std::size_t c = 1; c <= places.size(); ++c) {
-        const std::size_t zone = zoneOf(criterion_, places[first]);
-        if (c < places.size() && zoneOf(criterion_, places[c]) == zone) continue;
-        const double west = std::max(-180.0, grid_.longitude(first) - half);
-        const double east = std::min(180.0, grid_.longitude(c - 1) + half);
-        add(first, c - 1, zone, west, east);
-        first = c;
-    }
-    // Around the world the first column's cell reaches back over the
-    // antimeridian: its eastern half is the edge at 180.
-    if (aroundTheWorld_ && !places.empty())
-        add(places.size(), places.size(), zoneOf(criterion_, places.front()), 180 - half, 180);
-    open_ = std::move(next);
-}
-
-std::string ZoneGeoJson::text() const {
-    std::string json = "{\"type\":\"FeatureCollection\",\"features\":[";
-    bool firstFeature = true;
-    for (std::size_t z = 0; z < zones_.size(); ++z) {
-        if (shapes_[z].empty()) continue;
-        if (!firstFeature) json += ",";
-        firstFeature = false;
-        const ZoneStyle& s = zones_[z];
-        const std::string letter = s.key.size() == 1 ? s.key : "";
-        json += "{\"type\":\"Feature\",\"properties\":{\"zone\":" + jsonText(s.key) + ",\"letter\":" + jsonText(letter) +
-                ",\"class\":" + std::to_string(s.visibility) + ",\"text\":" + jsonText(s.text) +
-                ",\"colour\":" + jsonText(hexColour(s.colour)) + "},\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
-        for (std::size_t k = 0; k < shapes_[z].size(); ++k) {
-            const Rectangle& r = shapes_[z][k];
-            const std::string w = number(r.west), e = number(r.east), so = number(r.south), n = number(r.north);
-            if (k) json += ",";
-            // Counter-clockwise: along the south edge eastwards first.
-            json += "[[[" + w + "," + so + "],[" + e + "," + so + "],[" + e + "," + n + "],[" + w + "," + n + "],[" + w +
-                    "," + so + "]]]";
-        }
-        json += "]}}";
-    }
-    return json + "]}\n";
-}
-
-std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool) {
-    ZoneGeoJson zones(evening, grid);
-    judgeGrid(evening, grid, pool, zones);
-    return zones.text();
 }
 
 }  // namespace lunovis

@@ -7,13 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "products/band_tracer.h"
 #include "platform/render.h"
 #include "scan/visibility_grid.h"
 
@@ -69,38 +68,61 @@ ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& 
 // The picture: zones, contours, graticule, coastline, title and legend.
 platform::Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
                             const Coastline& coastline);
-// The same as an SVG document: the zones as an embedded image, the lines
-// and the texts as vectors.
-std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
-                       const Coastline& coastline);
 
-// The zones of a grid as a GeoJSON FeatureCollection (RFC 7946): one
-// MultiPolygon feature a zone with the places in it (each grid place the
-// cell of one step around it, neighbouring cells merged into rectangles),
-// with its key, letter, class, text and colour; rings closed and
-// counter-clockwise, none across the antimeridian.  Gathered row by row as
-// judgeGrid hands the rows over, so that a table and the zones can come
-// from one pass.
-class ZoneGeoJson : public MapRowSink {
+// The zones of a grid as polygons, traced by marching squares as the rows
+// come from the south (band_tracer.h): each place of the grid stands for
+// its surroundings up to half a step beyond the grid's border; between two
+// neighbouring places of different zones the boundary lies where Yallop's
+// q or Odeh's V, interpolated linearly between them, crosses the zone's
+// limit, or half-way between them where either has none (a cause of no
+// sighting, or the other criteria).  Optionally the contour lines of q or V
+// too (every 0.1 or 1).  Memory follows a row and the rings found.
+class ZoneOutlines : public MapRowSink {
 public:
-    ZoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid);
+    ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid, bool contours = false);
     void take(std::size_t row, std::span<const MapPlace> places, const std::string& text) override;
-    std::string text() const;
+
+    // After the last row: the polygons of each zone (by its index in
+    // zoneStyles), each an outer ring (counter-clockwise) and its holes
+    // (clockwise), within -180..180 (none across the antimeridian).
+    using Polygon = std::vector<OutlineRing>;
+    std::vector<std::vector<Polygon>> polygons() const;
+    struct Contour {
+        double level;  // of q or V
+        OutlineRing points;
+        bool closed;
+    };
+    std::vector<Contour> contours() const;
+    // The polygons as a GeoJSON FeatureCollection (RFC 7946): one
+    // MultiPolygon feature a zone that has places, with its key, letter,
+    // class, text and colour; coordinates to 6 decimals.
+    std::string geoJson() const;
 
 private:
-    struct Rectangle {
-        double west, south, east, north;
-    };
-    // A run of a row: its first and last column and its zone.
-    using RunKey = std::tuple<std::size_t, std::size_t, std::size_t>;
+    // Sets longitudes_ and columnOf_ from grid_ and returns the longitudes.
+    std::vector<double> traceColumns();
+
     Criterion criterion_;
     std::vector<ZoneStyle> zones_;
     MapGrid grid_;
-    bool aroundTheWorld_ = false;
-    std::vector<std::vector<Rectangle>> shapes_;  // of each zone
-    std::map<RunKey, std::size_t> open_;          // the runs of the last row, as indices in shapes_
+    // The longitudes traced (the grid's and those of its border) and the
+    // grid's column of each.
+    std::vector<double> longitudes_;
+    std::vector<std::size_t> columnOf_;
+    // The latitudes of the border below the first row and above the last.
+    std::optional<double> southBorder_, northBorder_;
+    BandTracer outlines_;
+    std::optional<BandTracer> contours_;
+    std::vector<BandedPlace> zoneRow_, contourRow_;
 };
-// The same for a grid judged on its own.
+// The zones of a grid judged on its own, as GeoJSON.
 std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool);
+
+// The map as an SVG document: the zones as filled paths (traced over a grid
+// of some two pixels a step; an orthographic globe keeps them as an
+// embedded image of its pixels), the contours, graticule and coastline as
+// lines and the texts as text.
+std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool,
+                       const Coastline& coastline);
 
 }  // namespace lunovis

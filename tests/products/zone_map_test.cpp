@@ -5,18 +5,26 @@
 #include "products/zone_map.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "astro/phases.h"
 #include "astro/timescales.h"
 #include "products/map_table.h"
 #include "base/calendar.h"
+#include "support/png_file.h"
 
 namespace lunovis {
 namespace {
@@ -40,7 +48,7 @@ class TableRows : public MapRowSink {
 public:
     explicit TableRows(const VisibilityEvening& e) : evening_(e) {}
     void prepare(std::size_t, std::span<const MapPlace> row, std::string& text) override {
-        appendMapTableLines(evening_.criterion(), evening_.dayNumber(), row, text);
+        appendMapTableLines(evening_.criterion(), evening_.dayNumber(), row, text, evening_.morning());
     }
     void take(std::size_t, std::span<const MapPlace>, const std::string& text) override {
         std::istringstream lines(text);
@@ -68,57 +76,183 @@ std::vector<TablePlace> tableOf(const VisibilityEvening& evening, const MapGrid&
     return rows.places;
 }
 
-TEST(ZoneGeoJson, ValidPolygonsWhoseZonesAreTheTables) {
-    const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
-    const MapGrid grid{-90, 90, -180, 180, 3};
-    WorkerPool pool;
-    const nlohmann::json doc = nlohmann::json::parse(zoneGeoJson(evening, grid, pool));
-    ASSERT_EQ(doc["type"], "FeatureCollection");
-    struct Box {
-        double west, south, east, north;
-        std::string zone;
-    };
-    std::vector<Box> boxes;
-    std::vector<std::string> keys;
-    for (const ZoneStyle& z : zoneStyles(yallopCriterion)) keys.push_back(z.key);
+// The zones of a GeoJSON document: each zone's rings, polygon by polygon.
+using Ring = std::vector<std::array<double, 2>>;  // closed: the last point the first
+struct Zone {
+    std::string key;
+    int visibility = 0;
+    std::vector<std::vector<Ring>> polygons;
+};
+std::vector<Zone> zonesOf(const std::string& text) {
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["type"], "FeatureCollection");
+    std::vector<Zone> zones;
     for (const auto& feature : doc["features"]) {
-        ASSERT_EQ(feature["type"], "Feature");
+        EXPECT_EQ(feature["type"], "Feature");
+        EXPECT_EQ(feature["geometry"]["type"], "MultiPolygon");
         const auto& p = feature["properties"];
-        const std::string zone = p["zone"];
-        ASSERT_NE(std::find(keys.begin(), keys.end(), zone), keys.end()) << zone;
-        EXPECT_EQ(p["letter"], zone.size() == 1 ? zone : "");
+        Zone z{p["zone"], p["class"], {}};
+        EXPECT_EQ(p["letter"], z.key.size() == 1 ? z.key : "");
         EXPECT_TRUE(p["text"].is_string() && p["colour"].get<std::string>().size() == 7);
-        EXPECT_EQ(p["class"].get<int>() > 0, zone.size() == 1 && zone[0] <= 'D');
-        ASSERT_EQ(feature["geometry"]["type"], "MultiPolygon");
         for (const auto& polygon : feature["geometry"]["coordinates"]) {
-            ASSERT_EQ(polygon.size(), 1u);  // no holes
-            const auto& ring = polygon[0];
-            ASSERT_GE(ring.size(), 4u);
-            EXPECT_EQ(ring.front(), ring.back());  // closed
-            double area = 0;
-            Box b{180, 90, -180, -90, zone};
-            for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-                const double x0 = ring[i][0], y0 = ring[i][1], x1 = ring[i + 1][0], y1 = ring[i + 1][1];
-                area += x0 * y1 - x1 * y0;
-                // Within -180..180: a ring never goes across the antimeridian.
-                EXPECT_TRUE(x0 >= -180 && x0 <= 180 && y0 >= -90 && y0 <= 90);
-                b = {std::min(b.west, x0), std::min(b.south, y0), std::max(b.east, x0), std::max(b.north, y0), zone};
+            z.polygons.emplace_back();
+            for (const auto& ring : polygon) {
+                z.polygons.back().emplace_back();
+                for (const auto& point : ring) z.polygons.back().back().push_back({point[0], point[1]});
             }
-            EXPECT_GT(area, 0);  // counter-clockwise
-            boxes.push_back(b);
         }
+        zones.push_back(std::move(z));
     }
-    // Every place of the table lies in exactly one polygon, of its own zone.
-    const std::vector<TablePlace> table = tableOf(evening, grid);
-    ASSERT_EQ(table.size(), 61u * 120);
-    for (const TablePlace& t : table) {
-        std::vector<std::string> found;
-        for (const Box& b : boxes)
-            if (t.longitude >= b.west && t.longitude <= b.east && t.latitude >= b.south && t.latitude <= b.north)
-                found.push_back(b.zone);
-        ASSERT_EQ(found.size(), 1u) << t.latitude << " " << t.longitude;
-        EXPECT_EQ(found.front(), t.zone) << t.latitude << " " << t.longitude;
+    return zones;
+}
+
+double signedArea(const Ring& ring) {
+    double area = 0;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) area += ring[i][0] * ring[i + 1][1] - ring[i + 1][0] * ring[i][1];
+    return area / 2;
+}
+
+// Even-odd over every ring of the zone.
+bool contains(const Zone& zone, double lon, double lat) {
+    bool in = false;
+    for (const auto& polygon : zone.polygons)
+        for (const Ring& ring : polygon)
+            for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+                const auto &a = ring[i], &b = ring[i + 1];
+                if ((a[1] > lat) != (b[1] > lat) && lon < a[0] + (b[0] - a[0]) * (lat - a[1]) / (b[1] - a[1])) in = !in;
+            }
+    return in;
+}
+
+// Whether two segments cross at a point inside both (not where they touch
+// or run along each other, as the rings of neighbouring zones do).
+bool cross(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c,
+           const std::array<double, 2>& d) {
+    const auto side = [](const auto& p, const auto& q, const auto& r) {
+        const double v = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+        return (v > 1e-12) - (v < -1e-12);
+    };
+    return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+// RFC 7946's rules and a plain polygon's: closed rings, the outer one
+// counter-clockwise and the holes clockwise inside it, within -180..180
+// and never across the antimeridian, and no two edges of any zones
+// crossing (segments sorted into cells of a degree to find them).
+void expectValid(const std::vector<Zone>& zones) {
+    struct Edge {
+        std::array<double, 2> a, b;
+    };
+    std::map<std::pair<int, int>, std::vector<Edge>> cells;
+    for (const Zone& z : zones)
+        for (const auto& polygon : z.polygons) {
+            ASSERT_FALSE(polygon.empty());
+            for (std::size_t k = 0; k < polygon.size(); ++k) {
+                const Ring& ring = polygon[k];
+                ASSERT_GE(ring.size(), 4u) << z.key;
+                EXPECT_EQ(ring.front(), ring.back()) << z.key;
+                EXPECT_EQ(signedArea(ring) > 0, k == 0) << z.key << " ring " << k;
+                if (k > 0) {
+                    const Zone outer{z.key, 0, {{polygon.front()}}};
+                    EXPECT_TRUE(contains(outer, ring[0][0], ring[0][1])) << z.key << ": a hole outside its ring";
+                }
+                for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+                    const auto &a = ring[i], &b = ring[i + 1];
+                    ASSERT_TRUE(std::fabs(a[0]) <= 180 && std::fabs(a[1]) <= 90) << a[0] << " " << a[1];
+                    ASSERT_LE(std::fabs(b[0] - a[0]), 90) << z.key;
+                    for (int x = static_cast<int>(std::floor(std::min(a[0], b[0])));
+                         x <= static_cast<int>(std::floor(std::max(a[0], b[0]))); ++x)
+                        for (int y = static_cast<int>(std::floor(std::min(a[1], b[1])));
+                             y <= static_cast<int>(std::floor(std::max(a[1], b[1]))); ++y)
+                            cells[{x, y}].push_back({a, b});
+                }
+            }
+        }
+    std::size_t crossings = 0;
+    for (const auto& [cell, edges] : cells)
+        for (std::size_t i = 0; i < edges.size(); ++i)
+            for (std::size_t j = i + 1; j < edges.size(); ++j) crossings += cross(edges[i].a, edges[i].b, edges[j].a, edges[j].b);
+    EXPECT_EQ(crossings, 0u);
+}
+
+// Evenings, grids and criteria whose zones are checked against the table:
+// every place (or every n-th) inside the zone the table gives it and in no
+// other.  A place on the grid's border (the poles, -180) lies on the edge
+// of its polygon and is tried a hair inside.
+TEST(ZoneGeoJson, ValidPolygonsAroundThePlacesOfTheirZones) {
+    struct Case {
+        const char* name;
+        int year, month, day;
+        Criterion criterion;
+        bool morning;
+        MapGrid grid;
+        std::size_t every;
+    } cases[] = {
+        {"Yallop, 2024-03-10, the world", 2024, 3, 10, yallopCriterion, false, {-90, 90, -180, 180, 1}, 7},
+        {"Yallop, 2024-03-10, a region", 2024, 3, 10, yallopCriterion, false, {0, 50, -130, -60, 0.25}, 1},
+        {"Odeh, 2024-03-10", 2024, 3, 10, odehCriterion, false, {-90, 90, -180, 180, 1}, 7},
+        {"Odeh, a region across the zones", 2024, 3, 11, odehCriterion, false, {-40, 10, 0, 60, 0.5}, 1},
+        {"Yallop, the morning of 2024-03-08", 2024, 3, 8, yallopCriterion, true, {-90, 90, -180, 180, 1.5}, 3},
+        {"SAAO, 2024-03-11, no quantity", 2024, 3, 11, saaoCriterion, false, {-60, 60, -180, 180, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VisibilityEvening evening = eveningOf(c.year, c.month, c.day, c.criterion, c.morning);
+        WorkerPool pool;
+        const std::vector<Zone> zones = zonesOf(zoneGeoJson(evening, c.grid, pool));
+        std::vector<std::string> keys;
+        for (const ZoneStyle& z : zoneStyles(c.criterion, c.morning)) keys.push_back(z.key);
+        for (const Zone& z : zones) {
+            EXPECT_NE(std::find(keys.begin(), keys.end(), z.key), keys.end()) << z.key;
+            EXPECT_EQ(z.visibility > 0, z.key.size() == 1 && z.key[0] <= 'D' && !(c.criterion == odehCriterion && z.key == "D"));
+        }
+        expectValid(zones);
+
+        const std::vector<TablePlace> table = tableOf(evening, c.grid);
+        ASSERT_EQ(table.size(), c.grid.rows() * c.grid.columns());
+        std::size_t tried = 0, wrong = 0;
+        for (std::size_t k = 0; k < table.size(); k += c.every) {
+            const TablePlace& t = table[k];
+            const double lon = t.longitude == -180 ? -180 + 1e-7 : t.longitude;
+            const double lat = std::clamp(t.latitude, -90 + 1e-7, 90 - 1e-7);
+            std::vector<std::string> found;
+            for (const Zone& z : zones)
+                if (contains(z, lon, lat)) found.push_back(z.key);
+            ++tried;
+            if (found != std::vector<std::string>{t.zone} && ++wrong <= 5)
+                ADD_FAILURE() << t.latitude << " " << t.longitude << ": " << t.zone << " in " << found.size() << " zones";
+        }
+        EXPECT_GT(tried, 1000u);
+        EXPECT_EQ(wrong, 0u);
     }
+}
+
+// The evening of 2024-03-10 under Yallop in zones: A over the Pacific from
+// the date line to about 162 W, D to about 72 W, nothing seen east of 20 W
+// (save the sliver between 179.75 E and the date line, whose places are
+// those of 180 W); the evening before the conjunction of 2023-03-21 has
+// no zone where the crescent is seen.  (Within 80 degrees of the equator:
+// beyond, near the equinox, the Sun sets about midnight, before the
+// conjunction, and the criterion's formula still gives a class.)
+TEST(ZoneGeoJson, TheEveningsOfTheIssueInZones) {
+    WorkerPool pool;
+    const MapGrid world{-80, 80, -180, 180, 0.25};
+    const std::vector<Zone> march2024 = zonesOf(zoneGeoJson(eveningOf(2024, 3, 10, yallopCriterion), world, pool));
+    double eastOfA = -180, eastOfD = -180;
+    std::size_t seenEastOf20W = 0;
+    for (const Zone& z : march2024)
+        for (const auto& polygon : z.polygons)
+            for (const auto& point : polygon.front()) {
+                if (point[0] >= 179.75) continue;
+                if (z.key == "A" && std::fabs(point[1]) < 60) eastOfA = std::max(eastOfA, point[0]);
+                if (z.key == "D") eastOfD = std::max(eastOfD, point[0]);
+                seenEastOf20W += z.visibility > 0 && point[0] > -20;
+            }
+    EXPECT_NEAR(eastOfA, -162, 4);
+    EXPECT_NEAR(eastOfD, -72, 6);
+    EXPECT_EQ(seenEastOf20W, 0u);
+    for (const Zone& z : zonesOf(zoneGeoJson(eveningOf(2023, 3, 21, yallopCriterion), world, pool)))
+        EXPECT_EQ(z.visibility, 0) << z.key;
 }
 
 // The raster of the world at 1920 x 960 and where its zones lie.
@@ -258,10 +392,57 @@ TEST(ZoneMapPicture, GlobeAndContours) {
     std::size_t contour = 0;
     for (const platform::Rgb& p : image.pixels) contour += p.b > p.r + 40 && p.b > p.g + 40;
     EXPECT_GT(contour, 500u);
-    const std::string svg = zoneMapSvg(evening, view, raster, Coastline{});
+    // The SVG's globe keeps its zones as an image, the contours as lines.
+    const std::string svg = zoneMapSvg(evening, view, pool, Coastline{});
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    EXPECT_NE(svg.find("stroke=\"#3c2878\""), std::string::npos);
     EXPECT_NE(svg.find("Criterion: Odeh"), std::string::npos);
+}
+
+// The SVG of the world: the zones as filled paths, the contours as lines;
+// drawn by librsvg's converter, its pixels at the table's places carry the
+// colour of their zones.
+TEST(ZoneMapSvg, ZonesAsPathsDrawnWhereTheTablePutsThem) {
+    const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
+    ZoneMapView view;
+    view.contours = true;
+    WorkerPool pool;
+    const std::vector<ZoneStyle> zones = zoneStyles(yallopCriterion);
+    const std::string svg = zoneMapSvg(evening, view, pool, Coastline{});
+    EXPECT_EQ(svg.find("<image"), std::string::npos);
+    for (const char* key : {"A", "B", "C", "D", "E", "F", "moonSetsFirst", "conjunctionAfterSunset", "noSunset"}) {
+        const auto z = std::find_if(zones.begin(), zones.end(), [&](const ZoneStyle& s) { return s.key == key; });
+        ASSERT_NE(z, zones.end());
+        char fill[40];
+        std::snprintf(fill, sizeof fill, "fill=\"#%02x%02x%02x\"", z->colour.r, z->colour.g, z->colour.b);
+        EXPECT_NE(svg.find(std::string("<path fill-rule=\"evenodd\" ") + fill), std::string::npos) << key;
+    }
+    EXPECT_NE(svg.find("stroke=\"#3c2878\""), std::string::npos);  // the contours
+
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
+    view.contours = false;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lunovis-svg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "zones.svg") << zoneMapSvg(evening, view, pool, Coastline{});
+    }
+    ASSERT_EQ(std::system(("rsvg-convert -o '" + (dir / "zones.png").string() + "' '" + (dir / "zones.svg").string() + "'").c_str()), 0);
+    const std::optional<platform::Image> image = test::readPng(dir / "zones.png");
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, view.width);
+    std::vector<TablePlace> table = tableOf(evening, MapGrid{-42.5, 57.5, -162.5, 177.5, 5});
+    std::erase_if(table, [](const TablePlace& t) { return t.latitude == -2.5; });  // the legend's and title's rows aside
+    std::size_t matching = 0;
+    for (const TablePlace& t : table) {
+        const platform::Rgb pixel = test::pixel(*image, static_cast<int>((t.longitude + 180) / 360 * view.width),
+                                                static_cast<int>((90 - t.latitude) / 180 * view.height));
+        for (const ZoneStyle& z : zones)
+            if (z.key == t.zone && std::abs(z.colour.r - pixel.r) + std::abs(z.colour.g - pixel.g) + std::abs(z.colour.b - pixel.b) <= 6)
+                ++matching;
+    }
+    EXPECT_GT(matching, table.size() * 97 / 100);
 }
 
 }  // namespace

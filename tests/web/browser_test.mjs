@@ -113,18 +113,27 @@ function hexColour(hex) {
 
 // A point well inside a zone: one whose neighbours a degree away in every
 // direction are in the zone too, away from the labels at the map's edges.
+// Whether a place lies inside a zone's MultiPolygon (even-odd over all its rings).
+function contains(feature, lon, lat) {
+  let inside = false;
+  for (const polygon of feature.geometry.coordinates)
+    for (const ring of polygon)
+      for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
+        const [xi, yi] = ring[i], [xj, yj] = ring[j];
+        if (yi > lat !== yj > lat && lon < xj + ((xi - xj) * (lat - yj)) / (yi - yj)) inside = !inside;
+      }
+  return inside;
+}
+
+// A place a degree or more inside a zone every way, off the edges of the
+// map and the graticule's labels.
 function insidePoint(feature) {
-  const rectangles = feature.geometry.coordinates.map((polygon) => {
-    const lons = polygon[0].map((p) => p[0]), lats = polygon[0].map((p) => p[1]);
-    return [Math.min(...lons), Math.min(...lats), Math.max(...lons), Math.max(...lats)];
-  });
-  const inside = (lon, lat) => rectangles.some(([w, s, e, n]) => lon > w && lon < e && lat > s && lat < n);
-  for (const [w, s, e, n] of rectangles) {
-    const lon = (w + e) / 2, lat = (s + n) / 2;
-    const nearLabel = lon < -165 && Math.abs(lat - 30 * Math.round(lat / 30)) < 6;
-    if (Math.abs(lon) > 178 || Math.abs(lat) > 75 || nearLabel) continue;
-    if ([-1, 0, 1].every((a) => [-1, 0, 1].every((b) => inside(lon + a, lat + b)))) return [lon, lat];
-  }
+  for (let lat = -74; lat <= 74; lat += 2)
+    for (let lon = -177; lon <= 177; lon += 2) {
+      const nearLabel = lon < -165 && Math.abs(lat - 30 * Math.round(lat / 30)) < 6;
+      if (nearLabel || !contains(feature, lon, lat)) continue;
+      if ([-1, 0, 1].every((a) => [-1, 0, 1].every((b) => contains(feature, lon + a, lat + b)))) return [lon, lat];
+    }
   return null;
 }
 

@@ -485,14 +485,14 @@ int runMap(const Arguments& args, const CommandContext& context) {
             table << mapTableHeader(morning);
         }
         MapSink sink(prefs.criterion, dayK, morning, csvK ? &table : nullptr);
-        std::optional<ZoneGeoJson> zones;
+        std::optional<ZoneOutlines> zones;
         if (geojsonK) zones.emplace(e, grid);
         {
             // The table and the zones from one pass over the grid.
             struct Both : MapRowSink {
                 MapSink& sink;
-                std::optional<ZoneGeoJson>& zones;
-                Both(MapSink& s, std::optional<ZoneGeoJson>& z) : sink(s), zones(z) {}
+                std::optional<ZoneOutlines>& zones;
+                Both(MapSink& s, std::optional<ZoneOutlines>& z) : sink(s), zones(z) {}
                 void prepare(std::size_t row, std::span<const MapPlace> places, std::string& text) override {
                     sink.prepare(row, places, text);
                 }
@@ -513,16 +513,13 @@ int runMap(const Arguments& args, const CommandContext& context) {
                 throw RunError{"cannot write '" + *csvK + "'"};
             }
         }
-        if (zones) writeTextFile(*geojsonK, zones->text());
-        if (png || svg) {
-            const ZoneRaster raster = judgeZoneRaster(e, view, pool);
-            if (png) {
-                platform::Image image = drawZoneMap(e, view, raster, *coastline);
-                if (panels) panelImages.push_back(std::move(image));
-                else if (!platform::writePng(*pngK, image)) throw RunError{};  // writePng has said why
-            }
-            if (svgK) writeTextFile(*svgK, zoneMapSvg(e, view, raster, *coastline));
+        if (zones) writeTextFile(*geojsonK, zones->geoJson());
+        if (png) {
+            platform::Image image = drawZoneMap(e, view, judgeZoneRaster(e, view, pool), *coastline);
+            if (panels) panelImages.push_back(std::move(image));
+            else if (!platform::writePng(*pngK, image)) throw RunError{};  // writePng has said why
         }
+        if (svgK) writeTextFile(*svgK, zoneMapSvg(e, view, pool, *coastline));
 
         Fields f;
         dateField(f, "evening", "Evening", dayK);

@@ -11,7 +11,7 @@ namespace lunovis {
 
 namespace {
 
-constexpr double yallopE = -0.293;  // q above: Yallop's E; at or below: F
+constexpr double yallopE = boundary::yallopQLimits[4];  // q above: Yallop's E; at or below: F
 constexpr double tolerance = 1e-9;  // degrees: a grid step's rounding
 constexpr double perDegree = 1e9;
 

@@ -43,6 +43,9 @@ inline constexpr std::array<double, 4> saaoUpper = {7.899206, -0.094418, -0.0052
 // Yallop's ARCV lines: the width term plus the offset of class A, B, C, D.
 inline constexpr std::array<double, 4> yallopWidthTerm = {0, -6.3226, 0.7319, -0.1018};
 inline constexpr std::array<double, 4> yallopClassLines = {13.9971, 11.6971, 10.2371, 9.5171};
+// The same limits on q (A above the first, ... D above the fourth), and the
+// limit of E above F.
+inline constexpr std::array<double, 5> yallopQLimits = {0.216, -0.014, -0.160, -0.232, -0.293};
 // Odeh's (2006) ARCV curve of the topocentric crescent width, and the V
 // limits of his zones A (naked eye), B (optical aid, possibly naked eye) and
 // C (optical aid only).
