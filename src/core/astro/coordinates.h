@@ -167,7 +167,10 @@ struct HorizontalPosition {
 HorizontalPosition equatorialToHorizontal(const Place& place, const PositionSettings& settings, double dayNumber,
                                           double declinationDegrees, double rightAscensionDegrees, double zoneTime,
                                           int refractionSwitch);
-// The same for a declination and right ascension in radians.
+// The same for a declination and right ascension in radians (converted as
+// x * degreesPerRadian; the sky view, the close-up and the scan readout
+// convert with degrees(x), which differs in the last bit of some angles, and
+// call equatorialToHorizontal).
 HorizontalPosition horizontalOf(const Place& place, const PositionSettings& settings, double dayNumber,
                                 double declination, double rightAscension, double zoneTime, int refractionSwitch);
 

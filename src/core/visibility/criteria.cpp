@@ -20,6 +20,16 @@ constexpr double moonRadiusRatio = 0.272481;
 constexpr double yallopSunsetAltitude = -0.8333;        // the Sun's centre at apparent sunset
 constexpr double yallopSunFiveDownAltitude = -5.0;
 
+// The airless altitude (degrees) of a declination and right ascension
+// (radians, converted with the criteria's factor) at t UT hours of the
+// evening's date.
+double airlessAltitude(const Place& place, const RiseSetContext& sky, double declination, double rightAscension,
+                       double t) {
+    return equatorialToHorizontal(place, sky.position, sky.dayNumber, declination * criteriaDegreesPerRadian,
+                                  rightAscension * criteriaDegreesPerRadian, t + sky.place.timeZone / 15, -1)
+        .altitude;
+}
+
 struct CriterionTexts {
     std::string_view shortName;
     std::string_view menuLine;
@@ -225,9 +235,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     const double sunRa = sun.geocentricRightAscension;
     const double sunDec = sun.geocentricDeclination;
     if (evening.yallopMoment == yallopAtBestTime) {
-        sunAltitude = equatorialToHorizontal(place, sky.position, sky.dayNumber, sunDec * criteriaDegreesPerRadian,
-                                             sunRa * criteriaDegreesPerRadian, t + zoneHours, -1)
-                          .altitude;
+        sunAltitude = airlessAltitude(place, sky, sunDec, sunRa, t);
         // The Moon follows at the latitude the Sun's altitude was taken at.
         place.latitude = poleSafeLatitude(place.latitude);
     }
@@ -235,16 +243,12 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     const double moonRa = moon.geocentricRightAscension;
     const double moonDec = moon.geocentricDeclination;
     yallop.arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa) * criteriaDegreesPerRadian;
-    yallop.arcv = equatorialToHorizontal(place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
-                                         moonRa * criteriaDegreesPerRadian, t + zoneHours, -1)
-                      .altitude
-                - sunAltitude;
+    yallop.arcv = airlessAltitude(place, sky, moonDec, moonRa, t) - sunAltitude;
     return yallop;
 }
 
 OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunset) {
     const RiseSetContext& sky = evening.sky;
-    const double zoneHours = sky.place.timeZone / 15;
     OdehSighting odeh;
     odeh.sunset = sunRiseSet(sky, 2, sunset);
     if (odeh.sunset.sunStatus != risesAndSets) return odeh;
@@ -264,10 +268,7 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
     const EquatorialPosition sun = sunEquatorial(frame, place, sky.position, bodies.sun, t);
     const double sunRa = sun.rightAscension;
     const double sunDec = sun.declination;
-    const double sunAltitude = equatorialToHorizontal(place, sky.position, sky.dayNumber,
-                                                      sunDec * criteriaDegreesPerRadian,
-                                                      sunRa * criteriaDegreesPerRadian, t + zoneHours, -1)
-                                   .altitude;
+    const double sunAltitude = airlessAltitude(place, sky, sunDec, sunRa, t);
     // The Moon follows at the latitude the Sun's altitude was taken at.
     place.latitude = poleSafeLatitude(place.latitude);
     const MoonPosition& moonPosition = bodies.moon;
@@ -280,10 +281,7 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
     const double arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa);
     odeh.arcl = arcl * criteriaDegreesPerRadian;
     odeh.widthMinutes = semiDiameter * criteriaDegreesPerRadian * 60 * (1 - std::cos(arcl));
-    odeh.arcv = equatorialToHorizontal(place, sky.position, sky.dayNumber, moonDec * criteriaDegreesPerRadian,
-                                       moonRa * criteriaDegreesPerRadian, t + zoneHours, -1)
-                    .altitude
-              - sunAltitude;
+    odeh.arcv = airlessAltitude(place, sky, moonDec, moonRa, t) - sunAltitude;
     return odeh;
 }
 
