@@ -153,9 +153,17 @@ bool topocentricInForce(const PositionSettings& settings) {
 }
 
 EquatorialPoint rotateToEquator(double sinObliquity, double cosObliquity, double lambda, double beta) {
-    const double delta = arcSin(std::sin(beta) * cosObliquity + std::cos(beta) * sinObliquity * std::sin(lambda));
-    double alpha = std::atan((std::sin(lambda) * cosObliquity - safeTan(beta) * sinObliquity) / std::cos(lambda));
-    if (std::cos(lambda) < 0) alpha += pi;
+    // On the ecliptic (the Sun) the sine and the tangent of the latitude are
+    // the latitude itself (+-0) and its cosine is 1, as the functions give
+    // them: the same values without the calls.
+    const bool onEcliptic = beta == 0;
+    const double sinBeta = onEcliptic ? beta : std::sin(beta);
+    const double cosBeta = onEcliptic ? 1 : std::cos(beta);
+    const double tanBeta = onEcliptic ? beta : safeTan(beta);
+    const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+    const double delta = arcSin(sinBeta * cosObliquity + cosBeta * sinObliquity * sinLambda);
+    double alpha = std::atan((sinLambda * cosObliquity - tanBeta * sinObliquity) / cosLambda);
+    if (cosLambda < 0) alpha += pi;
     return {alpha, delta};
 }
 
@@ -207,6 +215,21 @@ const GeocentricPlace& geocentricPlace(double phi, double height) {
     return last;
 }
 
+// The sine and cosine of the latitude (radians) of the horizontal
+// conversions, kept for the last one asked on the thread: the conversions
+// of a place's evening all ask for the same.  (Compared bit for bit.)
+const SinCos& latitudeSinCos(double phi) {
+    struct Last {
+        bool known = false;
+        std::uint64_t phiBits = 0;
+        SinCos value{};
+    };
+    thread_local Last last;
+    const auto phiBits = std::bit_cast<std::uint64_t>(phi);
+    if (!last.known || phiBits != last.phiBits) last = {true, phiBits, sinCosOf(phi)};
+    return last.value;
+}
+
 }  // namespace
 
 TopocentricShift topocentricShift(double phi, double height, double delta, double hourAngleRadians, double p,
@@ -248,9 +271,11 @@ HorizontalPosition equatorialToHorizontal(const Place& place, const PositionSett
     result.hourAngle = hourAngle(dayNumber, rightAscensionDegrees, zoneTime, time);
     const double h = 15 * result.hourAngle * radiansPerDegree;
 
-    const double a = arcSin(std::sin(d) * std::sin(phi) + std::cos(d) * std::cos(h) * std::cos(phi));
-    const double c = std::max(std::cos(phi) * std::cos(a), std::numeric_limits<double>::min());
-    double azimuth = arcCos((std::sin(d) - std::sin(phi) * std::sin(a)) / c) / radiansPerDegree;
+    const SinCos latitudeAngle = latitudeSinCos(phi);
+    const double sinPhi = latitudeAngle.sin, cosPhi = latitudeAngle.cos;
+    const double a = arcSin(std::sin(d) * sinPhi + std::cos(d) * std::cos(h) * cosPhi);
+    const double c = std::max(cosPhi * std::cos(a), std::numeric_limits<double>::min());
+    double azimuth = arcCos((std::sin(d) - sinPhi * std::sin(a)) / c) / radiansPerDegree;
     if (std::sin(h) >= 0) azimuth = 360 - azimuth;
     if (south) {
         azimuth = 180 - azimuth;

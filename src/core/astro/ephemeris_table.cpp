@@ -68,8 +68,7 @@ double EphemerisTable::at(const std::vector<double>& nodes, const Stencil& s) {
     return middle + sum;
 }
 
-MoonPosition EphemerisTable::moon(double d, double hours) const {
-    const Stencil s = stencil(d, hours);
+MoonPosition EphemerisTable::moonAt(const Stencil& s) const {
     MoonPosition p;
     p.eclipticLongitude = reduceRadians(at(moonLongitude_, s));
     p.eclipticLatitude = at(moonLatitude_, s);
@@ -80,9 +79,17 @@ MoonPosition EphemerisTable::moon(double d, double hours) const {
     return p;
 }
 
-SunPosition EphemerisTable::sun(double d, double hours) const {
-    const Stencil s = stencil(d, hours);
+SunPosition EphemerisTable::sunAt(const Stencil& s) const {
     return {reduceRadians(at(sunLongitude_, s)), at(sunRadius_, s)};
+}
+
+MoonPosition EphemerisTable::moon(double d, double hours) const { return moonAt(stencil(d, hours)); }
+
+SunPosition EphemerisTable::sun(double d, double hours) const { return sunAt(stencil(d, hours)); }
+
+SunAndMoon EphemerisTable::sunAndMoon(double d, double hours) const {
+    const Stencil s = stencil(d, hours);
+    return {sunAt(s), moonAt(s)};
 }
 
 DateFrame EphemerisTable::frame(double d) const {
@@ -99,6 +106,12 @@ MoonPosition moonPositionOf(const PositionSettings& settings, double d, double h
 SunPosition sunPositionOf(const PositionSettings& settings, double d, double hours) {
     const EphemerisTable* table = settings.ephemeris;
     return table && table->covers(d, hours) ? table->sun(d, hours) : sunPosition(d, hours);
+}
+
+SunAndMoon sunAndMoonOf(const PositionSettings& settings, double d, double hours) {
+    const EphemerisTable* table = settings.ephemeris;
+    return table && table->covers(d, hours) ? table->sunAndMoon(d, hours)
+                                            : SunAndMoon{sunPosition(d, hours), moonPosition(d, hours)};
 }
 
 DateFrame dateFrameOf(const PositionSettings& settings, double d) {

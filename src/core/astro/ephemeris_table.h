@@ -17,6 +17,12 @@
 
 namespace lunovis {
 
+// The Sun and the Moon at one instant.
+struct SunAndMoon {
+    SunPosition sun;
+    MoonPosition moon;
+};
+
 class EphemerisTable {
 public:
     // The hours from 0h UT of the date (day number dayNumber) that the table
@@ -34,6 +40,8 @@ public:
     // distance give them; the instant must be covered.
     MoonPosition moon(double d, double hours) const;
     SunPosition sun(double d, double hours) const;
+    // Both at one instant, interpolated with the same weights.
+    SunAndMoon sunAndMoon(double d, double hours) const;
     // The frame of day d (the date or a neighbour; any other day is
     // computed).
     DateFrame frame(double d) const;
@@ -46,6 +54,8 @@ private:
     };
     Stencil stencil(double d, double hours) const;
     static double at(const std::vector<double>& nodes, const Stencil& s);
+    MoonPosition moonAt(const Stencil& s) const;
+    SunPosition sunAt(const Stencil& s) const;
 
     double dayNumber_;
     // Node i is at firstHour + i hours; angles are unwrapped (no jumps of a turn).
@@ -59,6 +69,7 @@ private:
 MoonPosition moonPositionOf(const PositionSettings& settings, double d, double hours);
 // sunPosition, sunTrueLongitude and dateFrame likewise.
 SunPosition sunPositionOf(const PositionSettings& settings, double d, double hours);
+SunAndMoon sunAndMoonOf(const PositionSettings& settings, double d, double hours);
 double sunTrueLongitudeOf(const PositionSettings& settings, double d, double hours);
 DateFrame dateFrameOf(const PositionSettings& settings, double d);
 

@@ -1,7 +1,10 @@
 #include "astro/riseset.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -115,47 +118,149 @@ RiseSetCrossing siderealCrossing(double alpha, double sinDelta, double cosDelta,
     return crossing;
 }
 
-// The Sun's crossing for the instant `hours` UT after 0h of day d; the
-// conversion is geocentric.  scratch holds the most recent crossing.
-RiseSetCrossing sunCrossing(DayFrames& frames, const Horizon& horizon, double d, double hours,
-                            const RiseSetCrossing& scratch) {
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Where the Sun's places of the settings come from: the table of a date or
+// the series (two tables of one date are the same).
+struct SunSource {
+    bool tabulated = false;
+    double tableDay = 0;
+    bool operator==(const SunSource& other) const {
+        return tabulated == other.tabulated && sameBits(tableDay, other.tableDay);
+    }
+};
+
+SunSource sunSourceOf(const PositionSettings& position) {
+    return position.ephemeris ? SunSource{true, position.ephemeris->dayNumber()} : SunSource{};
+}
+
+// The Sun's place for a crossing: the right ascension (radians) and the
+// sine and cosine of the declination.
+struct SunForCrossing {
+    double alpha, sinDelta, cosDelta;
+};
+
+// The Sun for the instant `hours` UT after 0h of day d; the conversion is
+// geocentric.
+SunForCrossing sunForCrossing(DayFrames& frames, double d, double hours) {
     const DateFrame& day = frames.of(d);
     const double lambda =
         sunTrueLongitudeOf(frames.position(), d, hours) + (day.nutation.longitude - aberration) * radiansPerDegree;
     // Geocentric, on the ecliptic, with the obliquity of day d.
     const EquatorialPoint point = rotateToEquator(day.sinObliquity, day.cosObliquity, lambda, 0);
-    // Sunrise and sunset have no azimuths.
-    return siderealCrossing(point.rightAscension, std::sin(point.declination), std::cos(point.declination), horizon,
-                            scratch);
+    return {point.rightAscension, std::sin(point.declination), std::cos(point.declination)};
 }
+
+// The Sun at the first estimate, noon of the place's zone, depends on the
+// zone alone: the thread keeps it for each zone of whole hours (a slot for
+// each hour; the key compared bit for bit).
+SunForCrossing sunAtNoon(DayFrames& frames, double d, double hours) {
+    struct Slot {
+        bool known = false;
+        SunSource source;
+        double d = 0, hours = 0;
+        SunForCrossing sun{};
+    };
+    thread_local std::array<Slot, 32> slots;
+    const double hour = std::floor(hours);
+    Slot& slot = slots[hour >= 0 && hour < static_cast<double>(slots.size()) ? static_cast<std::size_t>(hour) : 0];
+    const SunSource source = sunSourceOf(frames.position());
+    if (!slot.known || !(slot.source == source) || !sameBits(slot.d, d) || !sameBits(slot.hours, hours))
+        slot = {true, source, d, hours, sunForCrossing(frames, d, hours)};
+    return slot.sun;
+}
+
+// The Sun's crossing for the instant `hours` UT after 0h of day d.  scratch
+// holds the most recent crossing; sunrise and sunset have no azimuths.
+RiseSetCrossing sunCrossing(DayFrames& frames, const Horizon& horizon, double d, double hours,
+                            const RiseSetCrossing& scratch) {
+    const SunForCrossing sun = sunForCrossing(frames, d, hours);
+    return siderealCrossing(sun.alpha, sun.sinDelta, sun.cosDelta, horizon, scratch);
+}
+
+// Where the refinement of one crossing alone stands: the horizon and the
+// first estimate it started from, the crossing its passes reached, how many
+// they were, and whether one of their conversions was ambiguous.
+struct OneCrossingRefinement {
+    Horizon horizon;
+    RiseSetCrossing estimate;
+    RiseSetCrossing reached;
+    int passes = 0;
+    bool ambiguous = false;
+};
+
+// Whether the Sun's crossings of one depression are the same for both
+// contexts: every input of refineSun but the table is.
+bool sameSunInputs(const RiseSetContext& a, const RiseSetContext& b) {
+    return sameBits(a.dayNumber, b.dayNumber) && sameBits(a.place.latitude, b.place.latitude)
+        && sameBits(a.place.longitude, b.place.longitude) && sameBits(a.place.timeZone, b.place.timeZone)
+        && sameBits(a.place.height, b.place.height) && a.position.topocentric == b.position.topocentric
+        && a.position.workingYear == b.position.workingYear && a.timeMode == b.timeMode
+        && a.summerTimeActive == b.summerTimeActive && a.refine == b.refine;
+}
+
+// The last refinement of one crossing made on the thread, with what it was
+// made for.  An engine judging an evening asks for the sunset with one pass
+// and then, for Yallop's or Odeh's criterion, with two: the second request
+// continues the first instead of repeating its estimate and its pass.
+struct LastRefinement {
+    bool known = false;
+    RiseSetContext context;
+    SunSource source;
+    double depression = 0;
+    OneCrossingRefinement state;
+};
 
 // The rising and setting sidereal times of the Sun after the first estimate
 // at noon and the refinement passes; status is that of the first estimate.
 RiseSetCrossing refineSun(const RiseSetContext& context, double depression, int passes, bool& ambiguous) {
     const double offset = zoneOffset(context);
     DayFrames frames(context.dayNumber, context.position);
-    const Horizon horizon = horizonOf(depression, context.place, context.position);
-    RiseSetCrossing scratch = sunCrossing(frames, horizon, context.dayNumber, 12 + offset, {});
+    const bool alone = context.refine != SunRefinement::both;
+    thread_local LastRefinement last;
+    OneCrossingRefinement both;
+    OneCrossingRefinement& refinement = alone ? last.state : both;
+    const SunSource source = sunSourceOf(context.position);
+    if (!alone || !last.known || last.state.passes > passes || !sameBits(last.depression, depression)
+        || !(last.source == source) || !sameSunInputs(last.context, context)) {
+        last.known = last.known && !alone;
+        refinement.horizon = horizonOf(depression, context.place, context.position);
+        const SunForCrossing noon = sunAtNoon(frames, context.dayNumber, 12 + offset);
+        refinement.estimate = siderealCrossing(noon.alpha, noon.sinDelta, noon.cosDelta, refinement.horizon, {});
+        refinement.reached = refinement.estimate;
+        refinement.passes = 0;
+        refinement.ambiguous = false;
+    }
+    const Horizon& horizon = refinement.horizon;
+    RiseSetCrossing scratch = refinement.estimate;
     if (scratch.status != risesAndSets) return scratch;
     RiseSetCrossing result = scratch;
-    if (context.refine != SunRefinement::both) {
+    if (alone) {
         // A crossing that holds does not depend on the other one's; where
         // one fails (the Sun no longer crosses at the time found), the full
         // refinement below decides, as it takes the other's times then.
         const bool setting = context.refine == SunRefinement::sunsetOnly;
-        RiseSetCrossing one = scratch;
+        RiseSetCrossing& one = refinement.reached;
         bool crossed = true;
-        for (int pass = 0; pass < passes && crossed; ++pass) {
+        for (; refinement.passes < passes && crossed; ++refinement.passes) {
             const double sidereal = setting ? one.setSidereal : one.riseSidereal;
-            const double u = toCivil(context, context.dayNumber, sidereal, ambiguous).universalTime;
+            const double u = toCivil(context, context.dayNumber, sidereal, refinement.ambiguous).universalTime;
             const double d = civilDay(context.dayNumber, u + offset + context.summerTimeActive);
             one = sunCrossing(frames, horizon, d, u, one);
             crossed = one.status == risesAndSets;
+        }
+        ambiguous = ambiguous || refinement.ambiguous;
+        if (crossed && !last.known) {
+            last.known = true;
+            last.context = context;
+            last.source = source;
+            last.depression = depression;
         }
         if (crossed) {
             (setting ? result.setSidereal : result.riseSidereal) = setting ? one.setSidereal : one.riseSidereal;
             return result;
         }
+        last.known = false;
     }
     for (int pass = 0; pass < passes; ++pass) {
         const double ur = toCivil(context, context.dayNumber, result.riseSidereal, ambiguous).universalTime;

@@ -1,6 +1,7 @@
 #include "astro/timescales.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -140,10 +141,22 @@ Real48 deltaT(int year, int month, int day) {
 }
 
 double greenwichSidereal0(double d0, int workingYear) {
+    // Every conversion of an operation asks for the same date: the last
+    // value of the thread is kept (the key compared bit for bit).
+    struct Last {
+        bool known;
+        std::uint64_t dayBits;
+        int workingYear;
+        double value;
+    };
+    thread_local Last last = {false, 0, 0, 0};
+    const auto dayBits = std::bit_cast<std::uint64_t>(d0);
+    if (last.known && dayBits == last.dayBits && workingYear == last.workingYear) return last.value;
     const double t = d0 / 36525 - 1;
     const double theta = 6.697374558 + 2400 * (t - (workingYear - 2000) / 100.0) + 0.0513366 * t
                        + 0.00002586222 * t * t - 0.000000001722 * t * t * t;
-    return reduceHours(theta);
+    last = {true, dayBits, workingYear, reduceHours(theta)};
+    return last.value;
 }
 
 SiderealTimes civilToSidereal(double d0, double zoneTime, const TimeSettings& settings) {

@@ -227,8 +227,11 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
 
     Place place = sky.place;
     const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
-    const EquatorialPosition sun =
-        sunEquatorial(frame, place, sky.position, sunPositionOf(sky.position, sky.dayNumber, t), t);
+    // Yallop's places are geocentric: they are not shifted to the observer.
+    PositionSettings geocentric = sky.position;
+    geocentric.shift = ObserverShift::geocentric;
+    const SunAndMoon bodies = sunAndMoonOf(sky.position, sky.dayNumber, t);
+    const EquatorialPosition sun = sunEquatorial(frame, place, geocentric, bodies.sun, t);
     const double sunRa = sun.geocentricRightAscension;
     const double sunDec = sun.geocentricDeclination;
     if (evening.yallopMoment == yallopAtBestTime) {
@@ -236,8 +239,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
         // The Moon follows at the latitude the Sun's altitude was taken at.
         place.latitude = poleSafeLatitude(place.latitude);
     }
-    const EquatorialPosition moon =
-        moonEquatorial(frame, place, sky.position, moonPositionOf(sky.position, sky.dayNumber, t), t);
+    const EquatorialPosition moon = moonEquatorial(frame, place, geocentric, bodies.moon, t);
     const double moonRa = moon.geocentricRightAscension;
     const double moonDec = moon.geocentricDeclination;
     yallop.arcl = moonSunElongation(moonDec, moonRa, sunDec, sunRa) * criteriaDegreesPerRadian;
@@ -262,14 +264,14 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
     // Topocentric places (the evening's position model), airless altitudes.
     Place place = sky.place;
     const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
-    const EquatorialPosition sun =
-        sunEquatorial(frame, place, sky.position, sunPositionOf(sky.position, sky.dayNumber, t), t);
+    const SunAndMoon bodies = sunAndMoonOf(sky.position, sky.dayNumber, t);
+    const EquatorialPosition sun = sunEquatorial(frame, place, sky.position, bodies.sun, t);
     const double sunRa = sun.rightAscension;
     const double sunDec = sun.declination;
     const double sunAltitude = airlessAltitude(place, sky, sunDec, sunRa, t);
     // The Moon follows at the latitude the Sun's altitude was taken at.
     place.latitude = poleSafeLatitude(place.latitude);
-    const MoonPosition moonPosition = moonPositionOf(sky.position, sky.dayNumber, t);
+    const MoonPosition& moonPosition = bodies.moon;
     const EquatorialPosition moon = moonEquatorial(frame, place, sky.position, moonPosition, t);
     const double moonRa = moon.rightAscension;
     const double moonDec = moon.declination;

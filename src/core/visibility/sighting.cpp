@@ -56,10 +56,10 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
     SightingQuantities& q = result.quantities;
 
     const DateFrame frame = dateFrameOf(sky.position, sky.dayNumber);
-    const EquatorialPosition sun =
-        sunEquatorial(frame, sky.place, sky.position, sunPositionOf(sky.position, sky.dayNumber, t), t);
+    const SunAndMoon bodies = sunAndMoonOf(sky.position, sky.dayNumber, t);
+    const EquatorialPosition sun = sunEquatorial(frame, sky.place, sky.position, bodies.sun, t);
 
-    const MoonPosition moonPosition = moonPositionOf(sky.position, sky.dayNumber, t);
+    const MoonPosition& moonPosition = bodies.moon;
     q.moonDistance = moonPosition.distanceKm;
     q.moonHorizontalParallax = moonPosition.horizontalParallax;
     const EquatorialPosition moon = moonEquatorial(frame, sky.place, sky.position, moonPosition, t);

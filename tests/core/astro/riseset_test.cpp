@@ -1,10 +1,14 @@
 #include "astro/riseset.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "astro/ephemeris_table.h"
 #include "astro/moon.h"
 #include "astro/sun.h"
 #include "base/calendar.h"
@@ -329,6 +333,65 @@ TEST(RiseSetTimes, SunAndMoonLeaveEachOtherAlone) {
     EXPECT_EQ(moonAfter.setsNextDay, moonBefore.setsNextDay);
     EXPECT_EQ(double(sunAfter.sunriseZoneTime), double(sunBefore.sunriseZoneTime));
     EXPECT_EQ(sunAfter.sunsetUt, sunBefore.sunsetUt);
+}
+
+// Engines refine the sunset (or the sunrise) alone, first with one pass and
+// then with two, and the thread carries what it found from one request to
+// the next: every result must be the one a fresh thread computes, whatever
+// was asked before, for the same place or for one that differs in a single
+// input.
+TEST(SunRiseSet, ACrossingRefinedAloneIsTheSameWhateverWasAskedBefore) {
+    const EphemerisTable table(dateToDayNumber(2024, 3, 11));
+    RiseSetContext cairo = contextAt(Place{30.04, 31.24, 30, 23}, 2024, 3, 11);
+    cairo.position.topocentric = 1;  // the height dips the horizon
+    const std::vector<std::function<void(RiseSetContext&)>> changes = {
+        [](RiseSetContext&) {},
+        [](RiseSetContext& c) { c.place.latitude += 1; },
+        [](RiseSetContext& c) { c.place.longitude += 1; },
+        [](RiseSetContext& c) { c.place.timeZone = 37.5; },  // noon in the same whole hour of UT
+        [](RiseSetContext& c) { c.place.height = 800; },
+        [](RiseSetContext& c) { c.dayNumber += 1; },
+        [](RiseSetContext& c) { c.position.workingYear = 2023; },
+        [](RiseSetContext& c) { c.position.topocentric = 0; },
+        [](RiseSetContext& c) { c.summerTimeActive = 1; },
+        [](RiseSetContext& c) { c.timeMode = 1; },
+        [](RiseSetContext& c) { c.sunriseKind = 'T'; },
+        [](RiseSetContext& c) { c.refine = SunRefinement::sunriseOnly; },
+        [](RiseSetContext& c) { c.refine = SunRefinement::both; },
+        [&](RiseSetContext& c) { c.position.ephemeris = c.position.ephemeris ? nullptr : &table; },
+    };
+    const auto expectFresh = [](const RiseSetContext& context, int passes) {
+        SunRiseSet fresh;
+        std::thread([&] { fresh = sunRiseSet(context, passes); }).join();
+        const SunRiseSet asked = sunRiseSet(context, passes);
+        EXPECT_EQ(asked.sunStatus, fresh.sunStatus);
+        EXPECT_EQ(double(asked.sunriseZoneTime), double(fresh.sunriseZoneTime));
+        EXPECT_EQ(double(asked.sunsetZoneTime), double(fresh.sunsetZoneTime));
+        EXPECT_EQ(asked.sunsetUt, fresh.sunsetUt);
+        EXPECT_EQ(asked.ambiguousConversion, fresh.ambiguousConversion);
+    };
+    for (const SunRefinement refine : {SunRefinement::sunsetOnly, SunRefinement::sunriseOnly}) {
+        for (const bool tabulated : {false, true}) {
+            RiseSetContext context = cairo;
+            context.refine = refine;
+            context.position.ephemeris = tabulated ? &table : nullptr;
+            for (std::size_t i = 0; i < changes.size(); ++i) {
+                RiseSetContext before = context;
+                changes[i](before);
+                for (const int earlier : {1, 2}) {
+                    for (const int passes : {1, 2}) {
+                        SCOPED_TRACE(testing::Message() << "refine " << int(refine) << " tabulated " << tabulated
+                                                        << " change " << i << ": " << earlier << " then " << passes
+                                                        << " passes");
+                        expectFresh(before, earlier);
+                        expectFresh(context, passes);
+                    }
+                }
+                sunDepressionTime(before, 1);
+                expectFresh(context, 2);
+            }
+        }
+    }
 }
 
 }  // namespace
