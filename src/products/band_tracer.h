@@ -56,7 +56,8 @@ struct BandLimits {
 struct BandedPlace {
     int band = 0;
     double quantity = 0;
-    std::array<double, 2> measures = {std::numeric_limits<double>::quiet_NaN(),
+    std::array<double, 3> measures = {std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::quiet_NaN(),
                                       std::numeric_limits<double>::quiet_NaN()};
 };
 // The measure (an index in BandedPlace::measures) whose zero is the

@@ -147,6 +147,11 @@ public:
     }
     bool globe() const { return view_.globe.has_value(); }
     double radius() const { return radius_; }
+    // How far a point of the image lies inside a globe's limb, in radii
+    // (negative off the globe).
+    double fromLimb(double x, double y) const {
+        return 1 - std::hypot(x - view_.width / 2.0, view_.height / 2.0 - y) / radius_;
+    }
 
     // The place at a point of the image; false off the globe.
     bool place(double x, double y, double& latitude, double& longitude) const {
@@ -294,21 +299,6 @@ std::string jsonText(std::string_view s) {
         out += ch;
     }
     return out + "\"";
-}
-
-constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const unsigned n = static_cast<unsigned>(bytes[i]) << 16 |
-                           (i + 1 < bytes.size() ? static_cast<unsigned>(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += base64Digits[n >> 18 & 63];
-        out += base64Digits[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? base64Digits[n >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? base64Digits[n & 63] : '=';
-    }
-    return out;
 }
 
 // The zones filled and the contours drawn, without lines and texts.
@@ -493,16 +483,32 @@ constexpr double nothing = std::numeric_limits<double>::quiet_NaN();
 // Moon's age at sunset (the conjunction) and of the lag, or of the Moon's
 // altitude at sunset where there is no lag (the Moon sets first): their
 // boundaries lie where those cross zero.  The Sun that does not set has
-// none.  zoneStyles ends with the zones of the three causes.
-constexpr std::size_t ageMeasure = 0, settingMeasure = 1;
+// none.  zoneStyles ends with the zones of the three causes; beyond them
+// the band of the points off a globe, whose boundary is its limb.
+constexpr std::size_t ageMeasure = 0, settingMeasure = 1, limbMeasure = 2;
 BandMeasure causeMeasure(std::size_t zoneCount) {
-    const int setsFirst = static_cast<int>(zoneCount) - 3, conjunction = setsFirst + 1, noSunset = setsFirst + 2;
+    const int setsFirst = static_cast<int>(zoneCount) - 3, conjunction = setsFirst + 1, noSunset = setsFirst + 2,
+              offTheGlobe = setsFirst + 3;
     return [=](int a, int b) {
+        if (a == offTheGlobe || b == offTheGlobe) return static_cast<int>(limbMeasure);
         if (a == noSunset || b == noSunset) return -1;
         if (a == conjunction || b == conjunction) return static_cast<int>(ageMeasure);
         if (a == setsFirst || b == setsFirst) return static_cast<int>(settingMeasure);
         return -1;
     };
+}
+
+// A judged place as the zones' tracer sees it: its zone, the quantity
+// where it agrees with the zone, and the causes' measures.
+BandedPlace zoneBand(Criterion criterion, const BandLimits& limits, const MapPlace& p) {
+    const int zone = static_cast<int>(zoneOf(criterion, p));
+    const std::optional<double> q = mapQuantity(criterion, p);
+    BandedPlace b{zone, q && limits.holds(zone, *q) ? *q : nothing};
+    if (p.sunSets) {
+        b.measures[ageMeasure] = p.ageHours;
+        b.measures[settingMeasure] = p.lagMinutes.value_or(p.quantities.moonAltitude);
+    }
+    return b;
 }
 
 double signedArea(const OutlineRing& ring) {
@@ -535,7 +541,7 @@ std::string decimal(double value, int decimals) {
 
 }  // namespace
 
-ZoneOutlines::ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid, bool contours)
+ZoneOutlines::ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid)
     : criterion_(evening.criterion()), zones_(zoneStyles(criterion_, evening.morning())), grid_(grid),
       outlines_(traceColumns(), zoneLimits(criterion_), BandTracer::Mode::zones, causeMeasure(zones_.size())) {
     const double half = grid.step / 2;
@@ -545,8 +551,6 @@ ZoneOutlines::ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid
         if (std::max(-90.0, south - half) < south) southBorder_ = std::max(-90.0, south - half);
         if (std::min(90.0, north + half) > north) northBorder_ = std::min(90.0, north + half);
     }
-    if (contours)
-        contours_.emplace(longitudes_, BandLimits{{}, contourStep(criterion_)}, BandTracer::Mode::contours);
 }
 
 std::vector<double> ZoneOutlines::traceColumns() {
@@ -576,32 +580,14 @@ std::vector<double> ZoneOutlines::traceColumns() {
 
 void ZoneOutlines::take(std::size_t row, std::span<const MapPlace> places, const std::string&) {
     if (places.size() != grid_.columns()) return;
-    zoneRow_.resize(columnOf_.size());
-    contourRow_.resize(columnOf_.size());
-    for (std::size_t k = 0; k < columnOf_.size(); ++k) {
-        const MapPlace& p = places[columnOf_[k]];
-        const int zone = static_cast<int>(zoneOf(criterion_, p));
-        const std::optional<double> q = mapQuantity(criterion_, p);
-        // The quantity places the boundary only where it agrees with the zone.
-        zoneRow_[k] = {zone, q && outlines_.limits().holds(zone, *q) ? *q : nothing, {nothing, nothing}};
-        if (p.sunSets) {
-            zoneRow_[k].measures[ageMeasure] = p.ageHours;
-            zoneRow_[k].measures[settingMeasure] = p.lagMinutes.value_or(p.quantities.moonAltitude);
-        }
-        if (contours_) contourRow_[k] = {q ? contours_->limits().bandOf(*q) : 0, q.value_or(nothing)};
-    }
+    row_.resize(columnOf_.size());
+    for (std::size_t k = 0; k < columnOf_.size(); ++k)
+        row_[k] = zoneBand(criterion_, outlines_.limits(), places[columnOf_[k]]);
     const bool last = row + 1 == grid_.rows();
-    const auto add = [&](double latitude) {
-        outlines_.addRow(latitude, zoneRow_);
-        if (contours_) contours_->addRow(latitude, contourRow_);
-    };
-    if (row == 0 && southBorder_) add(*southBorder_);
-    add(grid_.latitude(row));
-    if (last && northBorder_) add(*northBorder_);
-    if (last) {
-        outlines_.finish();
-        if (contours_) contours_->finish();
-    }
+    if (row == 0 && southBorder_) outlines_.addRow(*southBorder_, row_);
+    outlines_.addRow(grid_.latitude(row), row_);
+    if (last && northBorder_) outlines_.addRow(*northBorder_, row_);
+    if (last) outlines_.finish();
 }
 
 std::vector<std::vector<ZoneOutlines::Polygon>> ZoneOutlines::polygons() const {
@@ -640,16 +626,6 @@ std::vector<std::vector<ZoneOutlines::Polygon>> ZoneOutlines::polygons() const {
         }
     }
     return zones;
-}
-
-std::vector<ZoneOutlines::Contour> ZoneOutlines::contours() const {
-    std::vector<Contour> lines;
-    if (!contours_) return lines;
-    const double step = contours_->limits().step;
-    for (const auto& [band, rings] : contours_->rings())
-        for (const OutlineRing& ring : rings) lines.push_back({band * step, ring, true});
-    for (auto& [band, line] : contours_->openLines()) lines.push_back({band * step, std::move(line), false});
-    return lines;
 }
 
 std::string ZoneOutlines::geoJson() const {
@@ -696,6 +672,74 @@ std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, W
     return zones.geoJson();
 }
 
+namespace {
+
+// The zones and the contours of a picture traced over its pixels, a place
+// every two (the picture's own coordinates, y down), the points off a globe
+// in a band of their own.
+struct PictureOutlines {
+    BandTracer zones;
+    std::optional<BandTracer> contours;
+};
+PictureOutlines tracePicture(const VisibilityEvening& evening, const ZoneMapView& view, const Projection& projection,
+                             std::size_t zoneCount, WorkerPool& pool) {
+    const Criterion criterion = evening.criterion();
+    const auto every = [](int size) {
+        std::vector<double> at;
+        for (int k = 0; k < size; k += 2) at.push_back(k);
+        at.push_back(size);
+        return at;
+    };
+    const std::vector<double> xs = every(view.width), ys = every(view.height);
+    const BandLimits levels{{}, contourStep(criterion)};
+    PictureOutlines traced{BandTracer(xs, zoneLimits(criterion), BandTracer::Mode::zones, causeMeasure(zoneCount)), {}};
+    if (view.contours) traced.contours.emplace(xs, levels, BandTracer::Mode::contours);
+    const BandLimits& limits = traced.zones.limits();
+    // A few rows for each thread at a time, traced in order.
+    const std::size_t batch = std::max<std::size_t>(1, pool.threads() * 2);
+    std::vector<std::vector<BandedPlace>> zoneRows(batch, std::vector<BandedPlace>(xs.size())), contourRows = zoneRows;
+    for (std::size_t first = 0; first < ys.size(); first += batch) {
+        const std::size_t count = std::min(batch, ys.size() - first);
+        pool.run(count, [&](std::size_t i) {
+            for (std::size_t k = 0; k < xs.size(); ++k) {
+                double latitude = 0, longitude = 0;
+                BandedPlace& z = zoneRows[i][k];
+                BandedPlace& c = contourRows[i][k];
+                if (!projection.place(xs[k], ys[first + i], latitude, longitude)) {
+                    z = {static_cast<int>(zoneCount), nothing};
+                    c = {0, nothing};
+                } else {
+                    const MapPlace p = evening.judge(latitude, longitude);
+                    z = zoneBand(criterion, limits, p);
+                    const std::optional<double> q = mapQuantity(criterion, p);
+                    c = {q ? levels.bandOf(*q) : 0, q.value_or(nothing)};
+                }
+                z.measures[limbMeasure] = projection.fromLimb(xs[k], ys[first + i]);
+            }
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            traced.zones.addRow(ys[first + i], zoneRows[i]);
+            if (traced.contours) traced.contours->addRow(ys[first + i], contourRows[i]);
+        }
+    }
+    traced.zones.finish();
+    if (traced.contours) traced.contours->finish();
+    return traced;
+}
+
+// A ring or a line of the picture's points as an SVG path's data.
+std::string pathData(const OutlineRing& points, bool closed) {
+    std::string d;
+    char command = 'M';
+    for (const OutlinePoint& p : points) {
+        d += command + decimal(p.x, 2) + " " + decimal(p.y, 2);
+        command = ' ';
+    }
+    return closed ? d + "Z" : d;
+}
+
+}  // namespace
+
 std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool,
                        const Coastline& coastline) {
     const Criterion criterion = evening.criterion();
@@ -705,52 +749,26 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                       "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
                       "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + hexColour(ocean) + "\"/>\n";
-    // The grid the zones and contours are traced on: some two pixels a step
-    // over the region, a step beyond it; the whole world for a globe.
-    MapGrid grid;
-    const MapRegion& r = view.region;
-    const double pixel = projection.globe() ? 180 / std::numbers::pi / projection.radius()
-                                            : std::max((r.east - r.west) / view.width, (r.north - r.south) / view.height);
-    const bool aroundTheWorld = projection.globe() || r.east - r.west >= 360;
-    grid.south = projection.globe() ? -90 : std::max(-90.0, r.south - 2 * pixel);
-    grid.north = projection.globe() ? 90 : std::min(90.0, r.north + 2 * pixel);
-    grid.west = aroundTheWorld ? -180 : std::max(-180.0, r.west - 2 * pixel);
-    grid.east = aroundTheWorld ? 180 : std::min(180.0, r.east + 2 * pixel);
-    // A whole number of steps from south to north (and around the world).
-    grid.step = (grid.north - grid.south) / std::ceil((grid.north - grid.south) / (2 * pixel));
-    if (aroundTheWorld) grid.step = 180 / std::ceil(180 / (2 * pixel));
-    const bool traced = !projection.globe() || view.contours;
-    ZoneOutlines outlines(evening, grid, view.contours);
-    if (traced) judgeGrid(evening, grid, pool, outlines);
-
-    if (projection.globe()) {
-        // The globe's zones as its pixels: the polygons are not cut at its edge.
-        ZoneMapView flat = view;
-        flat.contours = false;
-        if (const auto png = platform::encodePng(zoneImage(flat, judgeZoneRaster(evening, view, pool), zones, criterion)))
-            svg += "<image width=\"" + w + "\" height=\"" + h + "\" href=\"data:image/png;base64," + base64(*png) + "\"/>\n";
-    } else {
-        const std::vector<std::vector<ZoneOutlines::Polygon>> polygons = outlines.polygons();
-        for (std::size_t z = 0; z < zones.size(); ++z) {
-            std::string d;
-            for (const ZoneOutlines::Polygon& polygon : polygons[z])
-                for (const OutlineRing& ring : polygon) {
-                    char command = 'M';
-                    for (const OutlinePoint& p : ring) {
-                        double x = 0, y = 0;
-                        projection.point(p.y, p.x, x, y);
-                        d += command + decimal(x, 2) + " " + decimal(y, 2);
-                        command = ' ';
-                    }
-                    d += "Z";
-                }
-            if (d.empty()) continue;
-            // Outlined in its own colour, so that no seam shows between zones.
-            const std::string colour = hexColour(zones[z].colour);
-            svg += "<path fill-rule=\"evenodd\" fill=\"" + colour + "\" stroke=\"" + colour +
-                   "\" stroke-width=\"0.5\" stroke-linejoin=\"round\" d=\"" + d + "\"/>\n";
-        }
+    const PictureOutlines traced = tracePicture(evening, view, projection, zones.size(), pool);
+    for (const auto& [zone, rings] : traced.zones.rings()) {
+        if (zone < 0 || static_cast<std::size_t>(zone) >= zones.size()) continue;  // off the globe
+        std::string d;
+        for (const OutlineRing& ring : rings) d += pathData(ring, true);
+        // Outlined in its own colour, so that no seam shows between zones.
+        const std::string colour = hexColour(zones[static_cast<std::size_t>(zone)].colour);
+        svg += "<path fill-rule=\"evenodd\" fill=\"" + colour + "\" stroke=\"" + colour +
+               "\" stroke-width=\"0.5\" stroke-linejoin=\"round\" d=\"" + d + "\"/>\n";
     }
+    if (traced.contours) {
+        const std::string style = "fill=\"none\" stroke=\"" + hexColour(contourColour) + "\" stroke-opacity=\"0.8\" stroke-width=\"1\"";
+        for (const auto& [band, rings] : traced.contours->rings())
+            for (const OutlineRing& ring : rings) svg += "<path " + style + " d=\"" + pathData(ring, true) + "\"/>\n";
+        for (const auto& [band, line] : traced.contours->openLines())
+            svg += "<path " + style + " d=\"" + pathData(line, false) + "\"/>\n";
+    }
+    if (projection.globe())
+        svg += "<circle cx=\"" + decimal(view.width / 2.0, 2) + "\" cy=\"" + decimal(view.height / 2.0, 2) + "\" r=\"" +
+               decimal(projection.radius(), 2) + "\" fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"/>\n";
     const auto path = [&](const std::vector<std::pair<double, double>>& points, const std::string& style) {
         std::string d, end;
         polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
@@ -762,12 +780,6 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
         });
         if (!d.empty()) svg += "<path d=\"" + d + "\" " + style + "/>\n";
     };
-    for (const ZoneOutlines::Contour& c : outlines.contours()) {
-        std::vector<std::pair<double, double>> points;
-        for (const OutlinePoint& p : c.points) points.emplace_back(p.x, p.y);
-        if (c.closed && !points.empty()) points.push_back(points.front());
-        path(points, "fill=\"none\" stroke=\"" + hexColour(contourColour) + "\" stroke-opacity=\"0.8\" stroke-width=\"1\"");
-    }
     for (const GraticuleLine& g : graticule(view)) path(g.points, "fill=\"none\" stroke=\"#5a5a6e\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"");
     const Lettering lettering = letteringOf(view);

@@ -74,12 +74,12 @@ platform::Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView&
 // its surroundings up to half a step beyond the grid's border; between two
 // neighbouring places of different zones the boundary lies where Yallop's
 // q or Odeh's V, interpolated linearly between them, crosses the zone's
-// limit, or half-way between them where either has none (a cause of no
-// sighting, or the other criteria).  Optionally the contour lines of q or V
-// too (every 0.1 or 1).  Memory follows a row and the rings found.
+// limit; between a cause's zone and another where the Moon's age at sunset
+// or the lag (the Moon's altitude at sunset without one) is zero; else
+// half-way.  Memory follows a row and the rings found.
 class ZoneOutlines : public MapRowSink {
 public:
-    ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid, bool contours = false);
+    ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid);
     void take(std::size_t row, std::span<const MapPlace> places, const std::string& text) override;
 
     // After the last row: the polygons of each zone (by its index in
@@ -87,12 +87,6 @@ public:
     // (clockwise), within -180..180 (none across the antimeridian).
     using Polygon = std::vector<OutlineRing>;
     std::vector<std::vector<Polygon>> polygons() const;
-    struct Contour {
-        double level;  // of q or V
-        OutlineRing points;
-        bool closed;
-    };
-    std::vector<Contour> contours() const;
     // The polygons as a GeoJSON FeatureCollection (RFC 7946): one
     // MultiPolygon feature a zone that has places, with its key, letter,
     // class, text and colour; coordinates to 6 decimals.
@@ -112,16 +106,15 @@ private:
     // The latitudes of the border below the first row and above the last.
     std::optional<double> southBorder_, northBorder_;
     BandTracer outlines_;
-    std::optional<BandTracer> contours_;
-    std::vector<BandedPlace> zoneRow_, contourRow_;
+    std::vector<BandedPlace> row_;
 };
 // The zones of a grid judged on its own, as GeoJSON.
 std::string zoneGeoJson(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool);
 
-// The map as an SVG document: the zones as filled paths (traced over a grid
-// of some two pixels a step; an orthographic globe keeps them as an
-// embedded image of its pixels), the contours, graticule and coastline as
-// lines and the texts as text.
+// The map as an SVG document: the zones as filled paths and the contours
+// as lines, traced in the same way over the picture (a place every two
+// pixels; on a globe the zones end at its limb), the graticule and the
+// coastline as lines and the texts as text.
 std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool,
                        const Coastline& coastline);
 

@@ -392,57 +392,67 @@ TEST(ZoneMapPicture, GlobeAndContours) {
     std::size_t contour = 0;
     for (const platform::Rgb& p : image.pixels) contour += p.b > p.r + 40 && p.b > p.g + 40;
     EXPECT_GT(contour, 500u);
-    // The SVG's globe keeps its zones as an image, the contours as lines.
+    // The SVG's globe: zones as paths, the contours as lines, the limb.
     const std::string svg = zoneMapSvg(evening, view, pool, Coastline{});
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-    EXPECT_NE(svg.find("data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    EXPECT_EQ(svg.find("<image"), std::string::npos);
+    EXPECT_NE(svg.find("<path fill-rule=\"evenodd\" fill=\"#009933\""), std::string::npos);
     EXPECT_NE(svg.find("stroke=\"#3c2878\""), std::string::npos);
+    EXPECT_NE(svg.find("<circle cx=\"400\" cy=\"400\" r=\"396\""), std::string::npos);
     EXPECT_NE(svg.find("Criterion: Odeh"), std::string::npos);
 }
 
-// The SVG of the world: the zones as filled paths, the contours as lines;
-// drawn by librsvg's converter, its pixels at the table's places carry the
-// colour of their zones.
-TEST(ZoneMapSvg, ZonesAsPathsDrawnWhereTheTablePutsThem) {
-    const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
-    ZoneMapView view;
-    view.contours = true;
-    WorkerPool pool;
+// The SVG's zones as filled paths for every zone, the contours as lines;
+// drawn by librsvg's converter, the world's and a globe's pixels carry the
+// colours of the zones the picture's own judged pixels have (where those
+// are alike two pixels around, clear of the title and the legend; the
+// graticule's lines over them take a few).
+TEST(ZoneMapSvg, ZonesAsPathsDrawnWhereThePixelsAreJudged) {
     const std::vector<ZoneStyle> zones = zoneStyles(yallopCriterion);
-    const std::string svg = zoneMapSvg(evening, view, pool, Coastline{});
-    EXPECT_EQ(svg.find("<image"), std::string::npos);
-    for (const char* key : {"A", "B", "C", "D", "E", "F", "moonSetsFirst", "conjunctionAfterSunset", "noSunset"}) {
-        const auto z = std::find_if(zones.begin(), zones.end(), [&](const ZoneStyle& s) { return s.key == key; });
-        ASSERT_NE(z, zones.end());
-        char fill[40];
-        std::snprintf(fill, sizeof fill, "fill=\"#%02x%02x%02x\"", z->colour.r, z->colour.g, z->colour.b);
-        EXPECT_NE(svg.find(std::string("<path fill-rule=\"evenodd\" ") + fill), std::string::npos) << key;
+    const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
+    WorkerPool pool;
+    ZoneMapView world;
+    world.contours = true;
+    const std::string svg = zoneMapSvg(evening, world, pool, Coastline{});
+    for (const ZoneStyle& z : zones) {
+        char fill[64];
+        std::snprintf(fill, sizeof fill, "<path fill-rule=\"evenodd\" fill=\"#%02x%02x%02x\"", z.colour.r, z.colour.g, z.colour.b);
+        EXPECT_NE(svg.find(fill), std::string::npos) << z.key;
     }
     EXPECT_NE(svg.find("stroke=\"#3c2878\""), std::string::npos);  // the contours
 
     if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
-    view.contours = false;
+    ZoneMapView globe;
+    globe.width = globe.height = 800;
+    globe.globe = std::pair{-100.0, 20.0};
+    world.contours = false;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lunovis-svg-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    {
+    for (const ZoneMapView& view : {world, globe}) {
+        SCOPED_TRACE(view.globe ? "globe" : "world");
         std::ofstream(dir / "zones.svg") << zoneMapSvg(evening, view, pool, Coastline{});
+        ASSERT_EQ(std::system(("rsvg-convert -o '" + (dir / "zones.png").string() + "' '" + (dir / "zones.svg").string() + "'").c_str()), 0);
+        const std::optional<platform::Image> image = test::readPng(dir / "zones.png");
+        ASSERT_TRUE(image.has_value());
+        ASSERT_EQ(image->width, view.width);
+        const ZoneRaster raster = judgeZoneRaster(evening, view, pool);
+        const auto zoneAt = [&](int x, int y) { return raster.zones[static_cast<std::size_t>(y * raster.width + x)]; };
+        std::size_t tried = 0, matching = 0;
+        for (int y = 130; y < view.height - 210; y += 7)
+            for (int x = 2; x < view.width - 2; x += 7) {
+                const std::uint8_t z = zoneAt(x, y);
+                bool alike = z != 255;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) alike = alike && zoneAt(x + dx, y + dy) == z;
+                if (!alike) continue;
+                ++tried;
+                const platform::Rgb c = zones[z].colour, p = test::pixel(*image, x, y);
+                matching += std::abs(c.r - p.r) + std::abs(c.g - p.g) + std::abs(c.b - p.b) <= 6;
+            }
+        EXPECT_GT(tried, 5000u);
+        EXPECT_GT(matching, tried * 95 / 100);
     }
-    ASSERT_EQ(std::system(("rsvg-convert -o '" + (dir / "zones.png").string() + "' '" + (dir / "zones.svg").string() + "'").c_str()), 0);
-    const std::optional<platform::Image> image = test::readPng(dir / "zones.png");
     std::filesystem::remove_all(dir);
-    ASSERT_TRUE(image.has_value());
-    ASSERT_EQ(image->width, view.width);
-    std::vector<TablePlace> table = tableOf(evening, MapGrid{-42.5, 57.5, -162.5, 177.5, 5});
-    std::erase_if(table, [](const TablePlace& t) { return t.latitude == -2.5; });  // the legend's and title's rows aside
-    std::size_t matching = 0;
-    for (const TablePlace& t : table) {
-        const platform::Rgb pixel = test::pixel(*image, static_cast<int>((t.longitude + 180) / 360 * view.width),
-                                                static_cast<int>((90 - t.latitude) / 180 * view.height));
-        for (const ZoneStyle& z : zones)
-            if (z.key == t.zone && std::abs(z.colour.r - pixel.r) + std::abs(z.colour.g - pixel.g) + std::abs(z.colour.b - pixel.b) <= 6)
-                ++matching;
-    }
-    EXPECT_GT(matching, table.size() * 97 / 100);
 }
 
 }  // namespace
