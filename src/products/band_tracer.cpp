@@ -16,10 +16,12 @@ constexpr double edgeMargin = 0.001;
 // The kinds of points: the grid's places, the crossings of its west-east
 // and south-north edges, and the meeting points inside its cells.
 constexpr unsigned placeKind = 0, rowEdgeKind = 1, columnEdgeKind = 2, meetingKind = 3;
-// The crossings of an edge, or the meeting points of a cell; an edge
-// across more bands than that (a jump of the quantity, at the date line)
-// has no contours.
+// The crossings of an edge, or the meeting points of a cell.
 constexpr unsigned indicesPerPoint = 1024;
+// A cell whose corners lie more levels apart than this is a jump of the
+// quantity (the two evenings either side of the date line), not a slope:
+// no contours there.
+constexpr int contourLevelsAcross = 10;
 constexpr std::uint64_t bandsPerPoint = 4096;
 
 // Whether b lies on the straight line from a to c and may be left out: not
@@ -89,7 +91,8 @@ void BandTracer::crossings(const BandedPlace& a, const BandedPlace& b, OutlinePo
         at(std::isnan(ma) || std::isnan(mb) || ma == mb ? 0.5 : ma / (ma - mb), 0, b.band);
         return;
     }
-    // Each limit between the two bands where the quantity crosses it.
+    // Each limit between the two bands where the quantity crosses it (room
+    // for that many, which the zones never need and the contours skip).
     if (std::abs(b.band - a.band) >= static_cast<int>(indicesPerPoint)) return;
     const int direction = b.band > a.band ? 1 : -1;
     unsigned index = 0;
@@ -244,7 +247,7 @@ void BandTracer::cell(std::size_t j, std::span<const Crossing> west, std::span<c
     }
     if (mode_ == Mode::contours) {
         const auto [low, high] = std::minmax({corner[0]->band, corner[1]->band, corner[2]->band, corner[3]->band});
-        if (!allQuantities || high - low >= static_cast<int>(indicesPerPoint)) return;
+        if (!allQuantities || high - low > contourLevelsAcross) return;
     }
 
     // The points where the border of the cell changes band, counter-clockwise,

@@ -60,6 +60,48 @@ std::optional<double> mapQuantity(Criterion criterion, const MapPlace& place) {
 }
 double contourStep(Criterion criterion) { return criterion == odehCriterion ? 1 : 0.1; }
 
+// The limits of the zones on the criterion's quantity.
+BandLimits zoneLimits(Criterion criterion) {
+    if (criterion == yallopCriterion) return {{boundary::yallopQLimits.begin(), boundary::yallopQLimits.end()}, 0};
+    if (criterion == odehCriterion) return {{boundary::odehZoneLimits.begin(), boundary::odehZoneLimits.end()}, 0};
+    return {};
+}
+
+constexpr double nothing = std::numeric_limits<double>::quiet_NaN();
+
+// The causes' zones are told apart from the others by the sign of the
+// Moon's age at sunset (the conjunction) and of the lag, or of the Moon's
+// altitude at sunset where there is no lag (the Moon sets first): their
+// boundaries lie where those cross zero.  The Sun that does not set has
+// none.  zoneStyles ends with the zones of the three causes; beyond them
+// the band of the points off a globe, whose boundary is its limb.
+constexpr std::size_t ageMeasure = 0, settingMeasure = 1, limbMeasure = 2;
+BandMeasure causeMeasure(std::size_t zoneCount) {
+    const int setsFirst = static_cast<int>(zoneCount) - 3, conjunction = setsFirst + 1, noSunset = setsFirst + 2,
+              offTheGlobe = setsFirst + 3;
+    return [=](int a, int b) {
+        if (a == offTheGlobe || b == offTheGlobe) return static_cast<int>(limbMeasure);
+        if (a == noSunset || b == noSunset) return -1;
+        if (a == conjunction || b == conjunction) return static_cast<int>(ageMeasure);
+        if (a == setsFirst || b == setsFirst) return static_cast<int>(settingMeasure);
+        return -1;
+    };
+}
+
+// A judged place as the zones' tracer sees it: its zone, the quantity
+// where it agrees with the zone, and the causes' measures.
+BandedPlace zoneBand(Criterion criterion, const BandLimits& limits, const MapPlace& p) {
+    const int zone = static_cast<int>(zoneOf(criterion, p));
+    const std::optional<double> q = mapQuantity(criterion, p);
+    BandedPlace b{zone, q && limits.holds(zone, *q) ? *q : nothing};
+    if (p.sunSets) {
+        b.measures[ageMeasure] = p.ageHours;
+        b.measures[settingMeasure] = p.lagMinutes.value_or(p.quantities.moonAltitude);
+    }
+    return b;
+}
+
+
 std::size_t visibleZones(Criterion criterion) {
     if (criterion == yallopCriterion) return 4;
     if (criterion == odehCriterion) return 3;
@@ -389,14 +431,15 @@ ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& 
     raster.quantity.assign(size, std::nanf(""));
     const Projection projection(view);
     const Criterion criterion = evening.criterion();
+    const BandLimits limits = zoneLimits(criterion);
     pool.run(static_cast<std::size_t>(view.height), [&](std::size_t row) {
         for (int x = 0; x < view.width; ++x) {
             double latitude = 0, longitude = 0;
             if (!projection.place(x + 0.5, static_cast<double>(row) + 0.5, latitude, longitude)) continue;
-            const MapPlace p = evening.judge(latitude, longitude);
             const std::size_t i = row * static_cast<std::size_t>(view.width) + static_cast<std::size_t>(x);
-            raster.zones[i] = static_cast<std::uint8_t>(zoneOf(criterion, p));
-            if (const std::optional<double> q = mapQuantity(criterion, p)) raster.quantity[i] = static_cast<float>(*q);
+            const BandedPlace band = zoneBand(criterion, limits, evening.judge(latitude, longitude));
+            raster.zones[i] = static_cast<std::uint8_t>(band.band);
+            if (!std::isnan(band.quantity)) raster.quantity[i] = static_cast<float>(band.quantity);
         }
     });
     return raster;
@@ -469,47 +512,6 @@ Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, con
 }
 
 namespace {
-
-// The limits of the zones on the criterion's quantity, and the contours'.
-BandLimits zoneLimits(Criterion criterion) {
-    if (criterion == yallopCriterion) return {{boundary::yallopQLimits.begin(), boundary::yallopQLimits.end()}, 0};
-    if (criterion == odehCriterion) return {{boundary::odehZoneLimits.begin(), boundary::odehZoneLimits.end()}, 0};
-    return {};
-}
-
-constexpr double nothing = std::numeric_limits<double>::quiet_NaN();
-
-// The causes' zones are told apart from the others by the sign of the
-// Moon's age at sunset (the conjunction) and of the lag, or of the Moon's
-// altitude at sunset where there is no lag (the Moon sets first): their
-// boundaries lie where those cross zero.  The Sun that does not set has
-// none.  zoneStyles ends with the zones of the three causes; beyond them
-// the band of the points off a globe, whose boundary is its limb.
-constexpr std::size_t ageMeasure = 0, settingMeasure = 1, limbMeasure = 2;
-BandMeasure causeMeasure(std::size_t zoneCount) {
-    const int setsFirst = static_cast<int>(zoneCount) - 3, conjunction = setsFirst + 1, noSunset = setsFirst + 2,
-              offTheGlobe = setsFirst + 3;
-    return [=](int a, int b) {
-        if (a == offTheGlobe || b == offTheGlobe) return static_cast<int>(limbMeasure);
-        if (a == noSunset || b == noSunset) return -1;
-        if (a == conjunction || b == conjunction) return static_cast<int>(ageMeasure);
-        if (a == setsFirst || b == setsFirst) return static_cast<int>(settingMeasure);
-        return -1;
-    };
-}
-
-// A judged place as the zones' tracer sees it: its zone, the quantity
-// where it agrees with the zone, and the causes' measures.
-BandedPlace zoneBand(Criterion criterion, const BandLimits& limits, const MapPlace& p) {
-    const int zone = static_cast<int>(zoneOf(criterion, p));
-    const std::optional<double> q = mapQuantity(criterion, p);
-    BandedPlace b{zone, q && limits.holds(zone, *q) ? *q : nothing};
-    if (p.sunSets) {
-        b.measures[ageMeasure] = p.ageHours;
-        b.measures[settingMeasure] = p.lagMinutes.value_or(p.quantities.moonAltitude);
-    }
-    return b;
-}
 
 double signedArea(const OutlineRing& ring) {
     double area = 0;
@@ -709,10 +711,8 @@ PictureOutlines tracePicture(const VisibilityEvening& evening, const ZoneMapView
                     z = {static_cast<int>(zoneCount), nothing};
                     c = {0, nothing};
                 } else {
-                    const MapPlace p = evening.judge(latitude, longitude);
-                    z = zoneBand(criterion, limits, p);
-                    const std::optional<double> q = mapQuantity(criterion, p);
-                    c = {q ? levels.bandOf(*q) : 0, q.value_or(nothing)};
+                    z = zoneBand(criterion, limits, evening.judge(latitude, longitude));
+                    c = {std::isnan(z.quantity) ? 0 : levels.bandOf(z.quantity), z.quantity};
                 }
                 z.measures[limbMeasure] = projection.fromLimb(xs[k], ys[first + i]);
             }
