@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace lunovis {
 
@@ -15,7 +16,10 @@ constexpr double edgeMargin = 0.001;
 // The kinds of points: the grid's places, the crossings of its west-east
 // and south-north edges, and the meeting points inside its cells.
 constexpr unsigned placeKind = 0, rowEdgeKind = 1, columnEdgeKind = 2, meetingKind = 3;
-constexpr unsigned indicesPerPoint = 32;  // crossings of an edge, or meeting points of a cell
+// The crossings of an edge, or the meeting points of a cell; an edge
+// across more bands than that (a jump of the quantity, at the date line)
+// has no contours.
+constexpr unsigned indicesPerPoint = 1024;
 constexpr std::uint64_t bandsPerPoint = 4096;
 
 // Whether b lies on the straight line from a to c and may be left out: not
@@ -70,7 +74,6 @@ std::uint64_t BandTracer::key(std::size_t row, std::size_t column, unsigned kind
 void BandTracer::crossings(const BandedPlace& a, const BandedPlace& b, OutlinePoint pa, OutlinePoint pb,
                            std::uint64_t base, std::vector<Crossing>& out) const {
     out.clear();
-    if (a.band == b.band) return;
     double last = 0;
     const auto at = [&](double t, unsigned index, int after) {
         // Kept off the ends, and after the crossing before it.
@@ -87,6 +90,7 @@ void BandTracer::crossings(const BandedPlace& a, const BandedPlace& b, OutlinePo
         return;
     }
     // Each limit between the two bands where the quantity crosses it.
+    if (std::abs(b.band - a.band) >= static_cast<int>(indicesPerPoint)) return;
     const int direction = b.band > a.band ? 1 : -1;
     unsigned index = 0;
     for (int band = a.band; band != b.band; band += direction) {
@@ -182,8 +186,11 @@ void BandTracer::addRow(double y, std::span<const BandedPlace> row) {
     if (columns < 2 || row.size() != columns) return;
     above_.assign(row.begin(), row.end());
     aboveEdges_.resize(columns - 1);
-    for (std::size_t j = 0; j + 1 < columns; ++j)
-        crossings(row[j], row[j + 1], {xs_[j], y}, {xs_[j + 1], y}, key(rows_, j, rowEdgeKind), aboveEdges_[j]);
+    for (std::size_t j = 0; j + 1 < columns; ++j) {
+        aboveEdges_[j].clear();
+        if (row[j].band != row[j + 1].band)
+            crossings(row[j], row[j + 1], {xs_[j], y}, {xs_[j + 1], y}, key(rows_, j, rowEdgeKind), aboveEdges_[j]);
+    }
     const auto place = [&](std::size_t r, std::size_t j, double py) { return Point{key(r, j, placeKind), {xs_[j], py}}; };
     if (rows_ == 0) {
         if (mode_ == Mode::zones)
@@ -193,12 +200,15 @@ void BandTracer::addRow(double y, std::span<const BandedPlace> row) {
         // The cells between the row below and this one, west to east.
         const std::size_t i = rows_ - 1;
         std::vector<Crossing> west, east;
-        crossings(below_[0], above_[0], {xs_[0], lastY_}, {xs_[0], y}, key(i, 0, columnEdgeKind), west);
+        if (below_[0].band != above_[0].band)
+            crossings(below_[0], above_[0], {xs_[0], lastY_}, {xs_[0], y}, key(i, 0, columnEdgeKind), west);
         if (mode_ == Mode::zones)
             border(place(i + 1, 0, y), place(i, 0, lastY_), above_[0].band, below_[0].band, west, true);
         for (std::size_t j = 0; j + 1 < columns; ++j) {
-            crossings(below_[j + 1], above_[j + 1], {xs_[j + 1], lastY_}, {xs_[j + 1], y},
-                      key(i, j + 1, columnEdgeKind), east);
+            east.clear();
+            if (below_[j + 1].band != above_[j + 1].band)
+                crossings(below_[j + 1], above_[j + 1], {xs_[j + 1], lastY_}, {xs_[j + 1], y},
+                          key(i, j + 1, columnEdgeKind), east);
             cell(j, west, east);
             std::swap(west, east);
         }
@@ -232,7 +242,10 @@ void BandTracer::cell(std::size_t j, std::span<const Crossing> west, std::span<c
         allQuantities = allQuantities && !std::isnan(c->quantity);
         sum += c->quantity;
     }
-    if (mode_ == Mode::contours && !allQuantities) return;
+    if (mode_ == Mode::contours) {
+        const auto [low, high] = std::minmax({corner[0]->band, corner[1]->band, corner[2]->band, corner[3]->band});
+        if (!allQuantities || high - low >= static_cast<int>(indicesPerPoint)) return;
+    }
 
     // The points where the border of the cell changes band, counter-clockwise,
     // each with the band beyond it.

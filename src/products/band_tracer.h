@@ -99,7 +99,8 @@ public:
     };
 
 private:
-    // The crossings of the edge from a to b (west to east, south to north).
+    // The crossings of the edge from a to b (west to east, south to north),
+    // places of different bands.
     void crossings(const BandedPlace& a, const BandedPlace& b, OutlinePoint pa, OutlinePoint pb, std::uint64_t key,
                    std::vector<Crossing>& out) const;
     std::uint64_t key(std::size_t row, std::size_t column, unsigned kind, unsigned index = 0) const;

@@ -50,6 +50,8 @@ std::vector<ZoneStyle> belowZones(Criterion criterion) {
     if (criterion == odehCriterion) return {{"D", 0, "D: Not visible even with optical aid", belowColour}};
     return {{"N", 0, "Not visible by the criterion", belowColour}};
 }
+// Their number (belowZones(criterion).size()), for zoneOf, place by place.
+std::size_t belowZoneCount(Criterion criterion) { return criterion == yallopCriterion ? 2 : 1; }
 
 // The quantity the zones and contours follow: Yallop's q, Odeh's V (none
 // for the other criteria), and the contours' spacing.
@@ -359,7 +361,7 @@ std::vector<ZoneStyle> zoneStyles(Criterion criterion, bool morning) {
 
 std::size_t zoneOf(Criterion criterion, const MapPlace& place) {
     const std::size_t visible = visibleZones(criterion);
-    const std::size_t below = visible + belowZones(criterion).size();
+    const std::size_t below = visible + belowZoneCount(criterion);
     if (place.cause == NotVisibleCause::none) return std::min<std::size_t>(place.visibility, visible) - 1;
     for (std::size_t k = 0; k < causes.size(); ++k)
         if (place.cause == causes[k]) return below + k;
@@ -770,7 +772,7 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"");
     const Lettering lettering = letteringOf(view);
     const int scale = lettering.scale;
-    const std::string font = "font-family=\"sans-serif\" font-size=\"" + std::to_string((lettering.glyph - 2) * scale) + "\"";
+    const std::string font = "xml:space=\"preserve\" font-family=\"sans-serif\" font-size=\"" + std::to_string((lettering.glyph - 2) * scale) + "\"";
     const std::vector<std::string> title = zoneMapTitle(evening);
     svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(view.width * 3 / 5) + "\" height=\"" +
            std::to_string(static_cast<int>(title.size()) * lettering.line() + 8 * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";

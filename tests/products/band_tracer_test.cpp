@@ -185,5 +185,15 @@ TEST(BandTracer, ContoursOnTheirLevels) {
     EXPECT_EQ(levels, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
+// A jump of the quantity across more levels than an edge can hold (the
+// two evenings either side of the date line) is left without contours.
+TEST(BandTracer, NoContoursAcrossAJump) {
+    const std::vector<BandedPlace> row = {{0, 0.5}, {1, 1.5}, {5000, 5000.5}};
+    const BandTracer tracer = traced({row, row}, BandLimits{{}, 1}, BandTracer::Mode::contours);
+    const auto lines = tracer.openLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().first, 1);
+}
+
 }  // namespace
 }  // namespace lunovis
