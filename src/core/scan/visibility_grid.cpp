@@ -65,6 +65,11 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     p.quantities = sighting.quantities;
     p.sunsetUt = horizonEventUt(e, verdict.sunset);
     p.ageHours = moonAgeAt(e, p.sunsetUt) * 24;
+    // A new crescent follows the conjunction (an old one precedes it): where
+    // the criterion alone would pass a Moon on the other side of it, the
+    // place is not visible, its cause the conjunction, as the summary's
+    // verdict says "Moon not new" (the polar evenings near an equinox).
+    if (e.morning ? p.ageHours > 0 : p.ageHours < 0) p.visibility = 0;
     if (verdict.yallopQ && hasYallopQ(*verdict.yallopQ)) p.yallopQ = double(*verdict.yallopQ);
     p.odehV = verdict.odehV;
     p.arcv = verdict.arcv;

@@ -202,6 +202,14 @@ TEST(VisibilityGrid, ZoneLettersAndCauses) {
     const MapPlace pacific = evening.judge(-10, -170);
     EXPECT_EQ(pacific.cause, NotVisibleCause::none);
     EXPECT_GT(pacific.visibility, 0);
+    // Near the south pole the sunset found comes 18.7 hours before the
+    // conjunction, where Yallop's q alone (-0.206) would give D: no new
+    // crescent before the conjunction, whatever the criterion says.
+    const MapPlace polar = evening.judge(-85.5, 142.5);
+    EXPECT_NEAR(polar.ageHours, -18.69, 0.01);
+    EXPECT_GT(*polar.yallopQ, boundary::yallopQLimits[3]);
+    EXPECT_EQ(polar.visibility, 0);
+    EXPECT_EQ(polar.cause, NotVisibleCause::conjunctionAfterSunset);
 }
 
 }  // namespace

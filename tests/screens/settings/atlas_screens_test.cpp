@@ -31,7 +31,7 @@ Bytes fileBytes() { return platform::readWholeFile(atlasFileName).value_or(Bytes
 // Towns "T01", "T02", ... stored last first, so that the view must sort them.
 std::vector<TownRecord> numberedTowns(int n) {
     std::vector<TownRecord> towns;
-    char name[8];
+    char name[16];
     for (int i = n; i >= 1; --i) {
         std::snprintf(name, sizeof name, "T%02d", i);
         towns.push_back(town(name));
