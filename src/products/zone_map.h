@@ -61,7 +61,7 @@ std::optional<Coastline> readCoastline(const std::filesystem::path& path);
 struct ZoneRaster {
     int width = 0, height = 0;
     std::vector<std::uint8_t> zones;  // index in zoneStyles; 255 outside the globe
-    std::vector<float> quantity;      // q or V for the contours; NaN where there is none
+    std::vector<float> quantity;      // q or V for the contours; NaN where there is none or the zone is a cause's
 };
 ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool);
 
