@@ -575,12 +575,14 @@ const Command mapCommand{
     "criterion (a number of the preferences or odeh), as the scan judges a\n"
     "place (the zone of its longitude, at sea level), and prints how many\n"
     "places fall in each class.  --png and --svg draw the zone map: each class\n"
-    "its own colour, the causes of no sighting shaded apart, judged at every\n"
-    "pixel, with coastlines, graticule, title and legend.  --geojson writes the\n"
-    "zones of the grid, --csv every place with its class, zone letter, cause,\n"
-    "the Moon's age, sunset and best time (UT) and the quantities the\n"
-    "criterion is judged on (degrees; minutes of arc for the semi-diameter and\n"
-    "the width; minutes of time for the lag).",
+    "its own colour, the causes of no sighting shaded apart (the PNG judged at\n"
+    "every pixel, the SVG's zones smooth paths traced every two pixels), with\n"
+    "coastlines, graticule, title and legend.  --geojson writes the zones of\n"
+    "the grid as polygons whose boundaries lie where q or V crosses the zone's\n"
+    "limit between the places, --csv every place with its class, zone\n"
+    "letter, cause, the Moon's age, sunset and best time (UT) and the\n"
+    "quantities the criterion is judged on (degrees; minutes of arc for the\n"
+    "semi-diameter and the width; minutes of time for the lag).",
     {mapOptions, threadOptions, dateOptions, criterionOptions, positionOptions, outputOptions, dataOptions},
     runMap,
 };
