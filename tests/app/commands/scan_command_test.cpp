@@ -245,18 +245,22 @@ TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
     EXPECT_NE(out.out.find("\"placesByClass\":{\"N\":288,"), std::string::npos) << out.out;
 }
 
-TEST(MapCommand, TheSameTableAndPictureOnOneThread) {
+TEST(MapCommand, TheSameTableZonesAndPicturesOnOneThread) {
     test::ScratchDirectory dir;
     const std::vector<std::string> words = {"map", "--date", "2024-03-11", "--criterion", "12", "--resolution", "2",
-                                            "--csv", "all.csv", "--png", "all.png", "--size", "640x320"};
+                                            "--csv", "all.csv", "--png", "all.png", "--size", "640x320",
+                                            "--geojson", "all.geojson", "--svg", "all.svg", "--contours"};
     ASSERT_EQ(run(words).status, 0);
     std::vector<std::string> one = words;
     one[8] = "one.csv";
     one[10] = "one.png";
+    one[14] = "one.geojson";
+    one[16] = "one.svg";
     one.push_back("--threads=1");
     ASSERT_EQ(run(one).status, 0);
-    EXPECT_EQ(platform::readWholeFile("one.csv"), platform::readWholeFile("all.csv"));
-    EXPECT_EQ(platform::readWholeFile("one.png"), platform::readWholeFile("all.png"));
+    for (const char* kind : {"csv", "png", "geojson", "svg"})
+        EXPECT_EQ(platform::readWholeFile(std::string("one.") + kind), platform::readWholeFile(std::string("all.") + kind))
+            << kind;
     const auto image = test::readPng("all.png");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 640);
