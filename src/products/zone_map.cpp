@@ -650,7 +650,11 @@ std::string ZoneOutlines::geoJson() const {
                 // Rounded, without the points that rounding makes repeat.
                 std::vector<std::string> points;
                 for (const OutlinePoint& p : ring) {
-                    std::string point = "[" + decimal(p.x, 6) + "," + decimal(p.y, 6) + "]";
+                    std::string point = decimal(p.x, 6);
+                    point.insert(0, 1, '[');
+                    point += ',';
+                    point += decimal(p.y, 6);
+                    point += ']';
                     if (points.empty() || points.back() != point) points.push_back(std::move(point));
                 }
                 while (points.size() > 1 && points.back() == points.front()) points.pop_back();

@@ -327,11 +327,11 @@ void writeTextFile(const std::string& path, std::string_view text) {
 // A file name of one of several evenings: the date before the extension
 // ("zones.png" becomes "zones-2024-03-10.png").
 std::string datedFileName(const std::string& name, double dayNumber) {
-    const CalendarDate date = dayNumberToDate(dayNumber);
-    const std::string stamp = "-" + isoDate(date);
-    const std::filesystem::path path(name);
-    const std::string extension = path.extension().string();
-    return name.substr(0, name.size() - extension.size()) + stamp + extension;
+    const std::string extension = std::filesystem::path(name).extension().string();
+    std::string dated = name.substr(0, name.size() - extension.size());
+    dated += '-';
+    dated += isoDate(dayNumberToDate(dayNumber));
+    return dated + extension;
 }
 
 // Images one under the other, the first at the top.
