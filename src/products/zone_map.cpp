@@ -445,6 +445,34 @@ ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& 
     return raster;
 }
 
+namespace {
+
+// Where the graticule's labels go, the top left corner of each text:
+// meridians below the line where it crosses the equator (or the middle of
+// the region), parallels above the line at the left edge.
+struct GraticuleLabel {
+    int x = 0, y = 0;
+    std::string text;
+};
+std::vector<GraticuleLabel> graticuleLabels(const ZoneMapView& view, const Projection& projection,
+                                            const std::vector<GraticuleLine>& lines, const Lettering& lettering) {
+    const int scale = lettering.scale, glyph = lettering.glyph;
+    const double labelLatitude = projection.globe() ? 0 : (view.region.north + view.region.south) / 2;
+    std::vector<GraticuleLabel> labels;
+    for (const GraticuleLine& g : lines) {
+        double x = 0, y = 0;
+        const auto& [lon, lat] = g.points.front();
+        const bool seen = g.meridian ? projection.point(labelLatitude, lon, x, y)
+                                     : projection.point(lat, projection.globe() ? view.globe->first : view.region.west, x, y);
+        if (!seen) continue;
+        const int top = g.meridian ? static_cast<int>(y) + 2 * scale : static_cast<int>(y) - (glyph + 1) * scale;
+        labels.push_back({static_cast<int>(x) + 2 * scale, top, g.label});
+    }
+    return labels;
+}
+
+}  // namespace
+
 Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
                   const Coastline& coastline) {
     const Criterion criterion = evening.criterion();
@@ -474,21 +502,9 @@ Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, con
             line(image, x0, y0, x1, y1, coastColour, coastThickness);
         });
 
-    // The graticule's labels: meridians along the equator (or the middle
-    // of the region), parallels at the left edge.
-    const double labelLatitude = projection.globe() ? 0 : (view.region.north + view.region.south) / 2;
-    for (const GraticuleLine& g : lines) {
-        double x = 0, y = 0;
-        const auto& [lon, lat] = g.points.front();
-        const bool seen = g.meridian ? projection.point(labelLatitude, lon, x, y)
-                                     : projection.point(lat, projection.globe() ? view.globe->first : view.region.west, x, y);
-        if (!seen) continue;
-        // Meridians labelled below the line, parallels above it.
-        const int w = textWidth(g.label, lettering);
-        const int tx = static_cast<int>(x) + 2 * scale;
-        const int ty = g.meridian ? static_cast<int>(y) + 2 * scale : static_cast<int>(y) - (glyph + 1) * scale;
-        box(image, tx - scale, ty, tx + w + scale, ty + glyph * scale, boxColour, 0.6);
-        text(image, tx, ty, g.label, lettering, gridColour);
+    for (const GraticuleLabel& g : graticuleLabels(view, projection, lines, lettering)) {
+        box(image, g.x - scale, g.y, g.x + textWidth(g.text, lettering) + scale, g.y + glyph * scale, boxColour, 0.6);
+        text(image, g.x, g.y, g.text, lettering, gridColour);
     }
 
     // The title block at the top, the legend at the bottom.
@@ -559,8 +575,10 @@ std::vector<double> ZoneOutlines::traceColumns() {
     const std::size_t columns = grid_.columns();
     if (columns == 0) return {};
     const double half = grid_.step / 2, west = grid_.longitude(0), east = grid_.longitude(columns - 1);
-    // Around the world the first column closes the last cell again at 180;
-    // else the border lies half a step beyond the first and last columns.
+    // Around the world the last cell is closed at 180 by the last column
+    // again: the first column's places lie across the date line, on the
+    // other evening, so no boundary is drawn toward them; else the border
+    // lies half a step beyond the first and last columns.
     const bool aroundTheWorld = std::fabs(grid_.longitude(columns) - (grid_.west + 360)) < 1e-6;
     if (!aroundTheWorld && std::max(-180.0, west - half) < west) {
         longitudes_.push_back(std::max(-180.0, west - half));
@@ -572,7 +590,7 @@ std::vector<double> ZoneOutlines::traceColumns() {
     }
     if (aroundTheWorld) {
         longitudes_.push_back(west + 360);
-        columnOf_.push_back(0);
+        columnOf_.push_back(columns - 1);
     } else if (std::min(180.0, east + half) > east) {
         longitudes_.push_back(std::min(180.0, east + half));
         columnOf_.push_back(columns - 1);
@@ -784,11 +802,19 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
         });
         if (!d.empty()) svg += "<path d=\"" + d + "\" " + style + "/>\n";
     };
-    for (const GraticuleLine& g : graticule(view)) path(g.points, "fill=\"none\" stroke=\"#5a5a6e\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
+    const std::vector<GraticuleLine> lines = graticule(view);
+    for (const GraticuleLine& g : lines) path(g.points, "fill=\"none\" stroke=\"#5a5a6e\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"");
     const Lettering lettering = letteringOf(view);
     const int scale = lettering.scale;
     const std::string font = "xml:space=\"preserve\" font-family=\"sans-serif\" font-size=\"" + std::to_string((lettering.glyph - 2) * scale) + "\"";
+    for (const GraticuleLabel& g : graticuleLabels(view, projection, lines, lettering)) {
+        svg += "<rect x=\"" + std::to_string(g.x - scale) + "\" y=\"" + std::to_string(g.y) + "\" width=\"" +
+               std::to_string(textWidth(g.text, lettering) + 2 * scale) + "\" height=\"" +
+               std::to_string(lettering.glyph * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.6\"/>\n";
+        svg += "<text x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y + (lettering.glyph - 3) * scale) +
+               "\" fill=\"#5a5a6e\" " + font + ">" + xmlText(g.text) + "</text>\n";
+    }
     const std::vector<std::string> title = zoneMapTitle(evening);
     svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(view.width * 3 / 5) + "\" height=\"" +
            std::to_string(static_cast<int>(title.size()) * lettering.line() + 8 * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";

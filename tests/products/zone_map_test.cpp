@@ -229,21 +229,18 @@ TEST(ZoneGeoJson, ValidPolygonsAroundThePlacesOfTheirZones) {
 
 // The evening of 2024-03-10 under Yallop in zones: A over the Pacific from
 // the date line to about 162 W, D to about 72 W, nothing seen east of 20 W
-// (save the sliver between 179.75 E and the date line, whose places are
-// those of 180 W); the evening before the conjunction of 2023-03-21 has
-// no zone where the crescent is seen.  (Within 80 degrees of the equator:
-// beyond, near the equinox, the Sun sets about midnight, before the
-// conjunction, and the criterion's formula still gives a class.)
+// (the zones end at the date line: its eastern side is the other evening);
+// the evening before the conjunction of 2023-03-21 has no zone where the
+// crescent is seen.
 TEST(ZoneGeoJson, TheEveningsOfTheIssueInZones) {
     WorkerPool pool;
-    const MapGrid world{-80, 80, -180, 180, 0.25};
+    const MapGrid world{-90, 90, -180, 180, 0.25};
     const std::vector<Zone> march2024 = zonesOf(zoneGeoJson(eveningOf(2024, 3, 10, yallopCriterion), world, pool));
     double eastOfA = -180, eastOfD = -180;
     std::size_t seenEastOf20W = 0;
     for (const Zone& z : march2024)
         for (const auto& polygon : z.polygons)
             for (const auto& point : polygon.front()) {
-                if (point[0] >= 179.75) continue;
                 if (z.key == "A" && std::fabs(point[1]) < 60) eastOfA = std::max(eastOfA, point[0]);
                 if (z.key == "D") eastOfD = std::max(eastOfD, point[0]);
                 seenEastOf20W += z.visibility > 0 && point[0] > -20;
@@ -406,7 +403,8 @@ TEST(ZoneMapPicture, GlobeAndContours) {
 // drawn by librsvg's converter, the world's and a globe's pixels carry the
 // colours of the zones the picture's own judged pixels have (where those
 // are alike two pixels around, clear of the title and the legend; the
-// graticule's lines over them take a few).
+// graticule's lines and the boxes of its labels over them take some 7 in
+// a hundred).
 TEST(ZoneMapSvg, ZonesAsPathsDrawnWhereThePixelsAreJudged) {
     const std::vector<ZoneStyle> zones = zoneStyles(yallopCriterion);
     const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
@@ -420,6 +418,9 @@ TEST(ZoneMapSvg, ZonesAsPathsDrawnWhereThePixelsAreJudged) {
         EXPECT_NE(svg.find(fill), std::string::npos) << z.key;
     }
     EXPECT_NE(svg.find("stroke=\"#3c2878\""), std::string::npos);  // the contours
+    // The graticule labelled as the PNG's is.
+    for (const char* label : {">180&#176;W<", ">150&#176;E<", ">0&#176;<", ">60&#176;N<", ">45&#176;S<"})
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
 
     if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
     ZoneMapView globe;
@@ -450,7 +451,7 @@ TEST(ZoneMapSvg, ZonesAsPathsDrawnWhereThePixelsAreJudged) {
                 matching += std::abs(c.r - p.r) + std::abs(c.g - p.g) + std::abs(c.b - p.b) <= 6;
             }
         EXPECT_GT(tried, 5000u);
-        EXPECT_GT(matching, tried * 95 / 100);
+        EXPECT_GT(matching, tried * 90 / 100);
     }
     std::filesystem::remove_all(dir);
 }
