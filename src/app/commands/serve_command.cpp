@@ -162,8 +162,10 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory) {
         Gazetteer::read(platform::resolveDataFile(dataDirectory, gazetteerFileName)).value_or(Gazetteer("")));
     backend.places = [gazetteer](const std::string& text, int limit) {
         std::string json = "[";
-        for (const GazetteerPlace* place : gazetteer->search(text, static_cast<std::size_t>(limit)))
-            json += (json.size() > 1 ? "," : "") + gazetteerPlaceJson(*place);
+        for (const GazetteerPlace* place : gazetteer->search(text, static_cast<std::size_t>(limit))) {
+            if (json.size() > 1) json += ',';
+            json += gazetteerPlaceJson(*place);
+        }
         return json + "]";
     };
     backend.nearestZone = [gazetteer](double latitude, double longitude) -> std::optional<std::string> {

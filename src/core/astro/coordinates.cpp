@@ -170,7 +170,13 @@ EquatorialPoint rotateToEquator(double sinObliquity, double cosObliquity, double
 EquatorialPosition eclipticToEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
                                         double lambda, double beta, double universalTime, EquatorialMode mode,
                                         double parallax) {
-    const EquatorialPoint point = rotateToEquator(frame.sinObliquity, frame.cosObliquity, lambda, beta);
+    return equatorialOf(rotateToEquator(frame.sinObliquity, frame.cosObliquity, lambda, beta), frame, place, settings,
+                        universalTime, mode, parallax);
+}
+
+EquatorialPosition equatorialOf(const EquatorialPoint& point, const DateFrame& frame, const Place& place,
+                                const PositionSettings& settings, double universalTime, EquatorialMode mode,
+                                double parallax) {
     double alpha = point.rightAscension;
     EquatorialPosition result;
     result.rightAscension = result.geocentricRightAscension = alpha;

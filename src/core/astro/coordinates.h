@@ -147,6 +147,10 @@ struct EquatorialPosition {
 EquatorialPosition eclipticToEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
                                         double lambda, double beta, double universalTime, EquatorialMode mode,
                                         double parallax);
+// The same from the geocentric place on the equator of frame's date.
+EquatorialPosition equatorialOf(const EquatorialPoint& point, const DateFrame& frame, const Place& place,
+                                const PositionSettings& settings, double universalTime, EquatorialMode mode,
+                                double parallax);
 
 // The latitude the altitude formulas use: exactly +-90 becomes
 // +-89.99999989999924.  equatorialToHorizontal works at it and leaves the

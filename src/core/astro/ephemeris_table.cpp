@@ -33,6 +33,43 @@ EphemerisTable::EphemerisTable(double dayNumber) : dayNumber_(dayNumber) {
         sunRadius_.push_back(sun.radiusVector);
     }
     for (std::size_t k = 0; k < frames_.size(); ++k) frames_[k] = dateFrame(dayNumber + static_cast<double>(k) - 1);
+    // The places on the equator as the conversions make them from the
+    // longitudes and latitudes at the nodes.
+    const auto append = [](EquatorNodes& nodes, const EquatorialPoint& point) {
+        appendUnwrapped(nodes.rightAscension, point.rightAscension);
+        nodes.declination.push_back(point.declination);
+        nodes.sinDeclination.push_back(std::sin(point.declination));
+        nodes.cosDeclination.push_back(std::cos(point.declination));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < frames_.size(); ++k) {
+            const DateFrame& f = frames_[k];
+            const double lambda = sunApparentLongitude(reduceRadians(sunLongitude_[i]), f);
+            append(sunEquator_[k], rotateToEquator(f.sinObliquity, f.cosObliquity, lambda, 0));
+        }
+        const DateFrame& f = frames_[1];
+        const double lambda = reduceRadians(moonLongitude_[i]) + f.nutation.longitude * radiansPerDegree;
+        append(moonEquator_, rotateToEquator(f.sinObliquity, f.cosObliquity, lambda, moonLatitude_[i]));
+    }
+}
+
+EquatorPlace EphemerisTable::equatorAt(const EquatorNodes& nodes, const Stencil& s) {
+    // Into the range rotateToEquator gives, [-pi/2, 3 pi/2).
+    double alpha = at(nodes.rightAscension, s);
+    while (alpha < -turn / 4) alpha += turn;
+    while (alpha >= 3 * turn / 4) alpha -= turn;
+    return {alpha, at(nodes.declination, s), at(nodes.sinDeclination, s), at(nodes.cosDeclination, s)};
+}
+
+std::optional<EquatorPlace> EphemerisTable::sunEquator(double d, double hours) const {
+    const double k = d - dayNumber_ + 1;
+    if (!(k == 0 || k == 1 || k == 2) || !covers(d, hours)) return std::nullopt;
+    return equatorAt(sunEquator_[static_cast<std::size_t>(k)], stencil(d, hours));
+}
+
+std::optional<EquatorPlace> EphemerisTable::moonEquator(double d, double hours) const {
+    if (!(d == dayNumber_) || !covers(d, hours)) return std::nullopt;
+    return equatorAt(moonEquator_, stencil(d, hours));
 }
 
 bool EphemerisTable::covers(double d, double hours) const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "astro/coordinates.h"
@@ -16,6 +17,13 @@
 #include "astro/sun.h"
 
 namespace lunovis {
+
+// A body's geocentric place on the equator of a date: right ascension and
+// declination (radians, as rotateToEquator gives them) and the sine and
+// cosine of the declination.
+struct EquatorPlace {
+    double rightAscension, declination, sinDeclination, cosDeclination;
+};
 
 // The Sun and the Moon at one instant.
 struct SunAndMoon {
@@ -42,6 +50,11 @@ public:
     SunPosition sun(double d, double hours) const;
     // Both at one instant, interpolated with the same weights.
     SunAndMoon sunAndMoon(double d, double hours) const;
+    // The Sun's apparent place with the frame of day d (the date or a
+    // neighbour), and the Moon's with the frame of the date, at the instant
+    // `hours` UT after 0h of day d; none where the table has no such place.
+    std::optional<EquatorPlace> sunEquator(double d, double hours) const;
+    std::optional<EquatorPlace> moonEquator(double d, double hours) const;
     // The frame of day d (the date or a neighbour; any other day is
     // computed).
     DateFrame frame(double d) const;
@@ -62,6 +75,13 @@ private:
     std::vector<double> moonLongitude_, moonLatitude_, moonParallax_, sunMeanAnomaly_, moonMeanAnomaly_;
     std::vector<double> sunLongitude_, sunRadius_;
     std::array<DateFrame, 3> frames_;  // days dayNumber - 1, dayNumber, dayNumber + 1
+    // The Sun's apparent place in each frame, the Moon's in the date's.
+    struct EquatorNodes {
+        std::vector<double> rightAscension, declination, sinDeclination, cosDeclination;
+    };
+    std::array<EquatorNodes, 3> sunEquator_;
+    EquatorNodes moonEquator_;
+    static EquatorPlace equatorAt(const EquatorNodes& nodes, const Stencil& s);
 };
 
 // The Moon's position through the table of the settings when there is one

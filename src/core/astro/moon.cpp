@@ -3,8 +3,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "astro/coordinates.h"
+#include "astro/ephemeris_table.h"
 #include "base/calendar.h"
 
 namespace lunovis {
@@ -239,6 +241,11 @@ MoonPosition moonPosition(double d, double hours) {
 
 EquatorialPosition moonEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
                                   const MoonPosition& moon, double hours) {
+    if (settings.ephemeris) {
+        if (const std::optional<EquatorPlace> p = settings.ephemeris->moonEquator(frame.dayNumber, hours))
+            return equatorialOf({p->rightAscension, p->declination}, frame, place, settings, hours, EquatorialMode::moon,
+                                moon.horizontalParallax);
+    }
     return eclipticToEquatorial(frame, place, settings, moon.eclipticLongitude + frame.nutation.longitude * radiansPerDegree,
                                 moon.eclipticLatitude, hours, EquatorialMode::moon, moon.horizontalParallax);
 }

@@ -22,7 +22,9 @@ struct MoonPosition {
 MoonPosition moonPosition(double d, double hours);
 
 // The Moon's apparent place (the nutation in longitude added, moon mode:
-// topocentric when in force) at `hours` UT after 0h of frame's date.
+// topocentric when in force) at `hours` UT after 0h of frame's date.  Where
+// the settings' table covers that instant, the geocentric place is the
+// table's (moon is then the table's Moon of that instant).
 EquatorialPosition moonEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
                                   const MoonPosition& moon, double hours);
 

@@ -24,7 +24,6 @@ constexpr double tiny = std::numeric_limits<double>::min();  // a denominator's 
 
 constexpr double sunApparentDepression = 0.01454441;  // 50': refraction and semi-diameter
 constexpr double sunFiveDegrees = 0.0872664626;
-constexpr double aberration = 0.00569;                // degrees
 constexpr double moonRadiusRatio = 0.27249;
 constexpr double moonRefraction = 0.0098902;          // 34'
 constexpr double nextDayJump = 6;                     // hours
@@ -143,9 +142,12 @@ struct SunForCrossing {
 // The Sun for the instant `hours` UT after 0h of day d; the conversion is
 // geocentric.
 SunForCrossing sunForCrossing(DayFrames& frames, double d, double hours) {
+    if (const EphemerisTable* table = frames.position().ephemeris) {
+        if (const std::optional<EquatorPlace> p = table->sunEquator(d, hours))
+            return {p->rightAscension, p->sinDeclination, p->cosDeclination};
+    }
     const DateFrame& day = frames.of(d);
-    const double lambda =
-        sunTrueLongitudeOf(frames.position(), d, hours) + (day.nutation.longitude - aberration) * radiansPerDegree;
+    const double lambda = sunApparentLongitude(sunTrueLongitudeOf(frames.position(), d, hours), day);
     // Geocentric, on the ecliptic, with the obliquity of day d.
     const EquatorialPoint point = rotateToEquator(day.sinObliquity, day.cosObliquity, lambda, 0);
     return {point.rightAscension, std::sin(point.declination), std::cos(point.declination)};

@@ -1,13 +1,13 @@
 #include "astro/sun.h"
 
 #include <cmath>
+#include <optional>
 
+#include "astro/ephemeris_table.h"
 
 namespace lunovis {
 
 namespace {
-
-constexpr double aberration = 0.00569;  // degrees
 
 // 360 frac(rate T) plus the epoch value, in radians.
 double periodic(double epochDegrees, double rate, double t) {
@@ -69,8 +69,12 @@ SunPosition sunPosition(double dayNumber, double hours) {
 
 EquatorialPosition sunEquatorial(const DateFrame& frame, const Place& place, const PositionSettings& settings,
                                  const SunPosition& sun, double hours) {
-    const double apparent = sun.trueLongitude + (frame.nutation.longitude - aberration) * radiansPerDegree;
-    return eclipticToEquatorial(frame, place, settings, apparent, 0, hours, EquatorialMode::sun, sun.radiusVector);
+    if (settings.ephemeris) {
+        if (const std::optional<EquatorPlace> p = settings.ephemeris->sunEquator(frame.dayNumber, hours))
+            return equatorialOf({p->rightAscension, p->declination}, frame, place, settings, hours, EquatorialMode::sun,
+                                sun.radiusVector);
+    }
+    return eclipticToEquatorial(frame, place, settings, sunApparentLongitude(sun.trueLongitude, frame), 0, hours, EquatorialMode::sun, sun.radiusVector);
 }
 
 }  // namespace lunovis
