@@ -61,12 +61,7 @@ void listAtlas(State& state, bool json, std::ostream& out) {
     for (int k = 1; k <= atlas.townCount; ++k) {
         const TownRecord& t = atlas.towns[static_cast<std::size_t>(atlas.sortedIndex[static_cast<std::size_t>(k)])];
         Fields f;
-        f.text("name", "Name", t.name);
-        f.text("country", "Country", t.country);
-        f.numberAs("latitude", "Latitude", t.latitude, 4, hmText(t.latitude, 'N', 'S'));
-        f.numberAs("longitude", "Longitude", t.longitude, 4, hmText(t.longitude, 'E', 'W'));
-        f.number("timeZoneHours", "Time zone (h)", t.timeZone / 15, 2);
-        f.number("heightMetres", "Height", t.height, 0, "m");
+        townFields(f, t);
         f.flag("observesSummerTime", "Summer time kept", t.observesSummerTime == 1);
         report.print(f);
     }

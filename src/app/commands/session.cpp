@@ -362,12 +362,7 @@ int listPlaces(const Arguments& args, const CommandContext& context) {
             if (town.name != upperCase(*name)) continue;
             Fields f;
             f.text("source", "Found in", atlasFileName);
-            f.text("name", "Name", town.name);
-            f.text("country", "Country", town.country);
-            f.numberAs("latitude", "Latitude", town.latitude, 4, hmText(town.latitude, 'N', 'S'));
-            f.numberAs("longitude", "Longitude", town.longitude, 4, hmText(town.longitude, 'E', 'W'));
-            f.number("timeZoneHours", "Time zone (h)", town.timeZone / 15, 2);
-            f.number("heightMetres", "Height", town.height, 0, "m");
+            townFields(f, town);
             report.print(f);
             ++listed;
         }
@@ -388,6 +383,15 @@ int listPlaces(const Arguments& args, const CommandContext& context) {
         return 1;
     }
     return 0;
+}
+
+void townFields(Fields& f, const TownRecord& town) {
+    f.text("name", "Name", town.name);
+    f.text("country", "Country", town.country);
+    f.numberAs("latitude", "Latitude", town.latitude, 4, hmText(town.latitude, 'N', 'S'));
+    f.numberAs("longitude", "Longitude", town.longitude, 4, hmText(town.longitude, 'E', 'W'));
+    f.number("timeZoneHours", "Time zone (h)", town.timeZone / 15, 2);
+    f.number("heightMetres", "Height", town.height, 0, "m");
 }
 
 void gazetteerFields(Fields& f, const GazetteerPlace& place) {

@@ -84,5 +84,7 @@ void applyMomentOptions(const Arguments& args, State& state);
 int listPlaces(const Arguments& args, const CommandContext& context);
 // The fields of a place of the gazetteer.
 void gazetteerFields(Fields& f, const GazetteerPlace& place);
+// The fields of a town of the atlas (TOWNS.DAT): name, country, place, zone and height.
+void townFields(Fields& f, const TownRecord& town);
 
 }  // namespace lunovis::commands

@@ -246,8 +246,9 @@ EquatorialPosition moonEquatorial(const DateFrame& frame, const Place& place, co
             return equatorialOf({p->rightAscension, p->declination}, frame, place, settings, hours, EquatorialMode::moon,
                                 moon.horizontalParallax);
     }
-    return eclipticToEquatorial(frame, place, settings, moon.eclipticLongitude + frame.nutation.longitude * radiansPerDegree,
-                                moon.eclipticLatitude, hours, EquatorialMode::moon, moon.horizontalParallax);
+    const double lambda = moon.eclipticLongitude + frame.nutation.longitude * radiansPerDegree;
+    return eclipticToEquatorial(frame, place, settings, lambda, moon.eclipticLatitude, hours, EquatorialMode::moon,
+                                moon.horizontalParallax);
 }
 
 }  // namespace lunovis

@@ -74,7 +74,8 @@ EquatorialPosition sunEquatorial(const DateFrame& frame, const Place& place, con
             return equatorialOf({p->rightAscension, p->declination}, frame, place, settings, hours, EquatorialMode::sun,
                                 sun.radiusVector);
     }
-    return eclipticToEquatorial(frame, place, settings, sunApparentLongitude(sun.trueLongitude, frame), 0, hours, EquatorialMode::sun, sun.radiusVector);
+    return eclipticToEquatorial(frame, place, settings, sunApparentLongitude(sun.trueLongitude, frame), 0, hours,
+                                EquatorialMode::sun, sun.radiusVector);
 }
 
 }  // namespace lunovis
