@@ -27,10 +27,14 @@ std::size_t stepsIn(double span, double step) {
     return static_cast<std::size_t>(std::floor(span / step + tolerance)) + 1;
 }
 
+// Whether the Moon at the place's sunset (sunrise) is on the wrong side of
+// the conjunction for a new (old) crescent.
+bool acrossTheConjunction(const MapPlace& p, bool morning) { return morning ? p.ageHours > 0 : p.ageHours < 0; }
+
 NotVisibleCause causeOf(const MapPlace& p, bool morning) {
     if (!p.sunSets) return NotVisibleCause::noSunset;
     if (p.visibility > 0) return NotVisibleCause::none;
-    if (morning ? p.ageHours > 0 : p.ageHours < 0) return NotVisibleCause::conjunctionAfterSunset;
+    if (acrossTheConjunction(p, morning)) return NotVisibleCause::conjunctionAfterSunset;
     const bool set = p.lagMinutes ? *p.lagMinutes < 0 : p.quantities.moonAltitude < 0;
     return set ? NotVisibleCause::moonSetsFirst : NotVisibleCause::belowCriterion;
 }
@@ -69,7 +73,7 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     // the criterion alone would pass a Moon on the other side of it, the
     // place is not visible, its cause the conjunction, as the summary's
     // verdict says "Moon not new" (the polar evenings near an equinox).
-    if (e.morning ? p.ageHours > 0 : p.ageHours < 0) p.visibility = 0;
+    if (acrossTheConjunction(p, e.morning)) p.visibility = 0;
     if (verdict.yallopQ && hasYallopQ(*verdict.yallopQ)) p.yallopQ = double(*verdict.yallopQ);
     p.odehV = verdict.odehV;
     p.arcv = verdict.arcv;
