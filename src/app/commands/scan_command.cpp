@@ -290,8 +290,8 @@ std::vector<double> numberList(const Arguments& args, std::string_view option, c
         start = end + 1;
     }
     if (values.size() != count)
-        throw UsageError{std::string(option) + ": '" + given + "' is not " + std::to_string(count) + " numbers separated by '" +
-                         separator + "'"};
+        throw UsageError{std::string(option) + ": " + quotedValue(given) + " is not " + std::to_string(count) +
+                         " numbers separated by '" + separator + "'"};
     return values;
 }
 
@@ -302,7 +302,7 @@ ZoneMapView mapView(const Arguments& args, const MapGrid& grid) {
         const std::vector<double> size = numberList(args, "--size", 'x', 2);
         if (size[0] != std::floor(size[0]) || size[1] != std::floor(size[1]) || size[0] < smallestMapWidth ||
             size[0] > largestMapWidth || size[1] < smallestMapHeight || size[1] > largestMapHeight)
-            throw UsageError{"--size: '" + *args.text("--size") + "' is not WIDTHxHEIGHT within 640x320 to 4096x2048"};
+            throw UsageError{"--size: " + quotedValue(*args.text("--size")) + " is not WIDTHxHEIGHT within 640x320 to 4096x2048"};
         view.width = static_cast<int>(size[0]);
         view.height = static_cast<int>(size[1]);
     }
@@ -310,7 +310,7 @@ ZoneMapView mapView(const Arguments& args, const MapGrid& grid) {
     if (args.has("--globe")) {
         const std::vector<double> centre = numberList(args, "--globe", ',', 2);
         if (std::fabs(centre[0]) > 180 || std::fabs(centre[1]) > 90)
-            throw UsageError{"--globe: '" + *args.text("--globe") + "' is not LONGITUDE,LATITUDE"};
+            throw UsageError{"--globe: " + quotedValue(*args.text("--globe")) + " is not LONGITUDE,LATITUDE"};
         view.globe = std::pair{centre[0], centre[1]};
     }
     view.contours = args.has("--contours");
@@ -354,11 +354,11 @@ std::vector<ListedPlace> listedPlaces(const State& state, const std::string& giv
         return places;
     }
     const auto bytes = platform::readWholeFile(given);
-    if (!bytes) throw RunError{"cannot read '" + given + "'"};
+    if (!bytes) throw RunError{"cannot read " + quotedValue(given)};
     try {
         return readPlaceList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     } catch (const PlaceListError& e) {
-        throw RunError{given + ": " + e.message};
+        throw RunError{quotedValue(given) + ": " + e.message};
     }
 }
 
@@ -366,7 +366,7 @@ std::vector<ListedPlace> listedPlaces(const State& state, const std::string& giv
 int runPlaces(const Arguments& args, const CommandContext& context, const State& state,
               const VisibilityEvening& evening, WorkerPool& pool) {
     const std::vector<ListedPlace> places = listedPlaces(state, *args.text("--places"));
-    if (places.empty()) throw RunError{"no places in '" + *args.text("--places") + "'"};
+    if (places.empty()) throw RunError{"no places in " + quotedValue(*args.text("--places"))};
     std::vector<PlaceSighting> judged(places.size());
     pool.run(places.size(), [&](std::size_t i) { judged[i] = judgeListedPlace(evening, places[i]); });
     if (const auto csv = args.text("--csv")) {

@@ -276,6 +276,31 @@ TEST(MapCommand, TheGridOfARegionFromItsCorner) {
     EXPECT_GT(greenEast, 5000u);
 }
 
+// Control characters of a value a message quotes are shown as \xHH.
+TEST(MapCommand, ControlCharactersOfItsValuesAreShownEscaped) {
+    test::ScratchDirectory dir;
+    struct Quoted {
+        const char* option;
+        std::string value, shown;
+        int status;
+    };
+    const Quoted cases[] = {
+        {"--region", "1,2\x1b[2J,3,4", "'1,2\\x1B[2J,3,4'", 2},
+        {"--size", "640x\x07", "'640x\\x07'", 2},
+        {"--size", "1\x01x1", "'1\\x01x1'", 2},
+        {"--globe", "\x1b[31m,0", "'\\x1B[31m,0'", 2},
+        {"--places", "no\x01such.csv", "'no\\x01such.csv'", 1},
+    };
+    for (const Quoted& c : cases) {
+        SCOPED_TRACE(c.option);
+        const Outcome out = run({"map", "--date", "2024-03-10", c.option, c.value});
+        EXPECT_EQ(out.status, c.status);
+        EXPECT_NE(out.err.find(c.shown), std::string::npos) << out.err;
+        EXPECT_EQ(std::count_if(out.err.begin(), out.err.end(), [](char ch) { return ch >= 0 && ch < ' '; }), 1)
+            << out.err;  // the line's end
+    }
+}
+
 TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
     test::ScratchDirectory dir;
     const Outcome out = run({"map", "--date", "2024-06-21", "--lat-min", "75", "--lat-max", "90", "--resolution", "5",
@@ -338,7 +363,7 @@ TEST(MapCommand, PlacesOfAFileAndOfTheGazetteer) {
 
     const Outcome bad = run({"map", "--date", "2024-03-11", "--places", "bad.csv"});
     EXPECT_NE(bad.status, 0);
-    EXPECT_NE(bad.err.find("bad.csv: line 2"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("'bad.csv': line 2"), std::string::npos) << bad.err;
 
     const Outcome all = run({"map", "--date", "2024-03-11", "--criterion", "12", "--places", "gazetteer", "--csv",
                              "cities.csv"});
