@@ -590,11 +590,11 @@ void ZoneOutlines::traceColumns(const BandLimits& limits) {
     const std::size_t columns = grid_.columns();
     if (columns == 0) return;
     const double half = grid_.step / 2;
-    // Around the world the last cell is closed by the last column again at
-    // the first column's meridian (180 on a world map): the first column's
-    // places lie across the date line, on the other evening, so no boundary
-    // is drawn toward them; else the border lies half a step beyond the
-    // first and last columns.
+    // Around the world the last cell is closed at 180 by the last column
+    // again: the first column's places lie across the date line, on the
+    // other evening, so no boundary is drawn toward them; else the border
+    // lies half a step beyond the first and last columns.  So is each side
+    // of a region across the date line closed there.
     const bool aroundTheWorld = grid_.aroundTheWorld();
     std::vector<double> longitudes;
     std::vector<std::size_t> columnOf;
@@ -612,7 +612,6 @@ void ZoneOutlines::traceColumns(const BandLimits& limits) {
     for (std::size_t c = 0; c < columns; ++c) {
         const double longitude = grid_.longitude(c);
         if (c > 0 && longitude < grid_.longitude(c - 1)) {
-            // Across the 180 meridian: each side closed there by its own places.
             if (longitudes.back() < 180) add(180, c - 1);
             endRun();
             if (longitude > -180) add(-180, c);
@@ -620,7 +619,7 @@ void ZoneOutlines::traceColumns(const BandLimits& limits) {
         add(longitude, c);
     }
     const double east = grid_.longitude(columns - 1);
-    if (aroundTheWorld) add(west < east ? west + 360 : west, columns - 1);
+    if (aroundTheWorld) add(west + 360, columns - 1);
     else if (std::min(180.0, east + half) > east) add(std::min(180.0, east + half), columns - 1);
     endRun();
 }
