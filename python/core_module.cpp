@@ -383,8 +383,8 @@ private:
 };
 
 // A grid of places judged on one evening by the engine of the map command,
-// on `threads` threads (0: all) with the interpreter released.  The rows
-// and columns are the multiples of the step within the bounds.
+// on `threads` threads (0: all) with the interpreter released, over the
+// grid of the map command (MapGrid).
 py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMoment, double step, double south,
                        double north, double west, double east, unsigned threads, const PositionOptions& options) {
     const auto code = static_cast<Criterion>(criterion);
@@ -392,12 +392,8 @@ py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMo
     const double dayNumber = dateToDayNumber(year, month, day);
     const double conjunction =
         lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current, dayNumber, 0).newMoon.dayNumber;
-    MapGrid grid;
-    grid.step = step;
-    grid.south = std::ceil(south / step - 1e-9) * step;
-    grid.north = north;
-    grid.west = std::ceil(west / step - 1e-9) * step;
-    grid.east = east;
+    const MapGrid grid{south, north, west, east, step};
+    if (const std::string fault = gridFault(grid); !fault.empty()) throw py::value_error("region: " + fault);
     MapArrays arrays(code, grid);
     {
         py::gil_scoped_release release;

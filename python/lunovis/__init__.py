@@ -569,10 +569,14 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
 
     date: the evening (datetime.date or 'YYYY-MM-DD'); each place judges its own evening.
     criterion: as crescent() takes it; moment: as crescent() takes it, for Yallop.
-    resolution: the grid spacing in degrees (0.05 to 10); the places are the multiples of it.
+    resolution: the grid spacing in degrees (0.05 to 10).
     region: (lon_west, lat_south, lon_east, lat_north) in degrees; default the band
       -180..180, -60..60 (43,560 places at 1 degree); (-180, -90, 180, 90) is the whole globe.
-      Around the world the 180 degree meridian is the -180 one and is not repeated.
+      The places are those of the map command: from the south-west corner every resolution
+      degrees north and east up to the region's north and east edges.  lon_east below
+      lon_west runs east across the 180 degree meridian ((170, -30, -170, 30) maps the
+      Pacific), the longitudes given within -180..180.  Around the world the 180 degree
+      meridian is the -180 one and is not repeated.
     threads: threads that judge the places (0, the default: all the machine has).  The
       interpreter is released while they work; the results are the same for any number.
     The arrays take about 170 bytes a place (a global 0.1 degree grid, 6.5 million places,
@@ -610,8 +614,6 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
     west, south, east, north = (_number(v, name, *limits) for v, name, limits in
                                 zip(region, ("lon_west", "lat_south", "lon_east", "lat_north"),
                                     ((-180, 180), (-90, 90), (-180, 180), (-90, 90))))
-    if south > north or west > east:
-        raise ValueError("region: the south-west corner must lie south and west of the north-east one")
     if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
         raise ValueError("threads must be a whole number from 0 (all) to 1024")
     grid = _core.visibility_map(day.year, day.month, day.day, number, when, resolution, south, north, west, east,

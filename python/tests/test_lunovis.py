@@ -216,6 +216,26 @@ def test_visibility_map_shape_letters_and_threads():
     assert region["lat"].shape == (21, 41) and region["lon"].min() == -10
 
 
+def test_visibility_map_grid_is_the_map_commands(tmp_path):
+    # From the region's south-west corner every step north and east up to its edges,
+    # across the 180 degree meridian when its east is below its west.
+    corner = lunovis.visibility_map("2024-03-10", 12, 1, region=(-10.5, 20.5, -7.5, 23))
+    assert list(corner["lat"][:, 0]) == [20.5, 21.5, 22.5]
+    assert list(corner["lon"][0]) == [-10.5, -9.5, -8.5, -7.5]
+    pacific = lunovis.visibility_map("2024-03-10", 12, 5, region=(170, -30, -170, 30))
+    assert pacific["lat"].shape == (13, 5) and list(pacific["lon"][0]) == [170, 175, 180, -175, -170]
+    binary = os.environ.get("LUNOVIS_BINARY")
+    if not binary:
+        pytest.skip("LUNOVIS_BINARY (the program) is not given")
+    for grid, region, step in ((corner, "-10.5,20.5,-7.5,23", "1"), (pacific, "170,-30,-170,30", "5")):
+        subprocess.run([binary, "map", "--date", "2024-03-10", "--criterion", "12", "--yallop", "best",
+                        "--region=" + region, "--resolution", step, "--csv", "map.csv"],
+                       cwd=tmp_path, check=True, capture_output=True)
+        with open(tmp_path / "map.csv") as f:
+            rows = [(float(r["latitude"]), float(r["longitude"]), r["zone"]) for r in csv.DictReader(f)]
+        assert rows == list(zip(grid["lat"].ravel(), grid["lon"].ravel(), grid["letter"].ravel()))
+
+
 # Places, zones and moments.
 
 def test_zones_and_fixed_offsets_give_the_same_instants():
@@ -298,7 +318,8 @@ BAD_CALLS = [
     (ValueError, "ISO", lambda: lunovis.moon(MECCA, "yesterday")),
     (ValueError, "resolution", lambda: lunovis.visibility_map("2024-03-11", 12, 0)),
     (ValueError, "NaN", lambda: lunovis.visibility_map("2024-03-11", 12, float("nan"))),
-    (ValueError, "region", lambda: lunovis.visibility_map("2024-03-11", 12, 1, (10, 0, -10, 5))),
+    (ValueError, "region: the southern", lambda: lunovis.visibility_map("2024-03-11", 12, 1, (-10, 5, 10, 0))),
+    (ValueError, "lon_west", lambda: lunovis.visibility_map("2024-03-11", 12, 1, (-180.5, 0, 10, 5))),
     (ValueError, "lat_north", lambda: lunovis.visibility_map("2024-03-11", 12, 1, (-10, 0, 10, 95))),
     (TypeError, "region", lambda: lunovis.visibility_map("2024-03-11", 12, 1, (0, 0))),
     (ValueError, "threads", lambda: lunovis.visibility_map("2024-03-11", 12, 1, threads=-1)),

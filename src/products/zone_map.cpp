@@ -177,7 +177,11 @@ class Projection {
 public:
     explicit Projection(const ZoneMapView& view) : view_(view) {
         const MapRegion& r = view.region;
-        xScale_ = view.width / (r.east - r.west);
+        const double span = eastwardSpan(r.west, r.east);
+        xScale_ = view.width / span;
+        // Across the 180 meridian the longitudes drawn run on around the
+        // region's middle.
+        if (r.east < r.west) seam_ = r.west + span / 2 - 180;
         yScale_ = view.height / (r.north - r.south);
         if (view.globe) {
             lon0_ = view.globe->first;
@@ -199,6 +203,7 @@ public:
     bool place(double x, double y, double& latitude, double& longitude) const {
         if (!globe()) {
             longitude = view_.region.west + x / xScale_;
+            if (longitude > 180) longitude -= 360;
             latitude = view_.region.north - y / yScale_;
             return true;
         }
@@ -219,7 +224,7 @@ public:
     // The point of a place; false behind the globe.
     bool point(double latitude, double longitude, double& x, double& y) const {
         if (!globe()) {
-            x = (longitude - view_.region.west) * xScale_;
+            x = (unwrapped(longitude) - view_.region.west) * xScale_;
             y = (view_.region.north - latitude) * yScale_;
             return true;
         }
@@ -230,14 +235,20 @@ public:
         return true;
     }
 
+    // A longitude (-180..180) as the flat map runs them: beyond 180 east of
+    // the 180 meridian on a region across it (within 180 degrees of its
+    // middle).
+    double unwrapped(double longitude) const { return !globe() && longitude < seam_ ? longitude + 360 : longitude; }
+
 private:
     const ZoneMapView& view_;
-    double xScale_ = 1, yScale_ = 1;
+    double xScale_ = 1, yScale_ = 1, seam_ = -180;
     double lon0_ = 0, sin0_ = 0, cos0_ = 1, radius_ = 1;
 };
 
 // A polyline of places drawn through the projection; segments across the
-// antimeridian or behind the globe are left out.
+// edge of the longitudes drawn (the antimeridian of a world map) or behind
+// the globe are left out.
 template <class Draw>
 void polyline(const Projection& projection, const std::vector<std::pair<double, double>>& points, const Draw& draw) {
     bool havePrevious = false;
@@ -245,11 +256,12 @@ void polyline(const Projection& projection, const std::vector<std::pair<double, 
     for (const auto& [longitude, latitude] : points) {
         double x = 0, y = 0;
         const bool seen = projection.point(latitude, longitude, x, y);
-        if (seen && havePrevious && std::fabs(longitude - previousLongitude) < 180) draw(px, py, x, y);
+        const double drawn = projection.unwrapped(longitude);
+        if (seen && havePrevious && std::fabs(drawn - previousLongitude) < 180) draw(px, py, x, y);
         havePrevious = seen;
         px = x;
         py = y;
-        previousLongitude = longitude;
+        previousLongitude = drawn;
     }
 }
 
@@ -278,17 +290,20 @@ struct GraticuleLine {
 std::vector<GraticuleLine> graticule(const ZoneMapView& view) {
     const MapRegion world;
     const MapRegion& r = view.globe ? world : view.region;
-    const double lonStep = view.globe ? 30 : graticuleStep(r.east - r.west);
+    const double span = view.globe ? 360 : eastwardSpan(r.west, r.east), east = r.west + span;
+    const double lonStep = view.globe ? 30 : graticuleStep(span);
     const double latStep = view.globe ? 30 : graticuleStep(r.north - r.south);
+    // Eastward from the west, beyond 180 on to -180.
+    const auto within = [](double lon) { return lon > 180 ? lon - 360 : lon; };
     std::vector<GraticuleLine> lines;
-    for (double lon = std::ceil(r.west / lonStep) * lonStep; lon <= r.east + 1e-9; lon += lonStep) {
-        GraticuleLine g{{}, degreesLabel(lon, 'E', 'W'), true};
-        for (double lat = r.south; lat <= r.north + 1e-9; lat += 0.5) g.points.emplace_back(lon, lat);
+    for (double lon = std::ceil(r.west / lonStep) * lonStep; lon <= east + 1e-9; lon += lonStep) {
+        GraticuleLine g{{}, degreesLabel(within(lon), 'E', 'W'), true};
+        for (double lat = r.south; lat <= r.north + 1e-9; lat += 0.5) g.points.emplace_back(within(lon), lat);
         lines.push_back(std::move(g));
     }
     for (double lat = std::ceil(r.south / latStep) * latStep; lat <= r.north + 1e-9; lat += latStep) {
         GraticuleLine g{{}, degreesLabel(lat, 'N', 'S'), false};
-        for (double lon = r.west; lon <= r.east + 1e-9; lon += 0.5) g.points.emplace_back(lon, lat);
+        for (double lon = r.west; lon <= east + 1e-9; lon += 0.5) g.points.emplace_back(within(lon), lat);
         lines.push_back(std::move(g));
     }
     return lines;
@@ -560,8 +575,8 @@ std::string decimal(double value, int decimals) {
 }  // namespace
 
 ZoneOutlines::ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid)
-    : criterion_(evening.criterion()), zones_(zoneStyles(criterion_, evening.morning())), grid_(grid),
-      outlines_(traceColumns(), zoneLimits(criterion_), BandTracer::Mode::zones, causeMeasure(zones_.size())) {
+    : criterion_(evening.criterion()), zones_(zoneStyles(criterion_, evening.morning())), grid_(grid) {
+    traceColumns(zoneLimits(criterion_));
     const double half = grid.step / 2;
     const std::size_t rows = grid.rows();
     if (rows > 0) {
@@ -571,48 +586,65 @@ ZoneOutlines::ZoneOutlines(const VisibilityEvening& evening, const MapGrid& grid
     }
 }
 
-std::vector<double> ZoneOutlines::traceColumns() {
+void ZoneOutlines::traceColumns(const BandLimits& limits) {
     const std::size_t columns = grid_.columns();
-    if (columns == 0) return {};
-    const double half = grid_.step / 2, west = grid_.longitude(0), east = grid_.longitude(columns - 1);
+    if (columns == 0) return;
+    const double half = grid_.step / 2;
     // Around the world the last cell is closed at 180 by the last column
     // again: the first column's places lie across the date line, on the
     // other evening, so no boundary is drawn toward them; else the border
-    // lies half a step beyond the first and last columns.
-    const bool aroundTheWorld = std::fabs(grid_.longitude(columns) - (grid_.west + 360)) < 1e-6;
-    if (!aroundTheWorld && std::max(-180.0, west - half) < west) {
-        longitudes_.push_back(std::max(-180.0, west - half));
-        columnOf_.push_back(0);
-    }
+    // lies half a step beyond the first and last columns.  So is each side
+    // of a region across the date line closed there.
+    const bool aroundTheWorld = grid_.aroundTheWorld();
+    std::vector<double> longitudes;
+    std::vector<std::size_t> columnOf;
+    const auto add = [&](double longitude, std::size_t column) {
+        longitudes.push_back(longitude);
+        columnOf.push_back(column);
+    };
+    const auto endRun = [&] {
+        runs_.push_back({columnOf, BandTracer(longitudes, limits, BandTracer::Mode::zones, causeMeasure(zones_.size()))});
+        longitudes.clear();
+        columnOf.clear();
+    };
+    const double west = grid_.longitude(0);
+    if (!aroundTheWorld && std::max(-180.0, west - half) < west) add(std::max(-180.0, west - half), 0);
     for (std::size_t c = 0; c < columns; ++c) {
-        longitudes_.push_back(grid_.longitude(c));
-        columnOf_.push_back(c);
+        const double longitude = grid_.longitude(c);
+        if (c > 0 && longitude < grid_.longitude(c - 1)) {
+            if (longitudes.back() < 180) add(180, c - 1);
+            endRun();
+            if (longitude > -180) add(-180, c);
+        }
+        add(longitude, c);
     }
-    if (aroundTheWorld) {
-        longitudes_.push_back(west + 360);
-        columnOf_.push_back(columns - 1);
-    } else if (std::min(180.0, east + half) > east) {
-        longitudes_.push_back(std::min(180.0, east + half));
-        columnOf_.push_back(columns - 1);
-    }
-    return longitudes_;
+    const double east = grid_.longitude(columns - 1);
+    if (aroundTheWorld) add(west + 360, columns - 1);
+    else if (std::min(180.0, east + half) > east) add(std::min(180.0, east + half), columns - 1);
+    endRun();
 }
 
 void ZoneOutlines::take(std::size_t row, std::span<const MapPlace> places, const std::string&) {
     if (places.size() != grid_.columns()) return;
-    row_.resize(columnOf_.size());
-    for (std::size_t k = 0; k < columnOf_.size(); ++k)
-        row_[k] = zoneBand(criterion_, outlines_.limits(), places[columnOf_[k]]);
     const bool last = row + 1 == grid_.rows();
-    if (row == 0 && southBorder_) outlines_.addRow(*southBorder_, row_);
-    outlines_.addRow(grid_.latitude(row), row_);
-    if (last && northBorder_) outlines_.addRow(*northBorder_, row_);
-    if (last) outlines_.finish();
+    for (Run& run : runs_) {
+        row_.resize(run.columnOf.size());
+        for (std::size_t k = 0; k < run.columnOf.size(); ++k)
+            row_[k] = zoneBand(criterion_, run.outlines.limits(), places[run.columnOf[k]]);
+        if (row == 0 && southBorder_) run.outlines.addRow(*southBorder_, row_);
+        run.outlines.addRow(grid_.latitude(row), row_);
+        if (last && northBorder_) run.outlines.addRow(*northBorder_, row_);
+        if (last) run.outlines.finish();
+    }
 }
 
 std::vector<std::vector<ZoneOutlines::Polygon>> ZoneOutlines::polygons() const {
     std::vector<std::vector<Polygon>> zones(zones_.size());
-    for (const auto& [zone, rings] : outlines_.rings()) {
+    std::map<int, std::vector<const OutlineRing*>> traced;
+    for (const Run& run : runs_)
+        for (const auto& [zone, rings] : run.outlines.rings())
+            for (const OutlineRing& ring : rings) traced[zone].push_back(&ring);
+    for (const auto& [zone, rings] : traced) {
         if (zone < 0 || static_cast<std::size_t>(zone) >= zones.size()) continue;
         std::vector<Polygon>& polygons = zones[static_cast<std::size_t>(zone)];
         struct Outer {
@@ -620,17 +652,17 @@ std::vector<std::vector<ZoneOutlines::Polygon>> ZoneOutlines::polygons() const {
         };
         std::vector<Outer> outers;
         std::vector<const OutlineRing*> holes;
-        for (const OutlineRing& ring : rings) {
-            const double area = signedArea(ring);
+        for (const OutlineRing* ring : rings) {
+            const double area = signedArea(*ring);
             if (area < 0) {
-                holes.push_back(&ring);
+                holes.push_back(ring);
                 continue;
             }
             Outer o{area, 180, 90, -180, -90};
-            for (const OutlinePoint& p : ring)
+            for (const OutlinePoint& p : *ring)
                 o = {area, std::min(o.west, p.x), std::min(o.south, p.y), std::max(o.east, p.x), std::max(o.north, p.y)};
             outers.push_back(o);
-            polygons.push_back({ring});
+            polygons.push_back({*ring});
         }
         // Each hole in the smallest outer ring around it.
         for (const OutlineRing* hole : holes) {

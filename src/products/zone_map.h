@@ -33,9 +33,13 @@ std::vector<ZoneStyle> zoneStyles(Criterion criterion, bool morning = false);
 // The index in zoneStyles of a judged place.
 std::size_t zoneOf(Criterion criterion, const MapPlace& place);
 
-// The part of the world a map shows.
+// The part of the world a map shows: from the west eastward to the east
+// (across the 180 meridian when the east is below the west).
 struct MapRegion {
     double west = -180, south = -90, east = 180, north = 90;  // degrees
+    // Whether there is anything to draw: a west that is not the east and a
+    // south below the north.
+    bool hasArea() const { return west != east && south < north; }
 };
 struct ZoneMapView {
     int width = 1920, height = 960;  // pixels
@@ -93,19 +97,22 @@ public:
     std::string geoJson() const;
 
 private:
-    // Sets longitudes_ and columnOf_ from grid_ and returns the longitudes.
-    std::vector<double> traceColumns();
+    // A run of the grid's columns that the 180 meridian does not cut (a
+    // grid across it has two, each closed at 180 by its own places: across
+    // the meridian lies the other evening), traced on its own: the grid's
+    // column of each longitude traced (the run's and those of its borders).
+    struct Run {
+        std::vector<std::size_t> columnOf;
+        BandTracer outlines;
+    };
+    void traceColumns(const BandLimits& limits);
 
     Criterion criterion_;
     std::vector<ZoneStyle> zones_;
     MapGrid grid_;
-    // The longitudes traced (the grid's and those of its border) and the
-    // grid's column of each.
-    std::vector<double> longitudes_;
-    std::vector<std::size_t> columnOf_;
+    std::vector<Run> runs_;
     // The latitudes of the border below the first row and above the last.
     std::optional<double> southBorder_, northBorder_;
-    BandTracer outlines_;
     std::vector<BandedPlace> row_;
 };
 // The zones of a grid judged on its own, as GeoJSON.

@@ -177,7 +177,7 @@ void expectValid(const std::vector<Zone>& zones) {
 
 // Evenings, grids and criteria whose zones are checked against the table:
 // every place (or every n-th) inside the zone the table gives it and in no
-// other.  A place on the grid's border (the poles, -180) lies on the edge
+// other.  A place on the grid's border (the poles, -180, 180) lies on the edge
 // of its polygon and is tried a hair inside.
 TEST(ZoneGeoJson, ValidPolygonsAroundThePlacesOfTheirZones) {
     struct Case {
@@ -194,6 +194,9 @@ TEST(ZoneGeoJson, ValidPolygonsAroundThePlacesOfTheirZones) {
         {"Odeh, a region across the zones", 2024, 3, 11, odehCriterion, false, {-40, 10, 0, 60, 0.5}, 1},
         {"Yallop, the morning of 2024-03-08", 2024, 3, 8, yallopCriterion, true, {-90, 90, -180, 180, 1.5}, 3},
         {"SAAO, 2024-03-11, no quantity", 2024, 3, 11, saaoCriterion, false, {-60, 60, -180, 180, 2}, 1},
+        {"Yallop, 2024-03-10, across the date line", 2024, 3, 10, yallopCriterion, false, {-50, 30, 150, -120, 0.5}, 1},
+        {"Odeh, 2024-03-11, across it between two columns", 2024, 3, 11, odehCriterion, false,
+         {-40.25, 40, 160.3, -150.2, 0.7}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +216,7 @@ TEST(ZoneGeoJson, ValidPolygonsAroundThePlacesOfTheirZones) {
         std::size_t tried = 0, wrong = 0;
         for (std::size_t k = 0; k < table.size(); k += c.every) {
             const TablePlace& t = table[k];
-            const double lon = t.longitude == -180 ? -180 + 1e-7 : t.longitude;
+            const double lon = t.longitude == -180 ? -180 + 1e-7 : t.longitude == 180 ? 180 - 1e-7 : t.longitude;
             const double lat = std::clamp(t.latitude, -90 + 1e-7, 90 - 1e-7);
             std::vector<std::string> found;
             for (const Zone& z : zones)

@@ -52,7 +52,7 @@ constexpr OptionEntry mapEntries[] = {
     {"--resolution", "DEGREES", "the grid spacing, 0.05 to 10 degrees (default 1)"},
     {"--lat-min", "DEGREES", "the southern limit (default the preferences' scan limit)"},
     {"--lat-max", "DEGREES", "the northern limit (default the preferences' scan limit)"},
-    {"--region", "W,S,E,N", "the grid and the picture over a region: west, south, east, north in degrees"},
+    {"--region", "W,S,E,N", "the region of the grid and picture: west, south, east, north in degrees (east below west: across 180)"},
     {"--png", "FILE", "the zone map as a PNG image"},
     {"--svg", "FILE", "the zone map as an SVG drawing"},
     {"--size", "WxH", "the picture's size, 640x320 to 4096x2048 (default 1920x960)"},
@@ -290,8 +290,8 @@ std::vector<double> numberList(const Arguments& args, std::string_view option, c
         start = end + 1;
     }
     if (values.size() != count)
-        throw UsageError{std::string(option) + ": '" + given + "' is not " + std::to_string(count) + " numbers separated by '" +
-                         separator + "'"};
+        throw UsageError{std::string(option) + ": " + quotedValue(given) + " is not " + std::to_string(count) +
+                         " numbers separated by '" + separator + "'"};
     return values;
 }
 
@@ -302,16 +302,15 @@ ZoneMapView mapView(const Arguments& args, const MapGrid& grid) {
         const std::vector<double> size = numberList(args, "--size", 'x', 2);
         if (size[0] != std::floor(size[0]) || size[1] != std::floor(size[1]) || size[0] < smallestMapWidth ||
             size[0] > largestMapWidth || size[1] < smallestMapHeight || size[1] > largestMapHeight)
-            throw UsageError{"--size: '" + *args.text("--size") + "' is not WIDTHxHEIGHT within 640x320 to 4096x2048"};
+            throw UsageError{"--size: " + quotedValue(*args.text("--size")) + " is not WIDTHxHEIGHT within 640x320 to 4096x2048"};
         view.width = static_cast<int>(size[0]);
         view.height = static_cast<int>(size[1]);
     }
-    view.region = {grid.west, std::max(-90.0, grid.south), grid.east, std::min(90.0, grid.north)};
-    if (!args.has("--region")) view.region = MapRegion{};
+    if (args.has("--region")) view.region = {grid.west, grid.south, grid.east, grid.north};
     if (args.has("--globe")) {
         const std::vector<double> centre = numberList(args, "--globe", ',', 2);
         if (std::fabs(centre[0]) > 180 || std::fabs(centre[1]) > 90)
-            throw UsageError{"--globe: '" + *args.text("--globe") + "' is not LONGITUDE,LATITUDE"};
+            throw UsageError{"--globe: " + quotedValue(*args.text("--globe")) + " is not LONGITUDE,LATITUDE"};
         view.globe = std::pair{centre[0], centre[1]};
     }
     view.contours = args.has("--contours");
@@ -355,11 +354,11 @@ std::vector<ListedPlace> listedPlaces(const State& state, const std::string& giv
         return places;
     }
     const auto bytes = platform::readWholeFile(given);
-    if (!bytes) throw RunError{"cannot read '" + given + "'"};
+    if (!bytes) throw RunError{"cannot read " + quotedValue(given)};
     try {
         return readPlaceList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     } catch (const PlaceListError& e) {
-        throw RunError{given + ": " + e.message};
+        throw RunError{quotedValue(given) + ": " + e.message};
     }
 }
 
@@ -367,7 +366,7 @@ std::vector<ListedPlace> listedPlaces(const State& state, const std::string& giv
 int runPlaces(const Arguments& args, const CommandContext& context, const State& state,
               const VisibilityEvening& evening, WorkerPool& pool) {
     const std::vector<ListedPlace> places = listedPlaces(state, *args.text("--places"));
-    if (places.empty()) throw RunError{"no places in '" + *args.text("--places") + "'"};
+    if (places.empty()) throw RunError{"no places in " + quotedValue(*args.text("--places"))};
     std::vector<PlaceSighting> judged(places.size());
     pool.run(places.size(), [&](std::size_t i) { judged[i] = judgeListedPlace(evening, places[i]); });
     if (const auto csv = args.text("--csv")) {
@@ -417,23 +416,18 @@ int runMap(const Arguments& args, const CommandContext& context) {
     applyMapCriterion(args, prefs);
     MapGrid grid;
     grid.step = args.number("--resolution", 0.05, 10).value_or(1.0);
-    double south = args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin);
+    grid.south = args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin);
     grid.north = args.number("--lat-max", -90, 90).value_or(prefs.scanLatitudeMax);
+    std::string bounds = "--lat-min";
     if (args.has("--region")) {
         const std::vector<double> r = numberList(args, "--region", ',', 4);
-        if (!(r[0] >= -180 && r[2] <= 180 && r[0] < r[2] && r[1] >= -90 && r[3] <= 90 && r[1] < r[3]))
-            throw UsageError{"--region: '" + *args.text("--region") +
-                             "' is not WEST,SOUTH,EAST,NORTH with west < east within -180..180 and south < north"};
         grid.west = r[0];
+        grid.south = r[1];
         grid.east = r[2];
-        south = r[1];
         grid.north = r[3];
+        bounds = "--region: " + quotedValue(*args.text("--region")) + " (WEST,SOUTH,EAST,NORTH)";
     }
-    if (south > grid.north) throw UsageError{"--lat-min: the southern limit is above the northern one"};
-    // Rows on the multiples of the step from the southern limit up.
-    grid.south = std::ceil(south / grid.step - 1e-9) * grid.step;
-    if (grid.rows() == 0 || grid.columns() == 0)
-        throw UsageError{"--resolution: no place of the grid lies within the limits at that step"};
+    if (const std::string fault = gridFault(grid); !fault.empty()) throw UsageError{bounds + ": " + fault};
     const ZoneMapView view = mapView(args, grid);
     const bool morning = args.has("--morning");
     if (morning && prefs.criterion != yallopCriterion && prefs.criterion != odehCriterion)
@@ -442,6 +436,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
         throw UsageError{"--morning: Yallop's criterion is applied at sunrise or the best time in the morning"};
     const auto png = args.text("--png");
     const auto svg = args.text("--svg");
+    if ((png || svg) && !view.globe && !view.region.hasArea()) throw UsageError{bounds + ": no area to draw"};
     if (png || svg) requireCatalogues(state, {worldMapFileName});
     const auto csv = args.text("--csv");
     const auto geojson = args.text("--geojson");

@@ -52,14 +52,7 @@ public:
     std::string geoJson(const web::ZoneMapQuery& q) {
         std::string header;
         return withEvening(q, header, [&](const VisibilityEvening& evening) {
-            MapGrid grid;
-            grid.step = q.resolution;
-            // Rows on the multiples of the step from the southern limit up.
-            grid.south = std::ceil(q.south / q.resolution - 1e-9) * q.resolution;
-            grid.north = q.north;
-            grid.west = q.west;
-            grid.east = q.east;
-            std::string json = zoneGeoJson(evening, grid, pool_);
+            std::string json = zoneGeoJson(evening, q.grid(), pool_);
             const std::string_view opening = R"({"type":"FeatureCollection",)";
             if (json.starts_with(opening)) json.insert(opening.size(), R"("map":)" + header + ",");
             return json;

@@ -108,15 +108,32 @@ MapPlace VisibilityEvening::judge(double latitude, double longitude, double heig
 }
 
 double MapGrid::latitude(std::size_t row) const { return gridValue(south, row, step); }
-double MapGrid::longitude(std::size_t column) const { return gridValue(west, column, step); }
+
+double MapGrid::longitude(std::size_t column) const {
+    // Eastward from the west bound, past 180 onto -180.
+    const double eastward = west + static_cast<double>(column) * step;
+    return gridValue(eastward > 180 + tolerance ? west - 360 : west, column, step);
+}
 
 std::size_t MapGrid::rows() const { return stepsIn(north - south, step); }
 
+bool MapGrid::aroundTheWorld() const {
+    const std::size_t n = stepsIn(eastwardSpan(west, east), step);
+    return n > 1 && std::fabs(static_cast<double>(n - 1) * step - 360) < tolerance;
+}
+
 std::size_t MapGrid::columns() const {
-    const std::size_t n = stepsIn(east - west, step);
-    if (n == 0) return 0;
     // Around the world the last column would be the first again.
-    return std::fabs(gridValue(west, n - 1, step) - (west + 360)) < tolerance ? n - 1 : n;
+    return stepsIn(eastwardSpan(west, east), step) - (aroundTheWorld() ? 1 : 0);
+}
+
+std::string gridFault(const MapGrid& grid) {
+    const auto within = [](double value, double limit) { return value >= -limit && value <= limit; };
+    if (!(grid.step > 0 && std::isfinite(grid.step))) return "the step is not a number of degrees above 0";
+    if (!within(grid.west, 180) || !within(grid.east, 180)) return "the longitudes are not within -180 to 180";
+    if (!within(grid.south, 90) || !within(grid.north, 90)) return "the latitudes are not within -90 to 90";
+    if (grid.south > grid.north) return "the southern bound lies north of the northern one";
+    return {};
 }
 
 void judgeGrid(const VisibilityEvening& evening, const MapGrid& grid, WorkerPool& pool, MapRowSink& sink,

@@ -90,18 +90,36 @@ private:
 MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, double latitude, double longitude,
                        double heightMetres = 0);
 
-// A grid: rows of latitude from south to north, columns of longitude from
-// west to east, both every `step` degrees from the first bound.  A world
-// grid does not repeat its west meridian at the east end (180 is -180).
+// Degrees eastward from a west longitude to an east one, 0 to 360: across
+// the 180 meridian where the east one is below the west one.
+inline double eastwardSpan(double west, double east) { return east < west ? east - west + 360 : east - west; }
+
+// A grid: rows of latitude from the south bound northward, columns of
+// longitude from the west bound eastward, each every `step` degrees from
+// the south-west corner up to the north and east bounds (included when a
+// whole number of steps away).  An east bound below the west one runs
+// across the 180 meridian (170 to -170 spans 20 degrees), and the
+// longitudes are given within -180..180 (180 itself where a column falls
+// on it).  A world grid does not repeat its west meridian at the east end
+// (180 is -180).
 struct MapGrid {
-    double south = -60, north = 60;   // degrees
-    double west = -180, east = 180;   // degrees, west < east, at most 360 apart
+    double south = -60, north = 60;   // degrees, south <= north
+    double west = -180, east = 180;   // degrees; east below west across the 180 meridian
     double step = 1;                  // degrees
     std::size_t rows() const;
     std::size_t columns() const;
     double latitude(std::size_t row) const;
     double longitude(std::size_t column) const;
+    // Whether the columns go once around the world and close on the first.
+    bool aroundTheWorld() const;
 };
+
+// Why a grid cannot be mapped ("" when it can): a bound out of range (not
+// a number, longitudes beyond -180..180, latitudes beyond -90..90), the
+// south bound north of the north one, or a step not above 0.  The command
+// line, the web server and the Python module each build their grid as a
+// MapGrid and are refused by this.
+std::string gridFault(const MapGrid& grid);
 
 // What the engine hands over, row by row.
 class MapRowSink {

@@ -184,9 +184,8 @@ void check(const Parameter& p, const std::string& value) {
             fine = comma != std::string::npos && isNumber(std::string_view(value).substr(from, comma - from), v[i]);
             from = comma + 1;
         }
-        if (!fine || !(v[0] >= -180 && v[2] <= 180 && v[1] >= -90 && v[3] <= 90))
-            wrong("not WEST,SOUTH,EAST,NORTH in degrees (longitudes -180 to 180, latitudes -90 to 90)");
-        if (!(v[0] < v[2] && v[1] < v[3])) wrong("the west is not west of the east, or the south not south of the north");
+        if (!fine) wrong("not WEST,SOUTH,EAST,NORTH in degrees");
+        if (const std::string fault = gridFault({v[1], v[3], v[0], v[2]}); !fault.empty()) wrong(fault);
         break;
     }
     case Kind::Size: {
@@ -240,8 +239,6 @@ ZoneMapQuery mapQueryOf(const Checked& checked) {
     q.resolution = std::stod(get(checked, "resolution", "1"));
     if (const std::string region = get(checked, "region"); !region.empty())
         std::sscanf(region.c_str(), "%lf,%lf,%lf,%lf", &q.west, &q.south, &q.east, &q.north);
-    if (q.east - q.west < q.resolution || q.north - q.south < q.resolution)
-        throw BadParameter{"region: smaller than one step of the resolution", "region"};
     return q;
 }
 
@@ -358,8 +355,11 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 int width = 1024, height = 512;
                 if (const std::string size = get(checked, "size"); !size.empty())
                     std::sscanf(size.c_str(), "%dx%d", &width, &height);
+                const ZoneMapQuery q = mapQueryOf(checked);
+                if (!MapRegion{q.west, q.south, q.east, q.north}.hasArea())
+                    throw BadParameter{"region: no area to draw", "region"};
                 response.contentType = "image/png";
-                response.body = backend_.png(mapQueryOf(checked), width, height);
+                response.body = backend_.png(q, width, height);
             } else if (path == "/api/place" || path == "/api/hijri") {
                 if (!checked.contains("name") && !(checked.contains("lat") && checked.contains("lon")))
                     throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};

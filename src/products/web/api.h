@@ -41,7 +41,9 @@ struct ZoneMapQuery {
     Criterion criterion = yallopCriterion;  // 0-12, or Odeh's 14
     bool morning = false;  // the old crescent before sunrise
     double resolution = 1;  // degrees
-    double west = -180, south = -90, east = 180, north = 90;  // degrees
+    double west = -180, south = -90, east = 180, north = 90;  // degrees; east below west across the 180 meridian
+    // The grid of the region at the resolution, as the map command makes it.
+    MapGrid grid() const { return {south, north, west, east, resolution}; }
 };
 // What the API asks of the program beyond its commands.
 struct Backend {

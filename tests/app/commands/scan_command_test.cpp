@@ -227,6 +227,80 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
     }
 }
 
+// The places of a region: from its south-west corner every step north and
+// east up to its edges, across the 180 meridian when its east is below its
+// west; the picture runs on across 180.
+TEST(MapCommand, TheGridOfARegionFromItsCorner) {
+    test::ScratchDirectory dir;
+    const Outcome corner = run({"map", "--date", "2024-03-10", "--criterion", "12", "--region=-10.5,20.5,-7.5,23",
+                                "--resolution", "1", "--csv", "corner.csv", "--json"});
+    ASSERT_EQ(corner.status, 0) << corner.err;
+    EXPECT_NE(corner.out.find("\"latitudeMin\":20.50,\"latitudeMax\":23.00,\"longitudeMin\":-10.50,"), std::string::npos)
+        << corner.out;
+    std::vector<std::string> places;
+    for (const auto& row : csvRows("corner.csv")) places.push_back(row[0] + " " + row[1]);
+    EXPECT_EQ(places, (std::vector<std::string>{"latitude longitude", "20.50 -10.50", "20.50 -9.50", "20.50 -8.50",
+                                                 "20.50 -7.50", "21.50 -10.50", "21.50 -9.50", "21.50 -8.50",
+                                                 "21.50 -7.50", "22.50 -10.50", "22.50 -9.50", "22.50 -8.50",
+                                                 "22.50 -7.50"}));
+
+    const Outcome pacific = run({"map", "--date", "2024-03-10", "--criterion", "12", "--region=150,-50,-120,30",
+                                 "--resolution", "5", "--csv", "pacific.csv", "--png", "pacific.png", "--size",
+                                 "900x320", "--json"});
+    ASSERT_EQ(pacific.status, 0) << pacific.err;
+    EXPECT_NE(pacific.out.find("\"longitudeMin\":150.00,\"longitudeMax\":-120.00,\"placesJudged\":323,"),
+              std::string::npos)
+        << pacific.out;
+    const auto rows = csvRows("pacific.csv");
+    std::vector<std::string> longitudes;
+    for (std::size_t i = 1; i < rows.size() && rows[i][0] == rows[1][0]; ++i) longitudes.push_back(rows[i][1]);
+    EXPECT_EQ(longitudes, (std::vector<std::string>{"150.00", "155.00", "160.00", "165.00", "170.00", "175.00",
+                                                     "180.00", "-175.00", "-170.00", "-165.00", "-160.00", "-155.00",
+                                                     "-150.00", "-145.00", "-140.00", "-135.00", "-130.00", "-125.00",
+                                                     "-120.00"}));
+    // West of the date line (x below 300) the evening's sunset comes before
+    // the conjunction; east of it Yallop's zone A (above the legend).
+    const auto image = test::readPng("pacific.png");
+    ASSERT_TRUE(image);
+    std::size_t conjunctionWest = 0, greenWest = 0, greenEast = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const platform::Rgb& p = image->pixels[static_cast<std::size_t>(y * image->width + x)];
+            const bool west = x < 295, east = x > 305;
+            conjunctionWest += west && p.r == 128 && p.g == 136 && p.b == 150;
+            greenWest += west && p.r == 0 && p.g == 153 && p.b == 51;
+            greenEast += east && p.r == 0 && p.g == 153 && p.b == 51;
+        }
+    EXPECT_GT(conjunctionWest, 30000u);
+    EXPECT_EQ(greenWest, 0u);
+    EXPECT_GT(greenEast, 5000u);
+}
+
+// Control characters of a value a message quotes are shown as \xHH.
+TEST(MapCommand, ControlCharactersOfItsValuesAreShownEscaped) {
+    test::ScratchDirectory dir;
+    struct Quoted {
+        const char* option;
+        std::string value, shown;
+        int status;
+    };
+    const Quoted cases[] = {
+        {"--region", "1,2\x1b[2J,3,4", "'1,2\\x1B[2J,3,4'", 2},
+        {"--size", "640x\x07", "'640x\\x07'", 2},
+        {"--size", "1\x01x1", "'1\\x01x1'", 2},
+        {"--globe", "\x1b[31m,0", "'\\x1B[31m,0'", 2},
+        {"--places", "no\x01such.csv", "'no\\x01such.csv'", 1},
+    };
+    for (const Quoted& c : cases) {
+        SCOPED_TRACE(c.option);
+        const Outcome out = run({"map", "--date", "2024-03-10", c.option, c.value});
+        EXPECT_EQ(out.status, c.status);
+        EXPECT_NE(out.err.find(c.shown), std::string::npos) << out.err;
+        EXPECT_EQ(std::count_if(out.err.begin(), out.err.end(), [](char ch) { return ch >= 0 && ch < ' '; }), 1)
+            << out.err;  // the line's end
+    }
+}
+
 TEST(MapCommand, PlacesWithoutASunsetHaveNoQuantities) {
     test::ScratchDirectory dir;
     const Outcome out = run({"map", "--date", "2024-06-21", "--lat-min", "75", "--lat-max", "90", "--resolution", "5",
@@ -289,7 +363,7 @@ TEST(MapCommand, PlacesOfAFileAndOfTheGazetteer) {
 
     const Outcome bad = run({"map", "--date", "2024-03-11", "--places", "bad.csv"});
     EXPECT_NE(bad.status, 0);
-    EXPECT_NE(bad.err.find("bad.csv: line 2"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("'bad.csv': line 2"), std::string::npos) << bad.err;
 
     const Outcome all = run({"map", "--date", "2024-03-11", "--criterion", "12", "--places", "gazetteer", "--csv",
                              "cities.csv"});

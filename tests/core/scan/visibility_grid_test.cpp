@@ -122,14 +122,63 @@ TEST(VisibilityGrid, RowsAndColumns) {
         {{0, 0, 0, 0, 1}, 1, 1},
         {{-90, 90, -180, 180, 7}, 26, 52},        // 360 / 7: no whole turn
         {{1, 0.9, 0, 1, 1}, 0, 2},                // the first row above the northern limit
+        {{20, 21, -10.5, -7.5, 1}, 2, 4},         // from the south-west corner, off the multiples
+        {{20.5, 23, -10.5, -8, 1}, 3, 3},         // the north and east bounds between two steps
+        {{0, 0.9, 0, 0.5, 1}, 1, 1},              // a region narrower than a step: its corner
+        {{-30, 30, 170, -170, 5}, 13, 5},         // across the 180 meridian
+        {{0, 0, 10, 9, 1}, 1, 360},               // eastward from 10 to 9: all but one degree
+        {{0, 0, 10, 10, 1}, 1, 1},                // one meridian
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.grid.west << " " << c.grid.east);
         EXPECT_EQ(c.grid.rows(), c.rows);
         EXPECT_EQ(c.grid.columns(), c.columns);
     }
     const MapGrid fine{-90, 90, -180, 180, 0.1};
     EXPECT_EQ(fine.latitude(7), -89.3);
     EXPECT_EQ(fine.longitude(1800), 0);
+    EXPECT_TRUE(fine.aroundTheWorld());
+    EXPECT_FALSE(MapGrid({0, 0, 10, 9, 1}).aroundTheWorld());
+
+    // The longitudes run east from the west bound through 180 on to -180.
+    const MapGrid pacific{-30, 30, 170, -170, 5};
+    std::vector<double> longitudes;
+    for (std::size_t c = 0; c < pacific.columns(); ++c) longitudes.push_back(pacific.longitude(c));
+    EXPECT_EQ(longitudes, (std::vector<double>{170, 175, 180, -175, -170}));
+    const MapGrid offset{0, 0, 179.5, -179.9, 0.1};
+    ASSERT_EQ(offset.columns(), 7u);
+    EXPECT_EQ(offset.longitude(5), 180);
+    EXPECT_EQ(offset.longitude(6), -179.9);
+    EXPECT_EQ(MapGrid({0, 0, 10, 9, 1}).longitude(359), 9);
+}
+
+TEST(VisibilityGrid, TheFaultsOfAGrid) {
+    const double nan = std::nan("");
+    struct Case {
+        MapGrid grid;
+        const char* fault;  // a word of the reason; "" for none
+    };
+    const Case cases[] = {
+        {{-60, 60, -180, 180, 1}, ""},
+        {{-30, 30, 170, -170, 5}, ""},  // across the 180 meridian
+        {{10, 10, 0, 0, 0.05}, ""},
+        {{21, 20, 0, 1, 1}, "south"},
+        {{0, 1, -180.5, 0, 1}, "longitudes"},
+        {{0, 1, 0, 181, 1}, "longitudes"},
+        {{0, 1, nan, 0, 1}, "longitudes"},
+        {{-91, 0, 0, 1, 1}, "latitudes"},
+        {{0, 90.5, 0, 1, 1}, "latitudes"},
+        {{0, nan, 0, 1, 1}, "latitudes"},
+        {{0, 1, 0, 1, 0}, "step"},
+        {{0, 1, 0, 1, -1}, "step"},
+        {{0, 1, 0, 1, nan}, "step"},
+        {{0, 1, 0, 1, HUGE_VAL}, "step"},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = gridFault(c.grid);
+        if (*c.fault == '\0') EXPECT_EQ(fault, "");
+        else EXPECT_NE(fault.find(c.fault), std::string::npos) << c.fault << ": " << fault;
+    }
 }
 
 class Collect : public MapRowSink {

@@ -84,10 +84,13 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/map", {{"time", "noon"}}, "time"},
         {"/api/map", {{"criterion", "1e9"}}, "criterion"},
         {"/api/map", {{"region", "1,2,3"}}, "region"},
-        {"/api/map", {{"region", "10,0,5,20"}}, "region"},
+        {"/api/map", {{"region", "0,20,5,10"}}, "region"},
         {"/api/map", {{"region", "-200,0,5,20"}}, "region"},
         {"/api/map", {{"region", "0,0,5,nan"}}, "region"},
-        {"/api/map", {{"region", "0,0,0.1,0.1"}}, "region"},
+        {"/api/map", {{"region", "0,-95,5,10"}}, "region"},
+        {"/api/map", {{"region", "1,2,3,4,5"}}, "region"},
+        {"/api/map.png", {{"region", "10,0,10,20"}}, "region"},
+        {"/api/map.png", {{"region", "0,5,10,5"}}, "region"},
         {"/api/map.png", {{"size", "-640x320"}}, "size"},
         {"/api/map.png", {{"size", "100000x100000"}}, "size"},
         {"/api/map.png", {{"size", "4097x2048"}}, "size"},
@@ -110,6 +113,32 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
     }
     EXPECT_TRUE(recorder.commands.empty());
     EXPECT_EQ(recorder.maps, 0);
+}
+
+// The grid of a map's region is the map command's: from the south-west
+// corner every step up to the edges, across the 180 meridian when the east
+// is below the west; a region narrower than a step is its corner.
+TEST(WebApi, TheGridOfARegionIsTheMapCommands) {
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    std::vector<MapGrid> grids;
+    backend.geoJson = [&grids](const ZoneMapQuery& q) {
+        grids.push_back(q.grid());
+        return std::string("{}");
+    };
+    Api api(std::move(backend));
+    for (const char* region : {"-10.5,20.5,-7.5,23", "170,-30,-170,30", "0,0.5,0.5,0.9"})
+        EXPECT_EQ(api.handle("/api/map", {{"region", region}, {"resolution", "5"}}).status, 200) << region;
+    ASSERT_EQ(grids.size(), 3u);
+    EXPECT_EQ(grids[0].rows(), 1u);
+    EXPECT_EQ(grids[0].columns(), 1u);
+    EXPECT_EQ(grids[0].latitude(0), 20.5);
+    EXPECT_EQ(grids[0].longitude(0), -10.5);
+    std::vector<double> pacific;
+    for (std::size_t c = 0; c < grids[1].columns(); ++c) pacific.push_back(grids[1].longitude(c));
+    EXPECT_EQ(pacific, (std::vector<double>{170, 175, 180, -175, -170}));
+    EXPECT_EQ(grids[1].rows(), 13u);
+    EXPECT_EQ(grids[2].rows() * grids[2].columns(), 1u);
 }
 
 TEST(WebApi, AnUnknownPathIsNotFound) {

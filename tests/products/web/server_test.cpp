@@ -183,6 +183,29 @@ TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
     EXPECT_NE(get("/api/coastline")->body.find("MultiLineString"), std::string::npos);
 }
 
+// The zones of a region from the API are those of `map --geojson` over the
+// same region (the map's header aside), across the 180 meridian too.
+TEST_F(ServerTest, TheZonesOfARegionAreTheMapCommands) {
+    for (const std::string region : {"-10.5,20.5,-7.5,23", "150,-50,-120,30"}) {
+        SCOPED_TRACE(region);
+        const auto map = get("/api/map?date=2024-03-10&criterion=12&resolution=1&region=" + region);
+        ASSERT_TRUE(map);
+        ASSERT_EQ(map->status, 200) << map->body;
+        std::string zones = map->body;
+        const std::size_t header = zones.find("\"map\":"), features = zones.find("\"features\":");
+        ASSERT_TRUE(header != std::string::npos && features != std::string::npos);
+        zones.erase(header, features - header);
+        const std::filesystem::path file = scratch->path() / "region.geojson";
+        command({"map", "--date", "2024-03-10", "--criterion", "12", "--resolution", "1", "--region=" + region,
+                 "--geojson", file.string()});
+        std::ifstream written(file);
+        std::stringstream text;
+        text << written.rdbuf();
+        EXPECT_EQ(zones, text.str());
+        EXPECT_NE(zones.find("\"letter\":"), std::string::npos);
+    }
+}
+
 TEST_F(ServerTest, HostileRequestsAreRefusedOrDroppedAndTheServerGoesOn) {
     const std::string megabyte(1 << 20, 'a');
     const std::vector<std::string> requests = {
