@@ -16,6 +16,10 @@ Fields& Fields::group(std::string_view name, std::string_view label) {
 }
 
 void Fields::add(std::string_view name, std::string_view label, std::string json, std::string shown) {
+    addUtf8(name, label, std::move(json), platform::cp437ToUtf8(shown));
+}
+
+void Fields::addUtf8(std::string_view name, std::string_view label, std::string json, std::string shown) {
     entries_.push_back({std::string(name), std::string(label), std::move(json), std::move(shown), {}});
 }
 
@@ -31,6 +35,10 @@ void Fields::numberAs(std::string_view name, std::string_view label, double valu
 
 void Fields::text(std::string_view name, std::string_view label, std::string_view value) {
     add(name, label, jsonString(value), std::string(value));
+}
+
+void Fields::utf8Text(std::string_view name, std::string_view label, std::string_view value) {
+    addUtf8(name, label, jsonUtf8String(value), std::string(value));
 }
 
 void Fields::flag(std::string_view name, std::string_view label, bool value) {
@@ -77,9 +85,9 @@ void Fields::writeText(std::ostream& out, int indent) const {
             e.group.front().writeText(out, indent + 2);
             continue;
         }
-        std::string line = margin + e.label + std::string(width - e.label.size() + 2, ' ') + e.shown;
+        std::string line = platform::cp437ToUtf8(margin + e.label + std::string(width - e.label.size() + 2, ' ')) + e.shown;
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        out << platform::cp437ToUtf8(line) << '\n';
+        out << line << '\n';
     }
 }
 
