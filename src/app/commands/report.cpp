@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/cp437.h"
 #include "app/commands/forms.h"
@@ -94,21 +94,7 @@ void Fields::writeText(std::ostream& out, int indent) const {
 std::string jsonString(std::string_view text) { return jsonUtf8String(platform::cp437ToUtf8(text)); }
 
 std::string jsonUtf8String(std::string_view text) {
-    std::string result = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            result += '\\';
-            result += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            result += escaped;
-        } else {
-            result += c;
-        }
-    }
-    return result + '"';
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void Report::print(const Fields& result) {

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/commands/commands.h"
 #include "app/commands/serve_command.h"
 #include "products/web/api.h"
@@ -297,6 +299,20 @@ TEST(CommandNames, ANewPlacesNameIsCountedInCharacters) {
     const Outcome tooLong = command({"summary", "--place", fifteen + "e", "--lat", "1", "--lon", "1"});
     EXPECT_EQ(tooLong.status, 2);
     EXPECT_EQ(tooLong.err, "lunovis summary: --place: the name of a new place has 1 to 15 characters\n");
+}
+
+// JSON stays UTF-8 whatever bytes a name holds: a name of Latin-1 bytes and
+// one with a tab, from a file of places.
+TEST(CommandNames, JsonIsUtf8WhateverTheNameHolds) {
+    test::ScratchDirectory dir;
+    std::ofstream("places.csv") << "Bogot\xE1,4.6,-74.1\nTab\there,4.6,-74.1\n";
+    const Outcome run = command({"map", "--date", "2024-03-11", "--places", "places.csv", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) names.push_back(nlohmann::json::parse(line).at("name"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Bogot\uFFFD", "Tab\there"}));
+    EXPECT_NE(run.out.find(R"({"name":"Tab\there",)"), std::string::npos);
 }
 
 // The screens show the town and the default city in code page 437, as the
