@@ -78,12 +78,18 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t c) {
     return std::nullopt;
 }
 
-std::string utf8ToCp437(std::string_view text) {
+std::string utf8ToCp437(std::string_view text, std::optional<char> standIn) {
     std::string out;
+    const auto lacking = [&] {
+        if (standIn) out += *standIn;
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i++]);
-        if (lead >= 0x80 && (lead < 0xC2 || lead >= 0xF5)) continue;  // not the start of a character
+        if (lead >= 0x80 && (lead < 0xC2 || lead >= 0xF5)) {  // not the start of a character
+            lacking();
+            continue;
+        }
         const int length = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;  // bytes that follow
         char32_t c = length == 0 ? lead : lead & (0x3F >> length);
         bool whole = true;
@@ -91,8 +97,10 @@ std::string utf8ToCp437(std::string_view text) {
             whole = i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
             if (whole) c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
         }
-        if (!whole) continue;
-        if (const auto b = cp437FromUnicode(c)) out += static_cast<char>(*b);
+        if (const auto b = whole ? cp437FromUnicode(c) : std::nullopt)
+            out += static_cast<char>(*b);
+        else
+            lacking();
     }
     return out;
 }

@@ -16,8 +16,9 @@ std::string cp437ToUtf8(std::string_view text);
 // byte (128..255) whose glyph it is; nothing for a character the code page
 // lacks.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t c);
-// Typed UTF-8 text as code page 437 bytes; characters the code page lacks
-// and malformed sequences are left out.
-std::string utf8ToCp437(std::string_view text);
+// UTF-8 text as code page 437 bytes: a typed text, where characters the
+// code page lacks and malformed bytes are left out, or a name in a field of
+// the screen, where each of them is shown as standIn.
+std::string utf8ToCp437(std::string_view text, std::optional<char> standIn = std::nullopt);
 
 }  // namespace lunovis::platform

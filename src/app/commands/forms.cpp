@@ -93,7 +93,7 @@ void placeFields(Fields& f, const State& state) {
     const Site& site = state.site;
     const CommandPlace& place = state.commandPlace;
     Fields& p = f.group("place", "Place");
-    p.text("name", "Name", site.name);
+    p.utf8Text("name", "Name", place.name);
     p.numberAs("latitude", "Latitude", site.latitude, 6, hmText(site.latitude, 'N', 'S'));
     p.numberAs("longitude", "Longitude", site.longitude, 6, hmText(site.longitude, 'E', 'W'));
     // Standard time, without the summer hour.

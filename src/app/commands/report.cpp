@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/cp437.h"
 #include "app/commands/forms.h"
@@ -16,6 +16,10 @@ Fields& Fields::group(std::string_view name, std::string_view label) {
 }
 
 void Fields::add(std::string_view name, std::string_view label, std::string json, std::string shown) {
+    addUtf8(name, label, std::move(json), platform::cp437ToUtf8(shown));
+}
+
+void Fields::addUtf8(std::string_view name, std::string_view label, std::string json, std::string shown) {
     entries_.push_back({std::string(name), std::string(label), std::move(json), std::move(shown), {}});
 }
 
@@ -31,6 +35,10 @@ void Fields::numberAs(std::string_view name, std::string_view label, double valu
 
 void Fields::text(std::string_view name, std::string_view label, std::string_view value) {
     add(name, label, jsonString(value), std::string(value));
+}
+
+void Fields::utf8Text(std::string_view name, std::string_view label, std::string_view value) {
+    addUtf8(name, label, jsonUtf8String(value), std::string(value));
 }
 
 void Fields::flag(std::string_view name, std::string_view label, bool value) {
@@ -77,30 +85,16 @@ void Fields::writeText(std::ostream& out, int indent) const {
             e.group.front().writeText(out, indent + 2);
             continue;
         }
-        std::string line = margin + e.label + std::string(width - e.label.size() + 2, ' ') + e.shown;
+        std::string line = platform::cp437ToUtf8(margin + e.label + std::string(width - e.label.size() + 2, ' ')) + e.shown;
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        out << platform::cp437ToUtf8(line) << '\n';
+        out << line << '\n';
     }
 }
 
 std::string jsonString(std::string_view text) { return jsonUtf8String(platform::cp437ToUtf8(text)); }
 
 std::string jsonUtf8String(std::string_view text) {
-    std::string result = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            result += '\\';
-            result += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            result += escaped;
-        } else {
-            result += c;
-        }
-    }
-    return result + '"';
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void Report::print(const Fields& result) {

@@ -33,6 +33,9 @@ public:
     // A number in JSON and a text of its own.
     void numberAs(std::string_view name, std::string_view label, double value, int decimals, std::string shown);
     void text(std::string_view name, std::string_view label, std::string_view value);
+    // A text in UTF-8 (a name as given or as the gazetteer has it), shown
+    // as it is.
+    void utf8Text(std::string_view name, std::string_view label, std::string_view value);
     void flag(std::string_view name, std::string_view label, bool value);
     // {"utc": ..., "local": ..., "td": ..., "jde": ...} in JSON.
     void instant(std::string_view name, std::string_view label, const Instant& instant, std::string shown);
@@ -44,8 +47,11 @@ public:
     void writeText(std::ostream& out, int indent) const;
 
 private:
+    void addUtf8(std::string_view name, std::string_view label, std::string json, std::string shown);
+
     struct Entry {
-        std::string name, label, json, shown;  // no label: a field of JSON only
+        std::string name, label, json;  // no label: a field of JSON only
+        std::string shown;              // UTF-8
         std::vector<Fields> group;  // one element when the entry is a group
     };
     std::vector<Entry> entries_;
@@ -53,7 +59,8 @@ private:
 
 // A JSON string literal of a code page 437 text (as UTF-8).
 std::string jsonString(std::string_view text);
-// A JSON string literal of a UTF-8 text.
+// A JSON string literal of a UTF-8 text: control characters escaped,
+// malformed bytes replaced by U+FFFD, so that the JSON is UTF-8.
 std::string jsonUtf8String(std::string_view text);
 
 // Prints results one after another: each a JSON line, or a text block with an

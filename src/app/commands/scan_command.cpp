@@ -382,7 +382,7 @@ int runPlaces(const Arguments& args, const CommandContext& context, const State&
     for (const PlaceSighting& s : judged) {
         const MapPlace& p = s.verdict;
         Fields f;
-        f.text("name", "Place", s.place.name);
+        f.utf8Text("name", "Place", s.place.name);
         f.number("latitude", "Latitude", s.place.latitude, 6);
         f.number("longitude", "Longitude", s.place.longitude, 6);
         f.number("elevationMetres", "Elevation (m)", s.place.elevationMetres, 0);

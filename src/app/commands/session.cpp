@@ -160,6 +160,15 @@ TimeZone zoneOption(const std::string& name) {
                      "America/New_York, ...)"};
 }
 
+// A name as typed on the screens, to look up in the atlas: its code page
+// 437 bytes, ASCII letters in upper case; nothing when the code page lacks
+// one of its characters or the name is longer than a town's.
+std::optional<std::string> atlasKey(const std::string& name) {
+    const std::string key = upperCase(platform::utf8ToCp437(name, '?'));
+    if (platform::cp437ToUtf8(key) != upperCase(name) || key.size() > nameLength) return std::nullopt;
+    return key;
+}
+
 // The zone of an atlas town (in Site): that of the gazetteer's place of its
 // name (the atlas may hold the beginning of a longer name) within
 // sameTownKm; else that of the nearest place within nearbyKm when its
@@ -167,7 +176,7 @@ TimeZone zoneOption(const std::string& name) {
 // else none, and the town keeps its zone and summer-time flag.
 std::optional<TimeZone> townZone(const Gazetteer& gazetteer, const State& state) {
     const Site& site = state.site;
-    for (const GazetteerPlace* p : gazetteer.search(site.name, gazetteer.places().size()))
+    for (const GazetteerPlace* p : gazetteer.search(state.commandPlace.name, gazetteer.places().size()))
         if (distanceKm(site.latitude, site.longitude, p->latitude, p->longitude) <= sameTownKm)
             return TimeZone::find(p->zone);
     const auto nearest = gazetteer.nearest(site.latitude, site.longitude);
@@ -182,16 +191,19 @@ std::optional<TimeZone> townZone(const Gazetteer& gazetteer, const State& state)
 // The place of a name: a town of the atlas with its zone (townZone); the
 // default city BIRMINGHAM of the factory preferences with their values when
 // the atlas lacks it; else the most populous place of that name in the
-// gazetteer (in the country when one is given).  The note that says which one when it has namesakes, else "".
+// gazetteer (in the country when one is given).  The name is UTF-8.  The
+// note that says which one when it has namesakes, else "".
 std::string findPlace(const std::string& name, bool given, const std::optional<std::string>& country, State& state) {
     Site& site = state.site;
     CommandPlace& place = state.commandPlace;
-    const bool inAtlas = name.size() <= nameLength && townExists(state.atlas, upperCase(name));
+    const auto key = atlasKey(name);
+    const bool inAtlas = key && townExists(state.atlas, *key);
     const bool factoryCity = !given && !inAtlas && name == "BIRMINGHAM";
     const auto gazetteer = readGazetteer(state.dataDirectory);
     if (!country && (inAtlas || factoryCity)) {
-        site.name = name;
-        if (inAtlas) findTown(state, name);
+        place.name = name;
+        site.name = platform::utf8ToCp437(name, '?');
+        if (inAtlas) findTown(state, site.name);
         if (gazetteer) place.zone = townZone(*gazetteer, state);
         return "";
     }
@@ -216,6 +228,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     const GazetteerPlace& chosen = *found.front();
     site.name = atlasText(chosen.asciiName).substr(0, nameLength);
     while (!site.name.empty() && site.name.back() == ' ') site.name.pop_back();
+    place.name = site.name;
     site.latitude = chosen.latitude;
     site.longitude = chosen.longitude;
     site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), 0, maxHeight));
@@ -316,18 +329,19 @@ void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
     const auto given = args.text("--place");
     if (given && given->empty()) throw UsageError{"--place: the name is empty"};
     if (coordinates) {
-        if (given && given->size() > nameLength)
-            throw UsageError{"--place: the name of a new place has 1 to " + std::to_string(nameLength) + " characters"};
         // A new place, whatever town has that name: the zone of its
         // longitude, at sea level, no summer time.
-        site.name = given.value_or("");
+        place.name = given.value_or("");
+        site.name = platform::utf8ToCp437(place.name, '?');
+        if (site.name.size() > nameLength)
+            throw UsageError{"--place: the name of a new place has 1 to " + std::to_string(nameLength) + " characters"};
         site.latitude = *latitude;
         site.longitude = *longitude;
         site.timeZone = static_cast<double>(RoundEven(*longitude / 15) * 15);
         site.height = 0;
         site.observesSummerTime = 0;
     } else {
-        namesakesNote = findPlace(given.value_or(site.name), given.has_value(), country, state);
+        namesakesNote = findPlace(given.value_or(platform::cp437ToUtf8(site.name)), given.has_value(), country, state);
         if (!place.zone && place.gazetteerPlace && !zoneName && !fixedZone)
             throw RunError{"the zone " + place.gazetteerPlace->zone + " of " + placeText(*place.gazetteerPlace) +
                            " is not in the time zone database; give --zone or --tz"};
@@ -356,10 +370,11 @@ int listPlaces(const Arguments& args, const CommandContext& context) {
     int listed = 0;
     Atlas atlas;
     readAtlas(atlas);
-    if (!country && name->size() <= nameLength && townExists(atlas, upperCase(*name))) {
+    const auto key = atlasKey(*name);
+    if (!country && key && townExists(atlas, *key)) {
         for (int i = 1; i <= atlas.townCount; ++i) {
             const TownRecord& town = atlas.towns[static_cast<std::size_t>(i)];
-            if (town.name != upperCase(*name)) continue;
+            if (town.name != *key) continue;
             Fields f;
             f.text("source", "Found in", atlasFileName);
             townFields(f, town);
@@ -395,18 +410,17 @@ void townFields(Fields& f, const TownRecord& town) {
 }
 
 void gazetteerFields(Fields& f, const GazetteerPlace& place) {
-    const std::string shown = platform::utf8ToCp437(place.name);
-    f.add("name", "Name", jsonUtf8String(place.name), platform::cp437ToUtf8(shown) == place.name ? shown : place.asciiName);
-    f.text("asciiName", "ASCII name", place.asciiName);
-    f.text("country", "Country", place.country);
-    f.add("region", "Region", jsonUtf8String(place.region), platform::utf8ToCp437(place.region));
+    f.utf8Text("name", "Name", place.name);
+    f.utf8Text("asciiName", "ASCII name", place.asciiName);
+    f.utf8Text("country", "Country", place.country);
+    f.utf8Text("region", "Region", place.region);
     f.numberAs("latitude", "Latitude", place.latitude, 4, hmText(place.latitude, 'N', 'S'));
     f.numberAs("longitude", "Longitude", place.longitude, 4, hmText(place.longitude, 'E', 'W'));
     if (place.elevation)
         f.number("elevationMetres", "Elevation", *place.elevation, 0, "m");
     else
         f.none("elevationMetres", "Elevation", "unknown", "unknown");
-    f.text("zone", "Zone", place.zone);
+    f.utf8Text("zone", "Zone", place.zone);
     f.number("population", "Population", static_cast<double>(place.population), 0);
 }
 

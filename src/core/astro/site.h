@@ -9,7 +9,7 @@
 namespace lunovis {
 
 struct Site {
-    std::string name;              // up to 15 characters
+    std::string name;              // up to 15 characters, code page 437 as the screens show it
     Real48 latitude;               // degrees, north positive; 1000 while not found
     Real48 longitude;              // degrees, east positive
     Real48 timeZone;               // degrees: (zone time - UT) in hours x 15

@@ -22,6 +22,10 @@ namespace lunovis {
 // What the commands know of the place beyond the Site; the interactive
 // program leaves it empty.
 struct CommandPlace {
+    // The place's name in the outputs, UTF-8: as given, or the atlas's form
+    // of the gazetteer's name (the Site's name is the screens' field, in
+    // code page 437).
+    std::string name;
     // The zone that decides the offset and the summer time; the Site's
     // timeZone is then its offset at the working moment, summer time
     // included, and the place keeps no summer time of the preferences' rule.

@@ -12,7 +12,13 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/commands/commands.h"
+#include "app/commands/serve_command.h"
+#include "products/web/api.h"
+#include "settings/preferences.h"
+#include "support/atlas_file.h"
 #include "support/command_run.h"
 #include "support/rig.h"
 
@@ -220,6 +226,110 @@ TEST(CommandZones, NowIsTheUniversalClockInThePlacesZoneWhateverTheMachinesZone)
         EXPECT_GE(shownMoment(json, "local"), before + 3 * 3600) << json;
         EXPECT_LE(shownMoment(json, "local"), after + 3 * 3600) << json;
     }
+}
+
+// An atlas written on the screens: its town and the default city in code
+// page 437 ("BOGOT\xA0" shows BOGOTá).
+void writeCodePageAtlas() {
+    ASSERT_TRUE(test::writeAtlasFile({test::town("BOGOT\xA0"), test::town("GREENWICH")}));
+    Preferences prefs = factoryPreferences();
+    prefs.defaultCity = "BOGOT\xA0";
+    const PreferencesRecord record = encodePreferences(prefs, 2026);
+    ASSERT_TRUE(platform::replaceFile(preferencesFileName, record));
+}
+
+// Every output is UTF-8 and holds a name as given, as the gazetteer has it,
+// or as TOWNS.DAT and DEFAULTS.LV hold it (code page 437), decoded.
+TEST(CommandNames, EveryOutputShowsTheNameInUtf8) {
+    test::ScratchDirectory dir;
+    writeCodePageAtlas();
+    const struct Case {
+        std::vector<std::string> words;
+        std::string shown;  // a part of the output
+    } cases[] = {
+        {{"summary", "--json", "--place", "café", "--lat", "10", "--lon", "10"}, R"({"place":{"name":"café",)"},
+        {{"summary", "--place", "café", "--lat", "10", "--lon", "10"}, "\n  Name              café\n"},
+        {{"summary", "--json", "--place", "Zürich", "--lat", "47.4", "--lon", "8.5"}, R"({"place":{"name":"Zürich",)"},
+        {{"hijri", "--place", "東京", "--lat", "35.7", "--lon", "139.7"}, "\n  Name              東京\n"},
+        // 11 characters in 20 bytes: within the 15 characters of a name.
+        {{"summary", "--json", "--place", "مكة المكرمة", "--lat", "21.4", "--lon", "39.8"},
+         R"({"place":{"name":"مكة المكرمة",)"},
+        // A place of the gazetteer: its names and region as it has them.
+        {{"summary", "--place", "São Paulo"}, "\n    Name                 São Paulo\n"},
+        {{"summary", "--place", "São Paulo"}, "\n    Region               São Paulo\n"},
+        {{"summary", "--json", "--place", "Bogota", "--country", "CO"}, R"("gazetteer":{"name":"Bogotá",)"},
+        // The town of the atlas, by its name as typed, and the default city.
+        {{"summary", "--json", "--place", "bogotá"}, R"({"place":{"name":"bogotá","latitude":10.500000,)"},
+        {{"summary", "--json"}, R"({"place":{"name":"BOGOTá","latitude":10.500000,)"},
+        {{"summary"}, "\n  Name              BOGOTá\n"},
+        {{"atlas", "--list", "--json"}, R"({"name":"BOGOTá","country":"NOWHERE",)"},
+        {{"atlas", "--list"}, "\nName              BOGOTá\n"},
+        {{"summary", "--place", "Bogotá", "--list", "--json"}, R"({"source":"TOWNS.DAT","name":"BOGOTá",)"},
+        {{"map", "--places", "gazetteer", "--json"}, "\n{\"name\":\"São Paulo, BR\","},
+        {{"map", "--places", "gazetteer"}, "\nPlace            Bogotá, CO\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.words));
+        std::vector<std::string> words = c.words;
+        if (words.front() != "atlas" && !std::count(words.begin(), words.end(), "--list"))
+            words.insert(words.end(), {"--date", "2024-03-11"});
+        const Outcome run = command(words);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(("\n" + run.out).find(c.shown), std::string::npos) << run.out.substr(0, 400);
+    }
+    // The table of the map, and the web's report of a place.
+    ASSERT_EQ(command({"map", "--date", "2024-03-11", "--places", "gazetteer", "--csv", "places.csv"}).status, 0);
+    std::ifstream in("places.csv");
+    const std::string table{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(table.find("\n\"Bogotá, CO\",4.609700,"), std::string::npos);
+    web::Api api(commands::programBackend(LUNOVIS_DATA_DIR));
+    const web::ApiResponse report = api.handle("/api/place", {{"name", "Zürich"}, {"lat", "47.4"}, {"lon", "8.5"}});
+    EXPECT_EQ(report.status, 200) << report.body;
+    EXPECT_EQ(report.body.rfind(R"({"place":{"name":"Zürich",)", 0), 0u) << report.body;
+}
+
+// A new place's name has at most 15 characters, however many bytes.
+TEST(CommandNames, ANewPlacesNameIsCountedInCharacters) {
+    test::ScratchDirectory dir;
+    std::string fifteen;
+    for (int i = 0; i < 15; ++i) fifteen += "é";
+    const Outcome longest = command({"summary", "--json", "--place", fifteen, "--lat", "1", "--lon", "1"});
+    ASSERT_EQ(longest.status, 0) << longest.err;
+    EXPECT_EQ(field(longest.out, "name"), "\"" + fifteen + "\"");
+    const Outcome tooLong = command({"summary", "--place", fifteen + "e", "--lat", "1", "--lon", "1"});
+    EXPECT_EQ(tooLong.status, 2);
+    EXPECT_EQ(tooLong.err, "lunovis summary: --place: the name of a new place has 1 to 15 characters\n");
+}
+
+// JSON stays UTF-8 whatever bytes a name holds: a name of Latin-1 bytes and
+// one with a tab, from a file of places.
+TEST(CommandNames, JsonIsUtf8WhateverTheNameHolds) {
+    test::ScratchDirectory dir;
+    std::ofstream("places.csv") << "Bogot\xE1,4.6,-74.1\nTab\there,4.6,-74.1\n";
+    const Outcome run = command({"map", "--date", "2024-03-11", "--places", "places.csv", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) names.push_back(nlohmann::json::parse(line).at("name"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Bogot\uFFFD", "Tab\there"}));
+    EXPECT_NE(run.out.find(R"({"name":"Tab\there",)"), std::string::npos);
+}
+
+// The screens show the town and the default city in code page 437, as the
+// interactive program always has.
+TEST(CommandNames, TheScreensShowTheCodePageName) {
+    test::ScratchDirectory dir;
+    writeCodePageAtlas();
+    const std::string line = std::string(LUNOVIS_BINARY) +
+                             " --frontend=headless --clock=2026-12-22T10:11:12 --keys='{SPACE}1' --screen=place.txt"
+                             " </dev/null >out.txt 2>err.txt";
+    ASSERT_EQ(std::system(line.c_str()), 0);
+    const auto screen = test::fileLines("place.txt");
+    ASSERT_EQ(screen.size(), 25u);
+    // The place line and, beside it, the atlas's list with its pointer.
+    EXPECT_TRUE(std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
+        return row.find("Current Place = BOGOTá ") != std::string::npos && row.find("BOGOTá          <<") != std::string::npos;
+    }));
 }
 
 }  // namespace
