@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "astro/appearance.h"
+#include "astro/coordinates.h"
 #include "astro/ephemeris_table.h"
 #include "astro/phases.h"
 #include "astro/site.h"
@@ -455,6 +456,7 @@ PYBIND11_MODULE(_core, m) {
           py::arg("yallop_moment"), py::arg("resolution"), py::arg("south"), py::arg("north"), py::arg("west"),
           py::arg("east"), py::arg("threads"), py::arg("options"));
     m.def("coastlines", &coastlines, py::arg("path"));
+    m.def("longitude_zone", [](double longitude) { return longitudeZone(longitude) / 15; }, py::arg("longitude"));
     m.def("delta_t", [](int year, int month, int day) { return double(deltaT(year, month, day)) * 3600; },
           py::arg("year"), py::arg("month"), py::arg("day"));
 }

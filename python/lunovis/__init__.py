@@ -6,7 +6,8 @@ after sunset by the criteria of Yallop, Odeh and eleven others, for one
 place or over a grid of places at once.
 
 Places carry their time zone (an IANA name such as "Europe/London", a fixed
-offset in hours, or any tzinfo); without one they keep UT.  Every moment
+offset in hours, or any tzinfo); without one they keep the fixed zone of
+their longitude's whole hour, as the command line gives bare coordinates.  Every moment
 given must be a timezone-aware datetime.datetime (a naive datetime is
 refused, never guessed); every moment returned is aware, in the place's
 zone where there is a place, in UTC otherwise.  Dates may be
@@ -66,9 +67,9 @@ def _number(value, name, low=-math.inf, high=math.inf):
     return value
 
 
-def _zone(zone):
+def _zone(zone, lon):
     if zone is None:
-        return UTC
+        zone = _core.longitude_zone(lon)
     if isinstance(zone, datetime.tzinfo):
         return zone
     if isinstance(zone, str):
@@ -92,8 +93,10 @@ class Place:
     lat, lon: degrees, north and east positive (-90..90, -180..180).
     height: metres above sea level (0..9999).
     zone: the place's time zone: an IANA name ("Asia/Riyadh"), a fixed offset
-      from UT in hours (3, -5.5) or a datetime.timedelta, or a tzinfo; None is UT.
-      Summer time follows the zone's own rules.
+      from UT in hours (3, -5.5) or a datetime.timedelta, or a tzinfo.  Summer time
+      follows the zone's own rules.  None: the fixed zone of the longitude's whole hour
+      (lon / 15 rounded, halves to even: -83.45 gives -6), without summer time, as the
+      command line takes bare --lat and --lon.
     temperature, pressure: degrees Celsius and millibars, for refraction.
     """
 
@@ -103,7 +106,7 @@ class Place:
         self.lat = _number(lat, "lat", -90, 90)
         self.lon = _number(lon, "lon", -180, 180)
         self.height = _number(height, "height", 0, 9999)
-        self.zone = _zone(zone)
+        self.zone = _zone(zone, self.lon)
         self.name = name
         self.temperature = int(_number(temperature, "temperature", -100, 100))
         self.pressure = int(_number(pressure, "pressure", 0, 2000))

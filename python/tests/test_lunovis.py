@@ -4,6 +4,7 @@ command's CSV, and to its own rules for places, zones, moments and bad arguments
 import csv
 import datetime
 import doctest
+import json
 import os
 import pathlib
 import subprocess
@@ -230,6 +231,35 @@ def test_zones_and_fixed_offsets_give_the_same_instants():
         assert abs((by_zone - fixed).total_seconds()) < 1e-3
     assert lunovis.sunset(london, "2024-06-21").strftime("%H:%M") == "21:20"
     assert lunovis.sunset(summer, "2024-06-21") == lunovis.sunset(london, "2024-06-21")
+
+
+def run_program(*words, cwd=None):
+    binary = os.environ.get("LUNOVIS_BINARY")
+    if not binary:
+        pytest.skip("LUNOVIS_BINARY (the program) is not given")
+    return subprocess.run([binary, *words], cwd=cwd, check=True, capture_output=True, text=True).stdout
+
+
+# A place given by its coordinates alone keeps the fixed zone of its longitude's whole hour (halves
+# to even), as the command line's bare --lat and --lon do, and so has the command line's evening.
+@pytest.mark.parametrize("lon, hours", [(-83.45, -6), (0, 0), (7.5, 0), (22.5, 2), (-172.5, -12), (180, 12),
+                                        (-7.49, 0), (-7.51, -1)])
+def test_a_place_without_a_zone_keeps_its_longitudes_hour(lon, hours):
+    place = lunovis.Place(35.60, lon)
+    assert place.zone.utcoffset(None) == datetime.timedelta(hours=hours)
+    assert lunovis.sunset(place, "1990-02-25").utcoffset() == datetime.timedelta(hours=hours)
+
+
+@pytest.mark.parametrize("moment", ["sunset", "best"])
+def test_a_place_without_a_zone_has_the_command_lines_evening(tmp_path, moment):
+    c = lunovis.crescent(lunovis.Place(35.60, -83.45), "1990-02-25", "yallop", moment=moment)
+    summary = json.loads(run_program("summary", "--lat", "35.60", "--lon", "-83.45", "--date", "1990-02-25",
+                                     "--criterion", "yallop", "--yallop", moment, "--json", cwd=tmp_path))
+    judged = summary["atSunset"]
+    assert (c.visibility, c.text) == (judged["visibilityClass"]["number"], judged["verdict"])
+    assert (None if c.q is None else round(c.q, 3)) == judged["yallopQ"]
+    assert abs(c.sunset - datetime.datetime.fromisoformat(summary["sunset"]["local"])) < datetime.timedelta(seconds=1)
+    assert c.sunset.utcoffset() == datetime.timedelta(hours=-6)
 
 
 def test_moments_are_aware_and_naive_ones_are_refused():

@@ -220,7 +220,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     site.longitude = chosen.longitude;
     site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), 0, maxHeight));
     site.observesSummerTime = 0;
-    site.timeZone = static_cast<double>(RoundEven(chosen.longitude / 15) * 15);
+    site.timeZone = longitudeZone(chosen.longitude);
     place.zone = TimeZone::find(chosen.zone);
     place.gazetteerPlace = chosen;
     place.namesakes = found.size();
@@ -323,7 +323,7 @@ void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
         site.name = given.value_or("");
         site.latitude = *latitude;
         site.longitude = *longitude;
-        site.timeZone = static_cast<double>(RoundEven(*longitude / 15) * 15);
+        site.timeZone = longitudeZone(*longitude);
         site.height = 0;
         site.observesSummerTime = 0;
     } else {
