@@ -149,6 +149,20 @@ def test_every_criterion_judges_the_evening():
             assert not c.visible and c.visibility == 0 and c.letter in "FDN", (date, criterion)
 
 
+def test_criteria_by_number_or_word_as_the_command_line_takes_them():
+    words = {"babylonian": 0, "ibn-tariq": 1, "fotheringham": 2, "maunder": 3, "indian-schoch": 4, "bruin": 5,
+             "ilyas-a": 6, "ilyas-b": 7, "ilyas-c": 8, "rgo-67": 9, "saao": 10, "shaukat": 11, "yallop": 12,
+             "odeh": 14}
+    assert {w: n for w, n in lunovis.CRITERIA.items() if w in words} == words
+    for given, number in [("ilyas-c", 8), ("ILYAS-C", 8), ("Ilyas C", 8), ("ibn tariq", 1), ("indian", 4),
+                          ("rgo", 9), ("12", 12), ("14", 14), (" Odeh ", 14), (8, 8), (14, 14)]:
+        c = lunovis.crescent(MECCA, "2024-03-11", given)
+        assert c.criterion == number, given
+    assert lunovis.crescent(MECCA, "2024-03-11", "ilyas-c").criterion_name == "Ilyas_C"
+    with pytest.raises(ValueError, match="12 yallop, 14 odeh"):
+        lunovis.crescent(MECCA, "2024-03-11", "schaefer")
+
+
 # The map: the same numbers as `lunovis map --csv`.
 
 # The table leaves empty the quantities its criterion is not judged on, and

@@ -50,9 +50,11 @@ constexpr OptionEntry momentEntries[] = {
 constexpr OptionEntry dateEntries[] = {
     {"--date", "YYYY-MM-DD", "the date (500 to 2100); default today"},
 };
-constexpr OptionEntry criterionEntries[] = {
-    {"--criterion", "N", "visibility criterion 0-12 (8 Ilyas C, 12 Yallop; see the preferences screen)"},
-    {"--yallop", "sunset|best|minus5", "when criterion 12 is applied"},
+// "the visibility criterion by its number or word: 0 babylonian, ..., 14 odeh".
+const std::string criterionHelp = "the visibility criterion by its number or word: " + judgedCriteriaText();
+const OptionEntry criterionEntries[] = {
+    {"--criterion", "N|WORD", criterionHelp},
+    {"--yallop", "sunset|best|minus5", "when criterion 12 (yallop) is applied"},
 };
 constexpr OptionEntry positionEntries[] = {
     {"--topocentric", "", "positions seen from the place"},
@@ -285,8 +287,13 @@ void requireCatalogues(const State& state, std::initializer_list<std::string_vie
 }
 
 void applyComputingOptions(const Arguments& args, Preferences& prefs) {
-    if (const auto criterion = args.integer("--criterion", 0, yallopCriterion))
-        prefs.criterion = static_cast<Criterion>(*criterion);
+    if (const auto word = args.text("--criterion")) {
+        const auto criterion = criterionOfWord(*word);
+        if (!criterion)
+            throw UsageError{"--criterion: " + quotedValue(*word) + " is not a criterion; give a number or a word: " +
+                             judgedCriteriaText()};
+        prefs.criterion = *criterion;
+    }
     if (const auto moment = args.choice("--yallop", {"sunset", "best", "minus5"}))
         prefs.yallopMoment = std::array{yallopAtSunset, yallopAtBestTime, yallopAtSunFiveDown}[*moment];
     if (const auto topocentric = args.either("--topocentric", "--geocentric")) prefs.topocentric = *topocentric;
