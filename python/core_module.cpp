@@ -178,8 +178,7 @@ JudgedQuantities judgedQuantities(const SightingQuantities& q, std::optional<dou
 // page 2 gives it, with the quantities it rests on.
 py::dict crescent(const Observer& o, int criterion, int yallopMoment, const PositionOptions& options) {
     const auto code = static_cast<Criterion>(criterion);
-    // RGO 67 is judged on the altitude alone, as the summary judges it.
-    const Criterion judgedCode = code == rgoCriterion ? rgoAltitudeOnlyCriterion : code;
+    const Criterion judgedCode = placeVerdictCriterion(code);
     EveningContext evening = eveningOf(o, preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment)));
     const SunRiseSet userSunset = sunRiseSet(evening.sky, 2);
     evening.newMoonDayNumber = currentNewMoon(o, evening, userSunset.sunsetUt);

@@ -163,6 +163,32 @@ def test_criteria_by_number_or_word_as_the_command_line_takes_them():
         lunovis.crescent(MECCA, "2024-03-11", "schaefer")
 
 
+# One judge per criterion: Python's crescent() gives a place's evening the class and zone letter of
+# the map command's --places (the summary's, held by the C++ tests) under every criterion, and a
+# sample of them the summary's own verdict.
+
+def test_every_criterion_judges_a_place_as_the_map_and_the_summary_do(tmp_path):
+    rng = numpy.random.default_rng(20240311)
+    places = [(round(lat, 2), round(lon, 2)) for lat, lon in zip(rng.uniform(-60, 60, 150), rng.uniform(-180, 180, 150))]
+    (tmp_path / "places.csv").write_text("".join(f"p{i},{lat:.2f},{lon:.2f}\n" for i, (lat, lon) in enumerate(places)))
+    date = "2024-03-11"
+    classes = set()
+    for word in sorted(set(lunovis.CRITERIA) - set(lunovis._ALIASES)):
+        lines = run_program("map", "--date", date, "--criterion", word, "--places", "places.csv", "--json",
+                            cwd=tmp_path).splitlines()
+        judged = {r["name"]: r for r in map(json.loads, lines)}
+        for i, (lat, lon) in enumerate(places):
+            c = lunovis.crescent(lunovis.Place(lat, lon), date, word, moment="sunset")
+            row = judged[f"p{i}"]
+            assert (c.visibility, c.letter) == (row["visibilityClass"]["number"], row["zone"]), (word, lat, lon)
+            classes.add((word, c.visibility))
+            if i % 15 == 0:
+                summary = json.loads(run_program("summary", "--lat", f"{lat:.2f}", "--lon", f"{lon:.2f}", "--date", date,
+                                                 "--time", "12:00", "--criterion", word, "--json", cwd=tmp_path))
+                assert c.visibility == (summary["atSunset"]["visibilityClass"] or {"number": 0})["number"], (word, lat, lon)
+    assert len(classes) > 28  # every criterion sees and misses the crescent somewhere
+
+
 # The map: the same numbers as `lunovis map --csv`.
 
 # The table leaves empty the quantities its criterion is not judged on, and

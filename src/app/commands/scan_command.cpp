@@ -559,8 +559,8 @@ const Command mapCommand{
     "map [options]",
     "the crescent's visibility zones of one evening: PNG, SVG, GeoJSON, CSV",
     "Judges every place of a grid on the evening of the date under the\n"
-    "criterion, as the scan judges a place (the zone of its longitude, at\n"
-    "sea level), and prints how many\n"
+    "criterion, each place as the summary judges its evening (the place in\n"
+    "the zone of its longitude, at sea level), and prints how many\n"
     "places fall in each class.  --png and --svg draw the zone map: each class\n"
     "its own colour, the causes of no sighting shaded apart (the PNG judged at\n"
     "every pixel, the SVG's zones smooth paths traced every two pixels), with\n"

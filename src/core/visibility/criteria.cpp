@@ -152,6 +152,10 @@ std::string judgedCriteriaText() {
     return text;
 }
 
+Criterion placeVerdictCriterion(Criterion criterion) {
+    return criterion == rgoCriterion ? rgoAltitudeOnlyCriterion : criterion;
+}
+
 std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibility) {
     static constexpr std::array<std::string_view, 5> yallopTexts = {
         "Not visible", "A: Easily visible", "B: Visible if conditions perfect",

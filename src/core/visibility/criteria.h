@@ -88,6 +88,12 @@ inline constexpr Criterion odehCriterion = 14;
 // search judge with it in place of 9.  Never stored in the preferences.
 inline constexpr Criterion rgoAltitudeOnlyCriterion = 90;
 
+// The code one evening at one place is judged by: 9 counts as 90, the
+// altitude alone, as the summary, the Hijri search, the maps, Python and
+// the web judge it (the global scan alone searches with the relative
+// azimuth too); every other criterion is its own code.
+Criterion placeVerdictCriterion(Criterion criterion);
+
 // One criterion: its number (the preferences' for 0-13), the word the
 // commands, the web API and Python know it by, the short name the screens
 // show and its line of the criterion menu.
