@@ -15,9 +15,12 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "astro/appearance.h"
+#include "astro/coordinates.h"
 #include "astro/ephemeris_table.h"
 #include "astro/phases.h"
 #include "astro/site.h"
@@ -175,8 +178,7 @@ JudgedQuantities judgedQuantities(const SightingQuantities& q, std::optional<dou
 // page 2 gives it, with the quantities it rests on.
 py::dict crescent(const Observer& o, int criterion, int yallopMoment, const PositionOptions& options) {
     const auto code = static_cast<Criterion>(criterion);
-    // RGO 67 is judged on the altitude alone, as the summary judges it.
-    const Criterion judgedCode = code == rgoCriterion ? rgoAltitudeOnlyCriterion : code;
+    const Criterion judgedCode = placeVerdictCriterion(code);
     EveningContext evening = eveningOf(o, preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment)));
     const SunRiseSet userSunset = sunRiseSet(evening.sky, 2);
     evening.newMoonDayNumber = currentNewMoon(o, evening, userSunset.sunsetUt);
@@ -409,6 +411,15 @@ py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMo
     return d;
 }
 
+// The criteria that are judged, from the program's table: number, word and
+// short name.
+std::vector<std::tuple<int, std::string, std::string>> criteria() {
+    std::vector<std::tuple<int, std::string, std::string>> judged;
+    for (const CriterionEntry& c : criterionTable())
+        if (c.judged) judged.emplace_back(c.number, std::string(c.word), std::string(c.shortName));
+    return judged;
+}
+
 // The coastline polylines of a worldmap.dat file, each as (longitude,
 // latitude) rows in degrees; nothing when the file cannot be read.
 std::optional<std::vector<py::array_t<double>>> coastlines(const std::string& path) {
@@ -451,6 +462,15 @@ PYBIND11_MODULE(_core, m) {
           py::arg("yallop_moment"), py::arg("resolution"), py::arg("south"), py::arg("north"), py::arg("west"),
           py::arg("east"), py::arg("threads"), py::arg("options"));
     m.def("coastlines", &coastlines, py::arg("path"));
+    m.def("criteria", &criteria);
+    m.def("criterion_of_word", [](const std::string& text) -> std::optional<int> {
+        if (const auto criterion = criterionOfWord(text)) return *criterion;
+        return std::nullopt;
+    }, py::arg("text"));
+    m.def("criterion_name", [](int criterion, int yallopMoment) {
+        return criterionShortName(static_cast<Criterion>(criterion), static_cast<std::uint8_t>(yallopMoment));
+    }, py::arg("criterion"), py::arg("yallop_moment"));
+    m.def("longitude_zone", [](double longitude) { return longitudeZone(longitude) / 15; }, py::arg("longitude"));
     m.def("delta_t", [](int year, int month, int day) { return double(deltaT(year, month, day)) * 3600; },
           py::arg("year"), py::arg("month"), py::arg("day"));
 }

@@ -22,7 +22,7 @@ let reportRequest = 0;
 function readAddress() {
   const q = new URLSearchParams(location.search);
   if (/^\d{4}-\d{2}-\d{2}$/.test(q.get("date") || "")) state.date = q.get("date");
-  if (/^(\d{1,2}|odeh)$/.test(q.get("criterion") || "")) state.criterion = q.get("criterion");
+  if (/^[\w-]{1,20}$/.test(q.get("criterion") || "")) state.criterion = q.get("criterion");
   if (q.get("time") === "morning") state.time = "morning";
   const view = (q.get("view") || "").split(",").map(Number);
   if (view.length === 3 && view.every(Number.isFinite)) state.view = clampView({ lon: view[0], lat: view[1], zoom: view[2] });
@@ -573,9 +573,12 @@ async function start() {
   try {
     criteria = await getJson("api/criteria");
   } catch {
-    criteria = [{ id: "12", name: "Yallop" }];
+    criteria = [{ id: "12", word: "yallop", name: "Yallop" }];
   }
-  for (const c of criteria) $("criterion").append(new Option(/^\d/.test(c.id) ? `${c.id} ${c.name}` : c.name, c.id));
+  // The address may name the criterion by its number or its word.
+  const named = criteria.find((c) => c.id === state.criterion || c.word === state.criterion.toLowerCase());
+  state.criterion = named ? named.id : "12";
+  for (const c of criteria) $("criterion").append(new Option(`${c.id} ${c.name}`, c.id));
   $("criterion").value = state.criterion;
   draw();
   const coast = getJson("api/coastline").then((feature) => {

@@ -6,7 +6,8 @@ after sunset by the criteria of Yallop, Odeh and eleven others, for one
 place or over a grid of places at once.
 
 Places carry their time zone (an IANA name such as "Europe/London", a fixed
-offset in hours, or any tzinfo); without one they keep UT.  Every moment
+offset in hours, or any tzinfo); without one they keep the fixed zone of
+their longitude's whole hour, as the command line gives bare coordinates.  Every moment
 given must be a timezone-aware datetime.datetime (a naive datetime is
 refused, never guessed); every moment returned is aware, in the place's
 zone where there is a place, in UTC otherwise.  Dates may be
@@ -42,12 +43,13 @@ UTC = datetime.timezone.utc
 _FIRST_YEAR, _LAST_YEAR = 1583, 2100  # the Gregorian years the series serve
 _DAY_NUMBER_ZERO = datetime.datetime(1899, 12, 31, 12, tzinfo=UTC)
 
-# The criteria by name, with the numbers the program's preferences use.
-CRITERIA = {
-    "babylonian": 0, "ibn tariq": 1, "fotheringham": 2, "maunder": 3, "indian": 4, "bruin": 5,
-    "ilyas a": 6, "ilyas b": 7, "ilyas c": 8, "rgo": 9, "saao": 10, "shaukat": 11, "yallop": 12,
-    "odeh": 14,
-}
+# The criteria by their words, with their numbers (the preferences' 0-12, Odeh 14), as the
+# program's table lists them and its commands take them ("yallop", "ilyas-c", ...).
+CRITERIA = {word: number for number, word, _ in _core.criteria()}
+# The names this module took before the table's words, for the same criteria.
+_ALIASES = {"ibn tariq": "ibn-tariq", "indian": "indian-schoch", "ilyas a": "ilyas-a", "ilyas b": "ilyas-b",
+            "ilyas c": "ilyas-c", "rgo": "rgo-67"}
+CRITERIA.update({alias: CRITERIA[word] for alias, word in _ALIASES.items()})
 _YALLOP = CRITERIA["yallop"]
 _MOMENTS = {"sunset": 0, "best": 1, "minus5": 5}
 # The words of the commands' JSON for the statuses of rising and setting and the causes of no
@@ -66,9 +68,9 @@ def _number(value, name, low=-math.inf, high=math.inf):
     return value
 
 
-def _zone(zone):
+def _zone(zone, lon):
     if zone is None:
-        return UTC
+        zone = _core.longitude_zone(lon)
     if isinstance(zone, datetime.tzinfo):
         return zone
     if isinstance(zone, str):
@@ -92,8 +94,10 @@ class Place:
     lat, lon: degrees, north and east positive (-90..90, -180..180).
     height: metres above sea level (0..9999).
     zone: the place's time zone: an IANA name ("Asia/Riyadh"), a fixed offset
-      from UT in hours (3, -5.5) or a datetime.timedelta, or a tzinfo; None is UT.
-      Summer time follows the zone's own rules.
+      from UT in hours (3, -5.5) or a datetime.timedelta, or a tzinfo.  Summer time
+      follows the zone's own rules.  None: the fixed zone of the longitude's whole hour
+      (lon / 15 rounded, halves to even: -83.45 gives -6), without summer time, as the
+      command line takes bare --lat and --lon.
     temperature, pressure: degrees Celsius and millibars, for refraction.
     """
 
@@ -103,7 +107,7 @@ class Place:
         self.lat = _number(lat, "lat", -90, 90)
         self.lon = _number(lon, "lon", -180, 180)
         self.height = _number(height, "height", 0, 9999)
-        self.zone = _zone(zone)
+        self.zone = _zone(zone, self.lon)
         self.name = name
         self.temperature = int(_number(temperature, "temperature", -100, 100))
         self.pressure = int(_number(pressure, "pressure", 0, 2000))
@@ -192,11 +196,13 @@ def _instant(day_number, zone=UTC):
 def _criterion(criterion):
     if isinstance(criterion, str):
         key = criterion.strip().lower()
-        if key not in CRITERIA:
-            raise ValueError(f"unknown criterion {criterion!r}; known: {', '.join(CRITERIA)} or 0-12")
-        return CRITERIA[key]
+        number = _core.criterion_of_word(_ALIASES.get(key, key))
+        if number is None:
+            known = ", ".join(f"{n} {word}" for n, word, _ in _core.criteria())
+            raise ValueError(f"unknown criterion {criterion!r}; known: {known}")
+        return number
     if isinstance(criterion, bool) or not isinstance(criterion, numbers.Integral):
-        raise TypeError(f"criterion must be a name or a number 0-12, not {type(criterion).__name__}")
+        raise TypeError(f"criterion must be a word or a number 0-12 (14: Odeh), not {type(criterion).__name__}")
     if criterion not in CRITERIA.values():
         raise ValueError(f"unknown criterion {criterion}; the numbers run from 0 to 12 (14: Odeh)")
     return int(criterion)
@@ -451,7 +457,8 @@ def coastlines(path):
 class Crescent(_Result):
     """The young crescent judged on the evening of a date at a place.
 
-    criterion: the criterion's number (0-12, Odeh 14) and name: criterion_name.
+    criterion: the criterion's number (0-12, Odeh 14); criterion_name: the short name the
+      program shows for it ("Yallop/BT", "Ilyas_C", "Odeh").
     visible: the verdict is one of the criterion's classes of sighting (Yallop A-D, "Should be
       visible", SAAO "Improbable") for a Moon from 0 to 7 days old.
     visibility: the criterion's class, 0 not visible, 1 visible / Yallop A / Odeh A,
@@ -522,16 +529,11 @@ class Crescent(_Result):
         return ", ".join(parts)
 
 
-def _criterion_name(number, moment):
-    names = {v: k for k, v in CRITERIA.items()}
-    name = names[number].title().replace("Rgo", "RGO 67").replace("Saao", "SAAO").replace("Indian", "Indian/Schoch")
-    return name + {0: "/SS", 1: "/BT", 5: "/-5"}[moment] if number == _YALLOP else name
-
-
 def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True):
     """Judges the young crescent on the evening of date at place.
 
-    criterion: "yallop" (the default), "odeh", another name of CRITERIA, or a number 0-12.
+    criterion: "yallop" (the default), "odeh", another word of CRITERIA ("ilyas-c"; case does
+      not matter), or a number 0-12 (14: Odeh), as the command line's --criterion takes them.
     moment: when Yallop's criterion is applied: "best" (sunset + 4/9 of the sunset-moonset
       lag, the default), "sunset", or "minus5" (the Sun 5 degrees below the horizon).
     topocentric: the dip of the sea horizon for the place's height at sunset and moonset.
@@ -549,7 +551,7 @@ def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True
     day = _date(date, place.zone)
     v = _core.crescent(place._day(day), number, when, place._options(topocentric))
     at = (lambda key: _at(day, v.get(key), place.zone))
-    name = _criterion_name(number, when)
+    name = _core.criterion_name(number, when)
     new_moon = _instant(v["new_moon"], place.zone)
     if not v["sun_sets"]:
         quantities = dict.fromkeys(f.name for f in dataclasses.fields(Crescent))

@@ -4,6 +4,7 @@ command's CSV, and to its own rules for places, zones, moments and bad arguments
 import csv
 import datetime
 import doctest
+import json
 import os
 import pathlib
 import subprocess
@@ -148,6 +149,46 @@ def test_every_criterion_judges_the_evening():
             assert not c.visible and c.visibility == 0 and c.letter in "FDN", (date, criterion)
 
 
+def test_criteria_by_number_or_word_as_the_command_line_takes_them():
+    words = {"babylonian": 0, "ibn-tariq": 1, "fotheringham": 2, "maunder": 3, "indian-schoch": 4, "bruin": 5,
+             "ilyas-a": 6, "ilyas-b": 7, "ilyas-c": 8, "rgo-67": 9, "saao": 10, "shaukat": 11, "yallop": 12,
+             "odeh": 14}
+    assert {w: n for w, n in lunovis.CRITERIA.items() if w in words} == words
+    for given, number in [("ilyas-c", 8), ("ILYAS-C", 8), ("Ilyas C", 8), ("ibn tariq", 1), ("indian", 4),
+                          ("rgo", 9), ("12", 12), ("14", 14), (" Odeh ", 14), (8, 8), (14, 14)]:
+        c = lunovis.crescent(MECCA, "2024-03-11", given)
+        assert c.criterion == number, given
+    assert lunovis.crescent(MECCA, "2024-03-11", "ilyas-c").criterion_name == "Ilyas_C"
+    with pytest.raises(ValueError, match="12 yallop, 14 odeh"):
+        lunovis.crescent(MECCA, "2024-03-11", "schaefer")
+
+
+# One judge per criterion: Python's crescent() gives a place's evening the class and zone letter of
+# the map command's --places (the summary's, held by the C++ tests) under every criterion, and a
+# sample of them the summary's own verdict.
+
+def test_every_criterion_judges_a_place_as_the_map_and_the_summary_do(tmp_path):
+    rng = numpy.random.default_rng(20240311)
+    places = [(round(lat, 2), round(lon, 2)) for lat, lon in zip(rng.uniform(-60, 60, 150), rng.uniform(-180, 180, 150))]
+    (tmp_path / "places.csv").write_text("".join(f"p{i},{lat:.2f},{lon:.2f}\n" for i, (lat, lon) in enumerate(places)))
+    date = "2024-03-11"
+    classes = set()
+    for word in sorted(set(lunovis.CRITERIA) - set(lunovis._ALIASES)):
+        lines = run_program("map", "--date", date, "--criterion", word, "--places", "places.csv", "--json",
+                            cwd=tmp_path).splitlines()
+        judged = {r["name"]: r for r in map(json.loads, lines)}
+        for i, (lat, lon) in enumerate(places):
+            c = lunovis.crescent(lunovis.Place(lat, lon), date, word, moment="sunset")
+            row = judged[f"p{i}"]
+            assert (c.visibility, c.letter) == (row["visibilityClass"]["number"], row["zone"]), (word, lat, lon)
+            classes.add((word, c.visibility))
+            if i % 15 == 0:
+                summary = json.loads(run_program("summary", "--lat", f"{lat:.2f}", "--lon", f"{lon:.2f}", "--date", date,
+                                                 "--time", "12:00", "--criterion", word, "--json", cwd=tmp_path))
+                assert c.visibility == (summary["atSunset"]["visibilityClass"] or {"number": 0})["number"], (word, lat, lon)
+    assert len(classes) > 28  # every criterion sees and misses the crescent somewhere
+
+
 # The map: the same numbers as `lunovis map --csv`.
 
 # The table leaves empty the quantities its criterion is not judged on, and
@@ -250,6 +291,35 @@ def test_zones_and_fixed_offsets_give_the_same_instants():
         assert abs((by_zone - fixed).total_seconds()) < 1e-3
     assert lunovis.sunset(london, "2024-06-21").strftime("%H:%M") == "21:20"
     assert lunovis.sunset(summer, "2024-06-21") == lunovis.sunset(london, "2024-06-21")
+
+
+def run_program(*words, cwd=None):
+    binary = os.environ.get("LUNOVIS_BINARY")
+    if not binary:
+        pytest.skip("LUNOVIS_BINARY (the program) is not given")
+    return subprocess.run([binary, *words], cwd=cwd, check=True, capture_output=True, text=True).stdout
+
+
+# A place given by its coordinates alone keeps the fixed zone of its longitude's whole hour (halves
+# to even), as the command line's bare --lat and --lon do, and so has the command line's evening.
+@pytest.mark.parametrize("lon, hours", [(-83.45, -6), (0, 0), (7.5, 0), (22.5, 2), (-172.5, -12), (180, 12),
+                                        (-7.49, 0), (-7.51, -1)])
+def test_a_place_without_a_zone_keeps_its_longitudes_hour(lon, hours):
+    place = lunovis.Place(35.60, lon)
+    assert place.zone.utcoffset(None) == datetime.timedelta(hours=hours)
+    assert lunovis.sunset(place, "1990-02-25").utcoffset() == datetime.timedelta(hours=hours)
+
+
+@pytest.mark.parametrize("moment", ["sunset", "best"])
+def test_a_place_without_a_zone_has_the_command_lines_evening(tmp_path, moment):
+    c = lunovis.crescent(lunovis.Place(35.60, -83.45), "1990-02-25", "yallop", moment=moment)
+    summary = json.loads(run_program("summary", "--lat", "35.60", "--lon", "-83.45", "--date", "1990-02-25",
+                                     "--criterion", "yallop", "--yallop", moment, "--json", cwd=tmp_path))
+    judged = summary["atSunset"]
+    assert (c.visibility, c.text) == (judged["visibilityClass"]["number"], judged["verdict"])
+    assert (None if c.q is None else round(c.q, 3)) == judged["yallopQ"]
+    assert abs(c.sunset - datetime.datetime.fromisoformat(summary["sunset"]["local"])) < datetime.timedelta(seconds=1)
+    assert c.sunset.utcoffset() == datetime.timedelta(hours=-6)
 
 
 def test_moments_are_aware_and_naive_ones_are_refused():

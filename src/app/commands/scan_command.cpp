@@ -211,19 +211,6 @@ int runScan(const Arguments& args, const CommandContext& context) {
     return 0;
 }
 
-// The map's criterion: a number of the preferences or "odeh".
-void applyMapCriterion(const Arguments& args, Preferences& prefs) {
-    const auto given = args.text("--criterion");
-    if (!given || upperCase(*given) != "ODEH") {
-        applyComputingOptions(args, prefs);
-        return;
-    }
-    Arguments rest = args;
-    rest.erase("--criterion");
-    applyComputingOptions(rest, prefs);
-    prefs.criterion = odehCriterion;
-}
-
 // A progress line on standard error, when it is a terminal and the work
 // has taken more than a second.
 class ProgressLine {
@@ -413,7 +400,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
     Session session(context);
     State& state = session.state();
     Preferences& prefs = state.prefs;
-    applyMapCriterion(args, prefs);
+    applyComputingOptions(args, prefs);
     MapGrid grid;
     grid.step = args.number("--resolution", 0.05, 10).value_or(1.0);
     grid.south = args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin);
@@ -567,8 +554,8 @@ const Command mapCommand{
     "map [options]",
     "the crescent's visibility zones of one evening: PNG, SVG, GeoJSON, CSV",
     "Judges every place of a grid on the evening of the date under the\n"
-    "criterion (a number of the preferences or odeh), as the scan judges a\n"
-    "place (the zone of its longitude, at sea level), and prints how many\n"
+    "criterion, each place as the summary judges its evening (the place in\n"
+    "the zone of its longitude, at sea level), and prints how many\n"
     "places fall in each class.  --png and --svg draw the zone map: each class\n"
     "its own colour, the causes of no sighting shaded apart (the PNG judged at\n"
     "every pixel, the SVG's zones smooth paths traced every two pixels), with\n"

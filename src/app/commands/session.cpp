@@ -50,9 +50,11 @@ constexpr OptionEntry momentEntries[] = {
 constexpr OptionEntry dateEntries[] = {
     {"--date", "YYYY-MM-DD", "the date (500 to 2100); default today"},
 };
-constexpr OptionEntry criterionEntries[] = {
-    {"--criterion", "N", "visibility criterion 0-12 (8 Ilyas C, 12 Yallop; see the preferences screen)"},
-    {"--yallop", "sunset|best|minus5", "when criterion 12 is applied"},
+// "the visibility criterion by its number or word: 0 babylonian, ..., 14 odeh".
+const std::string criterionHelp = "the visibility criterion by its number or word: " + judgedCriteriaText();
+const OptionEntry criterionEntries[] = {
+    {"--criterion", "N|WORD", criterionHelp},
+    {"--yallop", "sunset|best|minus5", "when criterion 12 (yallop) is applied"},
 };
 constexpr OptionEntry positionEntries[] = {
     {"--topocentric", "", "positions seen from the place"},
@@ -233,7 +235,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     site.longitude = chosen.longitude;
     site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), 0, maxHeight));
     site.observesSummerTime = 0;
-    site.timeZone = static_cast<double>(RoundEven(chosen.longitude / 15) * 15);
+    site.timeZone = longitudeZone(chosen.longitude);
     place.zone = TimeZone::find(chosen.zone);
     place.gazetteerPlace = chosen;
     place.namesakes = found.size();
@@ -298,8 +300,13 @@ void requireCatalogues(const State& state, std::initializer_list<std::string_vie
 }
 
 void applyComputingOptions(const Arguments& args, Preferences& prefs) {
-    if (const auto criterion = args.integer("--criterion", 0, yallopCriterion))
-        prefs.criterion = static_cast<Criterion>(*criterion);
+    if (const auto word = args.text("--criterion")) {
+        const auto criterion = criterionOfWord(*word);
+        if (!criterion)
+            throw UsageError{"--criterion: " + quotedValue(*word) + " is not a criterion; give a number or a word: " +
+                             judgedCriteriaText()};
+        prefs.criterion = *criterion;
+    }
     if (const auto moment = args.choice("--yallop", {"sunset", "best", "minus5"}))
         prefs.yallopMoment = std::array{yallopAtSunset, yallopAtBestTime, yallopAtSunFiveDown}[*moment];
     if (const auto topocentric = args.either("--topocentric", "--geocentric")) prefs.topocentric = *topocentric;
@@ -337,7 +344,7 @@ void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
             throw UsageError{"--place: the name of a new place has 1 to " + std::to_string(nameLength) + " characters"};
         site.latitude = *latitude;
         site.longitude = *longitude;
-        site.timeZone = static_cast<double>(RoundEven(*longitude / 15) * 15);
+        site.timeZone = longitudeZone(*longitude);
         site.height = 0;
         site.observesSummerTime = 0;
     } else {

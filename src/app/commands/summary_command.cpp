@@ -220,7 +220,9 @@ void hijriPage(Fields& f, const State& state, const SummaryValues& v) {
         dateField(f, "crescentFirstSeen", "Crescent first seen", h.monthStart);
     f.flag("dateApproximate", "Date approximate", approximate);
     const std::string name = criterionShortName(prefs.criterion, prefs.yallopMoment);
-    criterionField(f, "Criterion", prefs.criterion, name, name + (prefs.criterion == yallopCriterion ? " [A or B]" : ""));
+    // Yallop's and Odeh's classes A and B count as a sighting.
+    const bool lettered = prefs.criterion == yallopCriterion || prefs.criterion == odehCriterion;
+    criterionField(f, "Criterion", prefs.criterion, name, name + (lettered ? " [A or B]" : ""));
 }
 
 // The state of a summary or Hijri run: preferences, place and moment of

@@ -47,6 +47,8 @@ Place placeOf(const Site& site) {
     return Place{site.latitude, site.longitude, site.timeZone, static_cast<double>(site.height)};
 }
 
+double longitudeZone(double longitude) { return static_cast<double>(RoundEven(longitude / 15) * 15); }
+
 PositionSettings positionSettingsOf(const Preferences& prefs, int workingYear) {
     PositionSettings settings;
     settings.topocentric = prefs.topocentric;

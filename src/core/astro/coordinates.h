@@ -34,6 +34,10 @@ struct Place {
     double height = 0;     // metres
 };
 Place placeOf(const Site& site);
+// The zone of a place known by its coordinates alone: the whole hour of its
+// longitude (longitude / 15 rounded half to even), in degrees as
+// Place::timeZone holds it.
+double longitudeZone(double longitude);
 
 // What the transforms read of the preferences and of the working moment.
 class EphemerisTable;

@@ -69,7 +69,7 @@ HijriEveningJudge hijriEveningJudge(const Site& site, const Preferences& prefs, 
 }
 
 HijriEveningJudge hijriEveningJudge(Criterion criterion, EveningContext evening) {
-    const Criterion judged = criterion == rgoCriterion ? rgoAltitudeOnlyCriterion : criterion;
+    const Criterion judged = placeVerdictCriterion(criterion);
     const double latitude = evening.sky.place.latitude;
     return [evening, judged, latitude](double date, double newMoonDayNumber) mutable {
         evening.sky.dayNumber = date;

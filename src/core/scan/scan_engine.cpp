@@ -118,7 +118,7 @@ ScanGrid scanGridOf(const Preferences& prefs) {
 }
 
 Place scanPlace(double latitude, double longitude) {
-    return Place{latitude, longitude, static_cast<double>(RoundEven(longitude / 15.0) * 15), 0};
+    return Place{latitude, longitude, longitudeZone(longitude), 0};
 }
 
 EveningContext scanEvening(const Preferences& prefs, double dayNumber, double deltaTHours, double newMoonDayNumber) {

@@ -64,7 +64,9 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     const EveningSighting sighting = computeSightingQuantities(e, true);
     p.sunSets = sighting.sunset.sunStatus == risesAndSets;
     if (!p.sunSets) return p;
-    const CriterionVerdict verdict = evaluateCriterion(criterion, latitude, e, sighting.sunset, sighting.quantities);
+    // Judged as the summary judges the place's evening (RGO 67 on the altitude alone).
+    const CriterionVerdict verdict =
+        evaluateCriterion(placeVerdictCriterion(criterion), latitude, e, sighting.sunset, sighting.quantities);
     p.visibility = verdict.visibility;
     p.quantities = sighting.quantities;
     p.sunsetUt = horizonEventUt(e, verdict.sunset);

@@ -2,8 +2,9 @@
 // engine behind the visibility maps, their tables and GeoJSON, the web
 // server and the Python module.
 //
-// Every place is judged as the global scan judges one (the zone of the
-// multiple of 15 degrees nearest its longitude, at sea level), with the
+// Every place is placed as the global scan places one (the zone of the
+// multiple of 15 degrees nearest its longitude, at sea level) and judged as
+// the summary judges its evening (placeVerdictCriterion), with the
 // Sun's and the Moon's places interpolated from a table of the evening
 // (EphemerisTable).  The grid is judged row by row (one latitude) on the
 // threads of a pool and handed over in order, so that memory follows the

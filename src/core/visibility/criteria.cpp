@@ -1,6 +1,8 @@
 #include "visibility/criteria.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include "astro/appearance.h"
@@ -30,29 +32,35 @@ double airlessAltitude(const Place& place, const RiseSetContext& sky, double dec
         .altitude;
 }
 
-struct CriterionTexts {
-    std::string_view shortName;
-    std::string_view menuLine;
-};
-
-// Written exactly so, the missing closing parentheses and the blank after
-// "NYI" included.
-constexpr std::array<CriterionTexts, 14> criterionTexts = {{
-    {"Babylonian", " 0 (Babylonian........Age>24h,Lag>48m)"},
-    {"Ibn Tariq", " 1 (Ibn Tariq.........[Alt, Lag]"},
-    {"Fotheringham", " 2 (Fotheringham......[Alt, Rel Azi])"},
-    {"Maunder", " 3 (Maunder...........[Alt, Rel Azi])"},
-    {"Indian/Schoch", " 4 (Indian/Schoch.....[Alt, Rel Azi])"},
-    {"Bruin", " 5 (Bruin.............[Alt, Crescent width]"},
-    {"Ilyas_A", " 6 (Ilyas_A...........[Alt, Elong])"},
-    {"Ilyas_B", " 7 (Ilyas_B...........[Lag, Lat])"},
-    {"Ilyas_C", " 8 (Ilyas_C...........[Alt, Rel Azi])"},
-    {"RGO 67", " 9 (RGO 67............[Alt, (Rel Azi)])"},
-    {"SAAO", " 10 (SAAO.............[Alt, Rel Azi])"},
-    {"Shaukat", " 11 (Shaukat..........[Alt, Crescent width])"},
-    {"Yallop", " 12 (Yallop...........[Alt, Crescent width])"},
-    {"Schaefer", " 13 (Schaefer 1988....NYI "},
+// The short names and menu lines are written exactly so, the missing
+// closing parentheses and the blank after "NYI" included.
+constexpr std::array<CriterionEntry, 15> criteria = {{
+    {babylonianCriterion, "babylonian", "Babylonian", " 0 (Babylonian........Age>24h,Lag>48m)"},
+    {ibnTariqCriterion, "ibn-tariq", "Ibn Tariq", " 1 (Ibn Tariq.........[Alt, Lag]"},
+    {fotheringhamCriterion, "fotheringham", "Fotheringham", " 2 (Fotheringham......[Alt, Rel Azi])"},
+    {maunderCriterion, "maunder", "Maunder", " 3 (Maunder...........[Alt, Rel Azi])"},
+    {indianSchochCriterion, "indian-schoch", "Indian/Schoch", " 4 (Indian/Schoch.....[Alt, Rel Azi])"},
+    {bruinCriterion, "bruin", "Bruin", " 5 (Bruin.............[Alt, Crescent width]"},
+    {ilyasACriterion, "ilyas-a", "Ilyas_A", " 6 (Ilyas_A...........[Alt, Elong])"},
+    {ilyasBCriterion, "ilyas-b", "Ilyas_B", " 7 (Ilyas_B...........[Lag, Lat])"},
+    {ilyasCCriterion, "ilyas-c", "Ilyas_C", " 8 (Ilyas_C...........[Alt, Rel Azi])"},
+    {rgoCriterion, "rgo-67", "RGO 67", " 9 (RGO 67............[Alt, (Rel Azi)])"},
+    {saaoCriterion, "saao", "SAAO", " 10 (SAAO.............[Alt, Rel Azi])"},
+    {shaukatCriterion, "shaukat", "Shaukat", " 11 (Shaukat..........[Alt, Crescent width])"},
+    {yallopCriterion, "yallop", "Yallop", " 12 (Yallop...........[Alt, Crescent width])"},
+    {schaeferCriterion, "schaefer", "Schaefer", " 13 (Schaefer 1988....NYI ", false},
+    {odehCriterion, "odeh", "Odeh", ""},
 }};
+
+static_assert([] {
+    for (std::size_t i = 0; i < criteria.size(); ++i)
+        if (criteria[i].number != i) return false;
+    return true;
+}(), "the table is indexed by the criterion's number");
+
+const CriterionEntry* entryOf(Criterion criterion) {
+    return criterion < criteria.size() ? &criteria[criterion] : nullptr;
+}
 
 VisibilityClass visibleIf(bool visible) { return visible ? 1 : 0; }
 
@@ -107,9 +115,9 @@ VisibilityClass sunsetCriterionClass(Criterion criterion, double latitude, const
 }  // namespace
 
 std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment) {
-    if (criterion == odehCriterion) return "Odeh";
-    if (criterion >= criterionTexts.size()) return {};
-    std::string name(criterionTexts[criterion].shortName);
+    const CriterionEntry* entry = entryOf(criterion);
+    if (!entry) return {};
+    std::string name(entry->shortName);
     if (criterion == yallopCriterion) {
         if (yallopMoment == yallopAtSunset) name += "/SS";
         if (yallopMoment == yallopAtBestTime) name += "/BT";
@@ -119,8 +127,33 @@ std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment) {
 }
 
 std::string_view criterionMenuLine(Criterion criterion) {
-    if (criterion >= criterionTexts.size()) return {};
-    return criterionTexts[criterion].menuLine;
+    const CriterionEntry* entry = entryOf(criterion);
+    return entry ? entry->menuLine : std::string_view{};
+}
+
+std::span<const CriterionEntry> criterionTable() { return criteria; }
+
+std::optional<Criterion> criterionOfWord(std::string_view text) {
+    const auto sameWord = [&](std::string_view word) {
+        return std::equal(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+    };
+    for (const CriterionEntry& entry : criteria)
+        if (entry.judged && (sameWord(entry.word) || text == std::to_string(entry.number))) return entry.number;
+    return std::nullopt;
+}
+
+std::string judgedCriteriaText() {
+    std::string text;
+    for (const CriterionEntry& entry : criteria)
+        if (entry.judged)
+            text.append(text.empty() ? "" : ", ").append(std::to_string(entry.number)).append(" ").append(entry.word);
+    return text;
+}
+
+Criterion placeVerdictCriterion(Criterion criterion) {
+    return criterion == rgoCriterion ? rgoAltitudeOnlyCriterion : criterion;
 }
 
 std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibility) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,32 @@ inline constexpr Criterion odehCriterion = 14;
 // RGO 67 judged on the Moon's altitude alone: summary page 2 and the Hijri
 // search judge with it in place of 9.  Never stored in the preferences.
 inline constexpr Criterion rgoAltitudeOnlyCriterion = 90;
+
+// The code one evening at one place is judged by: 9 counts as 90, the
+// altitude alone, as the summary, the Hijri search, the maps, Python and
+// the web judge it (the global scan alone searches with the relative
+// azimuth too); every other criterion is its own code.
+Criterion placeVerdictCriterion(Criterion criterion);
+
+// One criterion: its number (the preferences' for 0-13), the word the
+// commands, the web API and Python know it by, the short name the screens
+// show and its line of the criterion menu.
+struct CriterionEntry {
+    Criterion number = 0;
+    std::string_view word;       // "yallop", "ilyas-c", "odeh"
+    std::string_view shortName;  // "Yallop", "Ilyas_C", "Odeh"
+    std::string_view menuLine;   // empty: not in the menu (Odeh)
+    bool judged = true;          // false: listed, never visible (Schaefer)
+};
+// Every criterion, in the order of their numbers: the one list the menu,
+// the commands, the web API and Python read.
+std::span<const CriterionEntry> criterionTable();
+// The criterion named by its number ("12") or its word ("yallop",
+// "Ilyas-C": case does not matter); nothing for any other text and for a
+// criterion that is never judged.
+std::optional<Criterion> criterionOfWord(std::string_view text);
+// The criteria that are judged as "0 babylonian, 1 ibn-tariq, ..., 14 odeh".
+std::string judgedCriteriaText();
 
 // 0 not visible; 1 visible (Yallop A, SAAO visible, Odeh A); 2 improbable
 // (Yallop B, SAAO improbable, Odeh B); 3 Yallop C, Odeh C; 4 Yallop D.

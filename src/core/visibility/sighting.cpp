@@ -121,7 +121,7 @@ EveningSummary computeEveningSummary(const EveningContext& evening, const SunRis
 }
 
 NewMoonVerdict newMoonVerdict(Criterion criterion, const EveningContext& evening, double ageAtSunset) {
-    const Criterion judged = criterion == rgoCriterion ? rgoAltitudeOnlyCriterion : criterion;
+    const Criterion judged = placeVerdictCriterion(criterion);
     const CriterionVerdict verdict = judgeEvening(judged, evening.sky.place.latitude, evening);
     const bool yallop = criterion == yallopCriterion;
     const double q = verdict.yallopQ.value_or(noYallopQ);

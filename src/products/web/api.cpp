@@ -27,6 +27,7 @@ enum class Kind {
     Zone,      // an IANA zone name: Area/City
     Country,   // an ISO 3166 code of two letters
     Choice,    // one of the words of choices
+    Criterion, // a criterion's number or word (criterionOfWord)
     Region,    // WEST,SOUTH,EAST,NORTH in degrees
     Size,      // WIDTHxHEIGHT in pixels
 };
@@ -42,16 +43,8 @@ struct Parameter {
 constexpr std::size_t longestName = 60;
 
 constexpr std::array<std::string_view, 2> momentWords{"evening", "morning"};
-// The criteria by the numbers of the preferences screen, and Odeh's by name.
-constexpr std::array<std::string_view, 14> criterionWords{"0", "1", "2",  "3",  "4",  "5",  "6",
-                                                          "7", "8", "9", "10", "11", "12", "odeh"};
-
-Criterion criterionOfWord(std::string_view word) {
-    return word == "odeh" ? odehCriterion : static_cast<Criterion>(std::stoi(std::string(word)));
-}
-
 constexpr Parameter dateParameter{"date", Kind::Date, 0, 0, {}, "--date"};
-constexpr Parameter criterionParameter{"criterion", Kind::Choice, 0, 0, criterionWords, "--criterion"};
+constexpr Parameter criterionParameter{"criterion", Kind::Criterion, 0, 0, {}, "--criterion"};
 constexpr Parameter mapParameters[] = {
     dateParameter,
     criterionParameter,
@@ -175,6 +168,9 @@ void check(const Parameter& p, const std::string& value) {
             wrong("not " + words);
         }
         break;
+    case Kind::Criterion:
+        if (!criterionOfWord(value)) wrong("not a criterion: " + judgedCriteriaText());
+        break;
     case Kind::Region: {
         double v[4];
         std::size_t from = 0;
@@ -234,7 +230,7 @@ std::string get(const Checked& checked, std::string_view name, std::string fallb
 ZoneMapQuery mapQueryOf(const Checked& checked) {
     ZoneMapQuery q;
     q.date = get(checked, "date", isoUniversalNow().substr(0, 10));
-    q.criterion = criterionOfWord(get(checked, "criterion", std::to_string(yallopCriterion)));
+    q.criterion = criterionOfWord(get(checked, "criterion", std::to_string(yallopCriterion))).value_or(yallopCriterion);
     q.morning = get(checked, "time") == "morning";
     q.resolution = std::stod(get(checked, "resolution", "1"));
     if (const std::string region = get(checked, "region"); !region.empty())
@@ -378,9 +374,11 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 command({"eclipses", get(checked, "year"), "--json"}, true);
             } else if (path == "/api/criteria") {
                 response.body = "[";
-                for (const std::string_view word : criterionWords)
-                    response.body += std::string(response.body.size() > 1 ? "," : "") + "{\"id\":\"" + std::string(word) +
-                                     "\",\"name\":" + jsonText(criterionShortName(criterionOfWord(word), yallopAtSunset)) + "}";
+                for (const CriterionEntry& c : criterionTable())
+                    if (c.judged)
+                        response.body += std::string(response.body.size() > 1 ? "," : "") + "{\"id\":\"" +
+                                         std::to_string(c.number) + "\",\"word\":\"" + std::string(c.word) +
+                                         "\",\"name\":" + jsonText(criterionShortName(c.number, yallopAtSunset)) + "}";
                 response.body += "]";
             } else {
                 response.contentType = "application/geo+json";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -108,6 +109,46 @@ TEST(Commands, AMistakeIsOneLineNamingTheOptionAndStatusTwo) {
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
+// Every command that judges takes a criterion by its number or its word,
+// and refuses any other text naming the criteria it takes.
+TEST(Commands, EveryCommandTakesACriterionByNumberOrWord) {
+    test::ScratchDirectory dir;
+    const std::vector<std::vector<std::string>> commands = {
+        {"summary", "--lat", "21.4", "--lon", "39.8", "--date", "2024-03-11", "--json"},
+        {"hijri", "--lat", "21.4", "--lon", "39.8", "--date", "2024-03-11", "--json"},
+        {"scan", "--date", "2024-03-11", "--step", "5", "--json"},
+        {"map", "--date", "2024-03-11", "--resolution", "10", "--json"},
+    };
+    const std::vector<std::pair<std::string, int>> criteria = {
+        {"yallop", 12}, {"Yallop", 12}, {"12", 12}, {"odeh", 14}, {"14", 14}, {"ilyas-c", 8}, {"8", 8}, {"0", 0},
+        {"rgo-67", 9},
+    };
+    static const std::regex judged(R"("criterion":\{"id":(\d+),)");
+    for (const auto& words : commands) {
+        for (const auto& [given, number] : criteria) {
+            SCOPED_TRACE(words.front() + " --criterion " + given);
+            std::vector<std::string> line = words;
+            line.insert(line.end(), {"--criterion", given});
+            const Outcome run = command(line);
+            ASSERT_EQ(run.status, 0) << run.err;
+            std::smatch id;
+            ASSERT_TRUE(std::regex_search(run.out, id, judged)) << run.out;
+            EXPECT_EQ(std::stoi(id[1]), number);
+        }
+        for (const char* wrong : {"13", "schaefer", "danjon", "12.0", "ilyas c", ""}) {
+            SCOPED_TRACE(words.front() + " --criterion " + wrong);
+            std::vector<std::string> line = words;
+            line.insert(line.end(), {"--criterion", wrong});
+            const Outcome run = command(line);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, "lunovis " + words.front() + ": --criterion: '" + wrong +
+                                   "' is not a criterion; give a number or a word: 0 babylonian, 1 ibn-tariq, "
+                                   "2 fotheringham, 3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, "
+                                   "8 ilyas-c, 9 rgo-67, 10 saao, 11 shaukat, 12 yallop, 14 odeh\n");
+        }
     }
 }
 

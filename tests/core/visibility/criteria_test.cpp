@@ -3,6 +3,7 @@
 // computed from the ephemeris are in evening_test.cpp.
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,39 @@ TEST(CriterionTexts, ShortNamesAndMenuLines) {
         EXPECT_EQ(criterionShortName(c.criterion, yallopAtSunset), c.shortName);
         EXPECT_EQ(criterionMenuLine(c.criterion), c.menuLine);
     }
+}
+
+// Every criterion by its number and by its word, whatever the case; the
+// criterion that is never judged and every other text by neither.
+TEST(CriterionTable, WordsAndNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<Criterion> criterion;
+    };
+    const std::vector<Case> cases = {
+        {"0", babylonianCriterion},      {"babylonian", babylonianCriterion}, {"ibn-tariq", ibnTariqCriterion},
+        {"indian-schoch", indianSchochCriterion}, {"8", ilyasCCriterion},  {"ilyas-c", ilyasCCriterion},
+        {"ILYAS-C", ilyasCCriterion},    {"Ilyas-C", ilyasCCriterion},     {"rgo-67", rgoCriterion},
+        {"9", rgoCriterion},             {"12", yallopCriterion},          {"yallop", yallopCriterion},
+        {"Yallop", yallopCriterion},     {"14", odehCriterion},            {"odeh", odehCriterion},
+        {"ODEH", odehCriterion},         {"13", std::nullopt},             {"schaefer", std::nullopt},
+        {"90", std::nullopt},            {"15", std::nullopt},             {"012", std::nullopt},
+        {"12.0", std::nullopt},          {" 12", std::nullopt},            {"ilyas c", std::nullopt},
+        {"yallo", std::nullopt},         {"yallopp", std::nullopt},        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(criterionOfWord(c.text), c.criterion);
+    }
+    // Each word names its own criterion; the text lists those that are judged.
+    for (const CriterionEntry& entry : criterionTable()) {
+        if (entry.judged) {
+            EXPECT_EQ(criterionOfWord(entry.word), entry.number);
+        }
+    }
+    EXPECT_EQ(judgedCriteriaText(),
+              "0 babylonian, 1 ibn-tariq, 2 fotheringham, 3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, "
+              "8 ilyas-c, 9 rgo-67, 10 saao, 11 shaukat, 12 yallop, 14 odeh");
 }
 
 TEST(CriterionTexts, YallopNameCarriesItsApplicationTime) {

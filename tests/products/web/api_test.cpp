@@ -83,6 +83,8 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/map", {{"resolution", "1e308"}}, "resolution"},
         {"/api/map", {{"time", "noon"}}, "time"},
         {"/api/map", {{"criterion", "1e9"}}, "criterion"},
+        {"/api/map", {{"criterion", "schaefer"}}, "criterion"},
+        {"/api/map", {{"criterion", "danjon"}}, "criterion"},
         {"/api/map", {{"region", "1,2,3"}}, "region"},
         {"/api/map", {{"region", "0,20,5,10"}}, "region"},
         {"/api/map", {{"region", "-200,0,5,20"}}, "region"},
@@ -173,6 +175,31 @@ TEST(WebApi, ThePlaceIsTheSummaryCommandWithTheParametersAsOptions) {
     // A failure of the command itself is the server's.
     recorder.result = {1, "", "lunovis summary: cannot read\n"};
     EXPECT_EQ(api.handle("/api/place", {{"lat", "1"}, {"lon", "3"}}).status, 500);
+}
+
+// A criterion by its number or its word, as the commands take it; the list
+// of the page's selector read from the program's table.
+TEST(WebApi, TakesEachCriterionByNumberOrWord) {
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    for (const auto& [given, number] : std::vector<std::pair<std::string, int>>{
+             {"12", 12}, {"yallop", 12}, {"Yallop", 12}, {"odeh", 14}, {"14", 14}, {"ilyas-c", 8}, {"9", 9}}) {
+        SCOPED_TRACE(given);
+        EXPECT_EQ(api.handle("/api/map", {{"date", "2024-03-10"}, {"criterion", given}}).body,
+                  "{\"date\":\"2024-03-10\",\"criterion\":" + std::to_string(number) + "}");
+        EXPECT_EQ(api.handle("/api/place", {{"name", "Mecca"}, {"criterion", given}}).status, 200);
+        EXPECT_EQ(recorder.commands.back().back(), "--criterion=" + given);
+    }
+    const ApiResponse bad = api.handle("/api/place", {{"name", "Mecca"}, {"criterion", "danjon"}});
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_EQ(bad.body, "{\"error\":\"criterion: not a criterion: 0 babylonian, 1 ibn-tariq, 2 fotheringham, "
+                        "3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, 8 ilyas-c, 9 rgo-67, 10 saao, "
+                        "11 shaukat, 12 yallop, 14 odeh\",\"parameter\":\"criterion\"}");
+    const std::string list = api.handle("/api/criteria", {}).body;
+    EXPECT_EQ(list.rfind("[{\"id\":\"0\",\"word\":\"babylonian\",\"name\":\"Babylonian\"},", 0), 0u) << list;
+    EXPECT_NE(list.find("{\"id\":\"12\",\"word\":\"yallop\",\"name\":\"Yallop/SS\"}"), std::string::npos) << list;
+    EXPECT_NE(list.find("{\"id\":\"14\",\"word\":\"odeh\",\"name\":\"Odeh\"}]"), std::string::npos) << list;
+    EXPECT_EQ(list.find("schaefer"), std::string::npos) << list;
 }
 
 TEST(WebApi, TheEclipsesOfAYearAreOneArray) {
