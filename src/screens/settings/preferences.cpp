@@ -86,6 +86,12 @@ struct RangeCheck {
     }
 };
 
+// A city name as the entry writes it: printable characters, no control or
+// other bytes.
+bool isCityText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
 bool isRuleWeekday(const std::string& text) {
     return std::find(ruleWeekdays.begin(), ruleWeekdays.end(), text) != ruleWeekdays.end();
 }
@@ -189,7 +195,8 @@ bool decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> reco
     const Preferences factory = factoryPreferences();
     RangeCheck within;
 
-    prefs.defaultCity = getText(record, cityAt, cityWidth);
+    const std::string city = getText(record, cityAt, cityWidth);
+    prefs.defaultCity = within.pick(isCityText(city), city, factory.defaultCity);
     prefs.summerStartMonth = within(record[startMonthAt], 1, 12, factory.summerStartMonth);
     prefs.summerEndMonth = within(record[endMonthAt], 1, 12, factory.summerEndMonth);
     const std::string startWeekday = getText(record, startWeekdayAt, weekdayWidth);
