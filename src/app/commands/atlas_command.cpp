@@ -125,6 +125,7 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
     if (counts.imported > 0 || found == AtlasFile::Missing) {
         const platform::WriteResult written = writeAtlasFile(atlas);
         if (!written) {
+            if (found == AtlasFile::Missing) throw RunError{std::string(atlasFileName) + " cannot be created"};
             const std::string reason = platform::writeErrorText(written.error, atlasFileName);
             throw RunError{reason.empty() ? std::string(atlasFileName) + " could not be written" : reason};
         }
