@@ -94,6 +94,7 @@ AtlasFile readRecords(Atlas& atlas, std::span<const std::uint8_t> bytes) {
     return whole && inRange ? AtlasFile::Whole : AtlasFile::Damaged;
 }
 
+// Towns 1..townCount.
 std::vector<TownRecord> townList(const Atlas& atlas) {
     const auto first = atlas.towns.begin() + 1;
     return {first, first + atlas.townCount};

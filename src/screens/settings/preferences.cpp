@@ -317,12 +317,13 @@ void savePreferences(State& state) {
 
     const PreferencesRecord record = encodePreferences(state.prefs, state.working.clockYear);
     const platform::WriteResult written = writePreferencesFile(record, state.storedPreferences);
-    if (written) state.storedPreferences.assign(record.begin(), record.end());
-    if (!written) {
-        showWriteFailure(state, written.error);
-        state.machine.delay(3000);
-        con.textBackground(Colour::Blue);
+    if (written) {
+        state.storedPreferences.assign(record.begin(), record.end());
+        return;
     }
+    showWriteFailure(state, written.error);
+    state.machine.delay(3000);
+    con.textBackground(Colour::Blue);
 }
 
 int daysInMonth(const State& state, int month) {
