@@ -164,8 +164,8 @@ int runProgram(State& state) {
         state.con.clrScr();
         choice = runMainMenu(state);
         if (choice < exitEntry) runEntry(state, choice);
-        // The atlas could neither be read nor created: the run stops here.
-        if (state.atlas.status == AtlasStatus::Halting) return 0;
+        // The atlas could neither be read nor created: the run stops here, as a failure.
+        if (state.atlas.status == AtlasStatus::Halting) return 1;
     } while (choice != exitEntry);
     showClosingScreen(state);
     return 0;

@@ -6,7 +6,8 @@ namespace lunovis {
 struct State;
 
 // Start-up, the menu loop until "X. Exit to DOS", and the closing screen.
-// Returns the exit status, 0.
+// Returns the exit status: 0, or 1 when the run halted because the atlas
+// could neither be read nor created.
 int runProgram(State& state);
 
 void showTitleScreen(State& state);

@@ -231,6 +231,8 @@ std::string writeErrorText(WriteError error, std::string_view name) {
         case WriteError::FolderReadOnly: return "Folder is read-only, " + file + " not saved";
         case WriteError::Unreadable: return file + " cannot be read, not replaced";
         case WriteError::NotAFile: return file + " is not a file, not replaced";
+        case WriteError::ReadOnly: return file + " is read-only, not replaced";
+        case WriteError::Busy: return file + " is in use elsewhere, not saved";
         default: return {};
     }
 }

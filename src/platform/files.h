@@ -51,6 +51,8 @@ enum class WriteError {
     FolderReadOnly,  // the file's folder takes no new file, though the file itself may be writable
     Unreadable,      // the file there cannot be read, so it is not replaced
     NotAFile,        // a directory, a device or a FIFO is there
+    ReadOnly,        // the file is read-only (see isReadOnly), so it is not replaced
+    Busy,            // another program held the file's lock too long (see FileLock)
 };
 
 struct WriteResult {

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "platform/files.h"
 #include "support/rig.h"
+#include "support/unprivileged.h"
 
 namespace lunovis {
 namespace {
@@ -119,6 +121,27 @@ TEST(Program, TheFirstEntryAsksForThePlaceFromANewAtlas) {
     const auto atlas = platform::readWholeFile("TOWNS.DAT");
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->size(), 98u);
+}
+
+// An atlas that is missing and cannot be made halts the run, as a failure;
+// the keys after the halt are never read.
+TEST(Program, AHaltForWantOfAnAtlasFailsTheRun) {
+    {
+        test::ScratchDirectory dir;
+        std::filesystem::create_symlink("missing/TOWNS.DAT", "TOWNS.DAT");  // a link to nowhere
+        EXPECT_EQ(runProgram("--keys='{SPACE}1Greenwich{ENTER}' --screen=halt.txt"), 1);
+        EXPECT_FALSE(contains(test::fileLines("halt.txt"), "M A I N   M E N U"));
+        EXPECT_EQ(test::fileLines("err.txt"), std::vector<std::string>{});
+    }
+    test::ScratchDirectory dir;
+    EXPECT_TRUE(test::runUnprivileged([] {
+        std::ofstream("out.txt").flush();  // the run's own outputs are there already
+        std::ofstream("err.txt").flush();
+        ASSERT_EQ(chmod(".", 0555), 0);     // a folder that takes no new file
+        EXPECT_EQ(runProgram("--keys='{SPACE}1Greenwich{ENTER}'"), 1);
+        EXPECT_FALSE(std::filesystem::exists("TOWNS.DAT"));
+        chmod(".", 0755);
+    }));
 }
 
 TEST(Program, AnUnknownPlaceLeadsToTheManualDialogAndEscBackToTheMenu) {

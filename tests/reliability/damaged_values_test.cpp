@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "settings/preferences.h"
 #include "app/mainmenu.h"
 #include "support/atlas_file.h"
+#include "support/command_run.h"
 #include "support/data_files.h"
 #include "support/rig.h"
 
@@ -194,6 +196,61 @@ TEST(DamagedValues, AnAtlasCountAbove1000GivesTheFirst1000TownsAWarningAndNoEdit
         EXPECT_EQ(anyWaitShows(result.waits, "Over 1000 towns in TOWNS.DAT: nothing is saved"), c.records > 1000);
         EXPECT_TRUE(anyScreenShows(result.screens, "BIRMINGHAM 52:30N 1:55W"));  // the summary found the place
         EXPECT_EQ(platform::readWholeFile(atlasFileName), before);  // nothing was saved, nothing lost
+    }
+}
+
+std::vector<std::uint8_t> randomBytes(unsigned seed, std::size_t n) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<std::uint8_t> bytes(n);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(byte(generator));
+    return bytes;
+}
+
+// A preferences file of noise is damaged however its bytes fall, and is
+// warned of by the commands and the start alike, which go on with the factory
+// city; a good record with more after it is read no further than the record.
+TEST(DamagedValues, APreferencesFileOfRandomBytesIsDamaged) {
+    struct Case {
+        std::string what;
+        std::vector<std::uint8_t> bytes;
+        bool damaged;
+        const char* city;  // the default city in use
+    };
+    std::vector<Case> cases;
+    for (const unsigned seed : {1u, 2u, 3u, 28u, 1999u})
+        cases.push_back({"random bytes, seed " + std::to_string(seed), randomBytes(seed, preferencesRecordSize), true,
+                         "BIRMINGHAM"});
+    Preferences greenwich = factoryPreferences();
+    greenwich.defaultCity = "GREENWICH";
+    greenwich.sunriseKind = 'T';
+    const PreferencesRecord record = encodePreferences(greenwich, 2026);
+    std::vector<std::uint8_t> longer(record.begin(), record.end());
+    const std::vector<std::uint8_t> noise = randomBytes(7, 100000);
+    longer.insert(longer.end(), noise.begin(), noise.end());
+    cases.push_back({"a good record and noise after it", longer, false, "GREENWICH"});
+    PreferencesRecord controlCity = record;
+    controlCity[1] = '\x07';  // a city of bytes that no entry writes
+    cases.push_back({"a control character in the city", {controlCity.begin(), controlCity.end()}, true, "BIRMINGHAM"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDirectory dir;
+        ASSERT_TRUE(test::writeAtlasFile(birminghamAndGreenwich()));
+        ASSERT_TRUE(platform::replaceFile(preferencesFileName, c.bytes));
+        const test::Outcome summary = test::command({"summary", "--date", "2024-06-07", "--json"});
+        EXPECT_EQ(summary.status, 0) << summary.err;
+        EXPECT_EQ(summary.err, c.damaged ? "lunovis: DEFAULTS.LV is damaged; the factory preferences are used\n" : "");
+        EXPECT_NE(summary.out.find(std::string("{\"place\":{\"name\":\"") + c.city + "\""), std::string::npos);
+        // The factory sunset when damaged, the file's otherwise.
+        EXPECT_NE(summary.out.find(c.damaged ? "\"sunriseKind\":\"apparent\"" : "\"sunriseKind\":\"geometric\""),
+                  std::string::npos);
+
+        test::Rig start;
+        loadPreferences(start.state);
+        EXPECT_EQ(anyWaitShows(start.frontend.waits, "DEFAULTS.LV is damaged"), c.damaged);
+        EXPECT_EQ(start.state.site.name, c.city);
+        EXPECT_EQ(platform::readWholeFile(preferencesFileName), c.bytes);
     }
 }
 

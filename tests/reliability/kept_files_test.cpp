@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -131,6 +132,54 @@ TEST(KeptFiles, AReadOnlyFolderIsNamedAsTheReason) {
         chmod(".", 0755);
     };
     EXPECT_TRUE(test::runUnprivileged(readOnlyFolder));
+}
+
+// A file marked read-only is never replaced, whoever runs the program: each
+// writer refuses in words and the file keeps its bytes and its mode.
+TEST(KeptFiles, AReadOnlyFileIsRefusedAndKept) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<std::string()> write;  // what the writer said
+    };
+    const auto boxText = [](const test::Rig& rig) {
+        return rig.frontend.waits.empty() ? std::string() : test::textAt(rig.frontend.waits.back().screen, 3, 3, 44);
+    };
+    const Case cases[] = {
+        {"atlas --import", atlasFileName,
+         [] {
+             std::ofstream("new.csv") << "PARIS,FRANCE,48.85,2.35,1,35,1\n";
+             std::string err;
+             EXPECT_EQ(importCsv(err), 1);
+             return err;
+         }},
+        {"the atlas screens", atlasFileName,
+         [&] {
+             test::Rig rig(addRome);
+             atlasScreen(rig.state, 0);
+             return boxText(rig);
+         }},
+        {"the preference screens", preferencesFileName,
+         [&] {
+             test::Rig rig("Y");
+             savePreferences(rig.state);
+             return boxText(rig);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDirectory dir;
+        ASSERT_TRUE(test::writeAtlasFile(manyTowns(3)));
+        ASSERT_TRUE(platform::replaceFile(preferencesFileName, encodePreferences(factoryPreferences(), 2026)));
+        const auto before = platform::readWholeFile(c.file);
+        ASSERT_EQ(chmod(c.file, 0444), 0);
+        const std::string said = c.write();
+        EXPECT_NE(said.find(std::string(c.file) + " is read-only, not replaced"), std::string::npos) << said;
+        EXPECT_EQ(platform::readWholeFile(c.file), before);
+        struct stat info {};
+        ASSERT_EQ(stat(c.file, &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u);
+    }
 }
 
 // The program's own files in odd shapes: the start and the readers go on at

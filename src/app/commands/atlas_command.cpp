@@ -7,6 +7,7 @@
 #include "app/commands/report.h"
 #include "app/commands/session.h"
 #include "files/place_names.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "ui/format.h"
 
@@ -78,15 +79,18 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
     if (csv.cut)
         throw RunError{quotedValue(path) + " is longer than " + std::to_string(csvReadLimit >> 20) +
                        " MiB; nothing is imported"};
-    Atlas asFound;
-    const AtlasFile found = readAtlas(asFound);
-    // What cannot be read whole is never written over.
-    if (!atlasSavable(asFound)) throw RunError{atlasRefusal(asFound) + "; nothing is imported"};
-    if (found == AtlasFile::Damaged)
-        err << "lunovis atlas: " << atlasFileName << " is damaged; its " << asFound.townCount
-            << " complete towns are kept\n";
-    if (loadAtlas(state) == AtlasStatus::Halting) throw RunError{std::string(atlasFileName) + " cannot be created"};
+    // The file is read, added to and written under its lock, so that
+    // another program's change of it waits or is waited for.
+    const platform::FileLock lock(atlasFileName);
+    if (lock.busy()) throw RunError{std::string(atlasFileName) + " is in use elsewhere; nothing is imported"};
     Atlas& atlas = state.atlas;
+    const AtlasFile found = readAtlas(atlas);
+    // What cannot be read whole is never written over.
+    if (!atlasSavable(atlas)) throw RunError{atlasRefusal(atlas) + "; nothing is imported"};
+    if (found == AtlasFile::Damaged)
+        err << "lunovis atlas: " << atlasFileName << " is damaged; its " << atlas.townCount
+            << " complete towns are kept\n";
+    if (found == AtlasFile::Missing) startNewAtlas(atlas);
     ImportCounts counts;
     const AtlasNameFolder folder;
     bool firstRow = true;
@@ -118,9 +122,10 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
             ++counts.rejected;
         }
     }
-    if (counts.imported > 0) {
+    if (counts.imported > 0 || found == AtlasFile::Missing) {
         const platform::WriteResult written = writeAtlasFile(atlas);
         if (!written) {
+            if (found == AtlasFile::Missing) throw RunError{std::string(atlasFileName) + " cannot be created"};
             const std::string reason = platform::writeErrorText(written.error, atlasFileName);
             throw RunError{reason.empty() ? std::string(atlasFileName) + " could not be written" : reason};
         }
@@ -211,9 +216,11 @@ const Command atlasCommand{
     "town whose name the atlas already has is skipped, and towns beyond 1000 are\n"
     "not added.  A line that is not a town is reported and skipped; the command\n"
     "then ends with exit status 1 after the counts.  A TOWNS.DAT that cannot\n"
-    "be read, or holds more than 1000 towns, is left as it is: nothing is\n"
-    "imported, exit status 1.  The starter atlas data/cities.csv holds 305\n"
-    "world cities and capitals.  --list prints the atlas.",
+    "be read, is read-only, or holds more than 1000 towns, is left as it is:\n"
+    "nothing is imported, exit status 1; so it is when another program that\n"
+    "changes the atlas does not finish within 3 seconds.  The starter atlas\n"
+    "data/cities.csv holds 305 world cities and capitals.  --list prints the\n"
+    "atlas.",
     {atlasOptions, outputOptions, dataOptions},
     runAtlas,
 };

@@ -94,11 +94,15 @@ void readPreferences(State& state, std::ostream& err) {
             << "); the factory preferences are used\n";
         return;
     }
-    if (contents.bytes.size() < preferencesRecordSize) {
+    const bool whole = contents.bytes.size() == preferencesRecordSize &&
+                       decodePreferences(std::span<const std::uint8_t>(contents.bytes).first<preferencesRecordSize>(),
+                                         state.prefs);
+    if (!whole) {
         err << "lunovis: " << preferencesFileName << " is damaged; the factory preferences are used\n";
+        applyFactoryDefaults(state);
+        applyAdvancedDefaults(state);
         return;
     }
-    decodePreferences(std::span<const std::uint8_t>(contents.bytes).first<preferencesRecordSize>(), state.prefs);
     state.site.name = state.prefs.defaultCity;
 }
 

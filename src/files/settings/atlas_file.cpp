@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
+
+#include "platform/file_lock.h"
 
 namespace lunovis {
 
@@ -91,6 +94,47 @@ AtlasFile readRecords(Atlas& atlas, std::span<const std::uint8_t> bytes) {
     return whole && inRange ? AtlasFile::Whole : AtlasFile::Damaged;
 }
 
+// Towns 1..townCount.
+std::vector<TownRecord> townList(const Atlas& atlas) {
+    const auto first = atlas.towns.begin() + 1;
+    return {first, first + atlas.townCount};
+}
+
+// Removes a town equal to the given one from the list; whether there was one.
+bool removeEqual(std::vector<TownRecord>& list, const TownRecord& town) {
+    const auto found = std::find(list.begin(), list.end(), town);
+    if (found == list.end()) return false;
+    list.erase(found);
+    return true;
+}
+
+// The edits made on edited since it was read, made on onto; false when
+// they take it beyond 1000 towns.
+bool mergeAtlasEdits(const Atlas& edited, Atlas& onto) {
+    std::vector<TownRecord> removed = edited.asRead;
+    std::vector<TownRecord> added;
+    for (const TownRecord& town : townList(edited))
+        if (!removeEqual(removed, town)) added.push_back(town);
+    for (const TownRecord& town : added) {
+        int slot = townSlot(onto, town.name);
+        if (slot == 0) {
+            if (onto.townCount >= maxTowns) return false;
+            slot = ++onto.townCount;
+        }
+        onto.towns[static_cast<std::size_t>(slot)] = town;
+    }
+    // As a delete does: the last town takes the slot of the one that goes.
+    for (const TownRecord& town : removed) {
+        for (int t = 1; t <= onto.townCount; ++t) {
+            if (onto.towns[static_cast<std::size_t>(t)] != town) continue;
+            onto.towns[static_cast<std::size_t>(t)] = onto.towns[static_cast<std::size_t>(onto.townCount)];
+            --onto.townCount;
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> atlasFileBytes(const Atlas& atlas) {
@@ -132,12 +176,56 @@ AtlasFile readAtlas(Atlas& atlas) {
     } else {
         atlas.file = readRecords(atlas, contents.bytes);
     }
+    atlas.asRead = townList(atlas);
     return atlas.file;
+}
+
+void startNewAtlas(Atlas& atlas) {
+    atlas.header = {};
+    atlas.towns[1] = {"GREENWICH", "ENGLAND", 1, 51.5333333f, 0, 0, 110};
+    atlas.townCount = 1;
+}
+
+bool makeAtlasFile(Atlas& atlas) {
+    const platform::FileLock lock(atlasFileName);
+    if (lock.busy()) return false;
+    if (readAtlas(atlas) != AtlasFile::Missing) return true;
+    startNewAtlas(atlas);
+    if (!platform::replaceFile(atlasFileName, atlasFileBytes(atlas))) {
+        atlas.townCount = 0;
+        return false;
+    }
+    atlas.asRead = townList(atlas);
+    return true;
 }
 
 platform::WriteResult writeAtlasFile(const Atlas& atlas) {
     if (!atlasSavable(atlas)) return {platform::WriteError::Unreadable};
+    if (platform::isReadOnly(atlasFileName)) return {platform::WriteError::ReadOnly};
     return platform::replaceFile(atlasFileName, atlasFileBytes(atlas));
+}
+
+platform::WriteResult saveAtlasEdits(Atlas& atlas) {
+    const platform::FileLock lock(atlasFileName);
+    if (lock.busy()) return {platform::WriteError::Busy};
+    const auto now = std::make_unique<Atlas>();
+    const AtlasFile found = readAtlas(*now);
+    if (found == AtlasFile::Overfull) {
+        atlas.file = found;
+        return {platform::WriteError::Unreadable};
+    }
+    // A file that is gone or holds what was read takes the atlas as it is;
+    // one that cannot be read is refused by the replace.
+    if (found != AtlasFile::Missing && found != AtlasFile::Unreadable && now->asRead != atlas.asRead) {
+        if (!mergeAtlasEdits(atlas, *now)) {
+            atlas.file = AtlasFile::Overfull;
+            return {platform::WriteError::Unreadable};
+        }
+        atlas = *now;
+    }
+    const platform::WriteResult written = writeAtlasFile(atlas);
+    if (written) atlas.asRead = townList(atlas);
+    return written;
 }
 
 bool atlasSavable(const Atlas& atlas) {
@@ -181,10 +269,12 @@ void sortAtlas(Atlas& atlas) {
     }
 }
 
-bool townExists(const Atlas& atlas, std::string_view name) {
+bool townExists(const Atlas& atlas, std::string_view name) { return townSlot(atlas, name) != 0; }
+
+int townSlot(const Atlas& atlas, std::string_view name) {
     for (int t = 1; t <= atlas.townCount; ++t)
-        if (atlas.towns[static_cast<std::size_t>(t)].name == name) return true;
-    return false;
+        if (atlas.towns[static_cast<std::size_t>(t)].name == name) return t;
+    return 0;
 }
 
 }  // namespace lunovis

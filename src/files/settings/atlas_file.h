@@ -39,7 +39,7 @@ TownRecord decodeTown(std::span<const std::uint8_t, townRecordSize> bytes);
 
 // Whether the last loadAtlas left the program able to go on.  Halting: the
 // file was missing and could not be created; the message has been shown and
-// the program is to end with exit status 0.
+// the program is to end with exit status 1.
 enum class AtlasStatus { Ready, Halting };
 
 // What the last read found in TOWNS.DAT.
@@ -59,6 +59,7 @@ struct Atlas {
     AtlasStatus status = AtlasStatus::Ready;
     AtlasFile file = AtlasFile::Missing;
     std::string problem;  // why an unreadable file cannot be read, as "permission denied"
+    std::vector<TownRecord> asRead;  // towns 1..townCount as the file held them when last read or written here
 };
 
 // The most that is read of TOWNS.DAT: the header, 1000 towns and one more
@@ -68,6 +69,13 @@ inline constexpr std::size_t atlasReadLimit = (maxTowns + 2) * townRecordSize;
 // The atlas as TOWNS.DAT holds it, without a message and without creating
 // the file.
 AtlasFile readAtlas(Atlas& atlas);
+// The atlas of a new file: Greenwich alone.
+void startNewAtlas(Atlas& atlas);
+// Under the lock of TOWNS.DAT (see platform::FileLock): a new file holding
+// the atlas of startNewAtlas, unless another program has made one since the
+// file was found missing, which is then read instead.  False when neither
+// could be done.
+bool makeAtlasFile(Atlas& atlas);
 // Whether a save keeps every town of the file as it was read: not when it
 // could not be read or held more towns than the atlas.
 bool atlasSavable(const Atlas& atlas);
@@ -75,8 +83,18 @@ bool atlasSavable(const Atlas& atlas);
 // (permission denied)"); empty when it is.
 std::string atlasRefusal(const Atlas& atlas);
 // TOWNS.DAT replaced by the header and towns 1..townCount, unless the
-// atlas is not savable.
+// atlas is not savable or the file is read-only.  The caller holds the
+// file's lock.
 platform::WriteResult writeAtlasFile(const Atlas& atlas);
+// The atlas written under the lock of TOWNS.DAT.  When another program has
+// changed the file since it was read, the edits made here since (the towns
+// added, changed or deleted) are made on the file as it now is, and the
+// atlas becomes what was written: a town put in here replaces the town of
+// its name there, else comes last; a town deleted here goes, unless it was
+// changed there.  A file that now holds more than 1000 towns, or that the
+// edits would take beyond 1000, is not written, and the atlas's file is
+// then Overfull.
+platform::WriteResult saveAtlasEdits(Atlas& atlas);
 // The file's bytes: the header with the count, then towns 1..townCount.
 std::vector<std::uint8_t> atlasFileBytes(const Atlas& atlas);
 
@@ -87,5 +105,7 @@ int compareTownNames(std::string_view a, std::string_view b);
 // already placed goes before it.
 void sortAtlas(Atlas& atlas);
 bool townExists(const Atlas& atlas, std::string_view name);
+// The slot of the first town of that name, 0 when there is none.
+int townSlot(const Atlas& atlas, std::string_view name);
 
 }  // namespace lunovis

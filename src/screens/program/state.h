@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "astro/site.h"
 #include "astro/timescales.h"
@@ -45,6 +46,9 @@ struct State : UiContext {
     WorkingDateTime working;
     InstantTimes times;            // derived from the working moment
     Atlas atlas;                   // the town atlas as last loaded
+    // DEFAULTS.LV's record as this run last read it (or its settings as last
+    // saved): a save keeps what another program saved since of the rest.
+    std::vector<std::uint8_t> storedPreferences;
 
     int menuSelection = 1;         // main-menu entry highlighted next
     std::filesystem::path dataDirectory;  // the installed catalogues (platform::resolveDataFile)

@@ -21,11 +21,6 @@ namespace {
 
 using platform::Colour;
 
-// The single town of a new file.
-TownRecord greenwich() {
-    return {"GREENWICH", "ENGLAND", 1, 51.5333333f, 0, 0, 110};
-}
-
 // The red warning box at the top left of the screen; leaves the full-screen
 // window in force.
 void showWarningBox(State& state, int width, int messageColumn, std::string_view message) {
@@ -57,11 +52,7 @@ AtlasStatus createAtlasFile(State& state) {
     con.writeln(std::string("File called ") + atlasFileName + " not present in same directory...");
     con.write("Creating a new file....");
     state.machine.delay(2000);
-    atlas.header = {};
-    atlas.towns[1] = greenwich();
-    atlas.townCount = 1;
-    if (!platform::replaceFile(atlasFileName, atlasFileBytes(atlas))) {
-        atlas.townCount = 0;
+    if (!makeAtlasFile(atlas)) {
         con.clrScr();
         showWarningBox(state, 52, 6, "Unable to write data to disk, HALTING");
         state.machine.delay(4000);
@@ -277,18 +268,18 @@ bool atlasWritable(State& state) {
 }
 
 bool saveAtlas(State& state) {
+    // An atlas that is not savable, as read or as the file now is, is refused.
+    const platform::WriteResult written = atlasSavable(state.atlas) ? saveAtlasEdits(state.atlas)
+                                                                    : platform::WriteResult{platform::WriteError::Unreadable};
+    if (written) return true;
     std::string message = "Unable to write data to disk";
     int column = 12;
     if (!atlasSavable(state.atlas)) {
         message = refusalText(state.atlas);
         column = 3;
-    } else {
-        const platform::WriteResult written = writeAtlasFile(state.atlas);
-        if (written) return true;
-        if (const std::string reason = platform::writeErrorText(written.error, atlasFileName); !reason.empty()) {
-            message = reason;
-            column = 3;
-        }
+    } else if (const std::string reason = platform::writeErrorText(written.error, atlasFileName); !reason.empty()) {
+        message = reason;
+        column = 3;
     }
     showWarningBox(state, 52, column, message);
     state.machine.delay(3000);

@@ -84,13 +84,6 @@ bool waitToReturn(State& state) {
     return waitForSpace(state);
 }
 
-// The slot of the first town of that name, 0 when there is none.
-int firstSlotNamed(const Atlas& atlas, const std::string& name) {
-    for (int t = 1; t <= atlas.townCount; ++t)
-        if (atlas.towns[static_cast<std::size_t>(t)].name == name) return t;
-    return 0;
-}
-
 }  // namespace
 
 bool addTown(State& state) {
@@ -125,7 +118,7 @@ bool deleteTown(State& state) {
     if (!name) return false;
     con.writeln();
     Atlas& atlas = state.atlas;
-    const int slot = firstSlotNamed(atlas, *name);
+    const int slot = townSlot(atlas, *name);
     if (slot != 0) {
         atlas.towns[static_cast<std::size_t>(slot)] = atlas.towns[static_cast<std::size_t>(atlas.townCount)];
         --atlas.townCount;

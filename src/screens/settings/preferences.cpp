@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "program/state.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "base/calendar.h"
 #include "settings/datetime_entry.h"
@@ -27,6 +28,14 @@ constexpr std::size_t criterionAt = 64, longitudeStepAt = 65, latitudeStepAt = 6
 constexpr std::size_t latitudeMinAt = 67, latitudeMaxAt = 69;
 constexpr std::size_t topocentricAt = 71, refractionAt = 72, mapTypeAt = 73, sunriseKindAt = 74;
 constexpr std::size_t temperatureAt = 75, pressureAt = 77, yallopMomentAt = 79;
+
+// Where each field begins, in order, and where the record ends.
+constexpr std::size_t fieldStarts[] = {cityAt, yearAt, startMonthAt, endMonthAt, startOrdinalAt, endOrdinalAt,
+                                       startWeekdayAt, endWeekdayAt, timeModeAt, monitorTypeAt, chartAltitudeAt,
+                                       minAltitudeAt, reservedAt, maxRelAzimuthAt, criterionAt, longitudeStepAt,
+                                       latitudeStepAt, latitudeMinAt, latitudeMaxAt, topocentricAt, refractionAt,
+                                       mapTypeAt, sunriseKindAt, temperatureAt, pressureAt, yallopMomentAt,
+                                       preferencesRecordSize};
 
 constexpr std::string_view fixedDay = ruleWeekdays[0];
 
@@ -77,6 +86,12 @@ struct RangeCheck {
     }
 };
 
+// A city name as the entry writes it: printable characters, no control or
+// other bytes.
+bool isCityText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
 bool isRuleWeekday(const std::string& text) {
     return std::find(ruleWeekdays.begin(), ruleWeekdays.end(), text) != ruleWeekdays.end();
 }
@@ -102,6 +117,45 @@ void showWarningBox(State& state, int messageColumn, std::string_view message) {
 void showWriteFailure(State& state, platform::WriteError error) {
     const std::string reason = platform::writeErrorText(error, preferencesFileName);
     showWarningBox(state, reason.empty() ? 12 : 3, reason.empty() ? "Unable to write to disk" : reason);
+}
+
+using RecordBytes = std::span<const std::uint8_t>;
+
+// The record to save when the file holds theirs: each field as ours has it
+// where that differs from base (a setting changed here since base was read
+// or saved), else as theirs has it (kept, or changed by another program).
+PreferencesRecord mergeRecords(const PreferencesRecord& ours, RecordBytes base, RecordBytes theirs) {
+    PreferencesRecord merged = ours;
+    for (std::size_t f = 0; f + 1 < std::size(fieldStarts); ++f) {
+        const auto from = static_cast<std::ptrdiff_t>(fieldStarts[f]);
+        const auto to = static_cast<std::ptrdiff_t>(fieldStarts[f + 1]);
+        if (std::equal(ours.begin() + from, ours.begin() + to, base.begin() + from))
+            std::copy(theirs.begin() + from, theirs.begin() + to, merged.begin() + from);
+    }
+    return merged;
+}
+
+// Writes the record under the file's lock (see platform::FileLock), merged
+// onto a whole file that another program saved since base (see mergeRecords).
+platform::WriteResult writePreferencesFile(const PreferencesRecord& ours, RecordBytes base) {
+    const platform::FileLock lock(preferencesFileName);
+    if (lock.busy()) return {platform::WriteError::Busy};
+    if (platform::isReadOnly(preferencesFileName)) return {platform::WriteError::ReadOnly};
+    const platform::FileContents now = platform::readFile(preferencesFileName, preferencesRecordSize);
+    Preferences theirs;
+    const bool whole = now.status == platform::FileStatus::Read && now.bytes.size() == preferencesRecordSize &&
+                       base.size() == preferencesRecordSize &&
+                       decodePreferences(RecordBytes(now.bytes).first<preferencesRecordSize>(), theirs);
+    return platform::replaceFile(preferencesFileName, whole ? mergeRecords(ours, base, now.bytes) : ours);
+}
+
+// The new file of the first run, under the file's lock, unless another
+// program has made one since it was found missing, which then stays.
+platform::WriteResult createPreferencesFile(const PreferencesRecord& record) {
+    const platform::FileLock lock(preferencesFileName);
+    if (lock.busy()) return {platform::WriteError::Busy};
+    if (platform::readFile(preferencesFileName, 0).status != platform::FileStatus::Missing) return {};
+    return platform::replaceFile(preferencesFileName, record);
 }
 
 }  // namespace
@@ -141,7 +195,8 @@ bool decodePreferences(std::span<const std::uint8_t, preferencesRecordSize> reco
     const Preferences factory = factoryPreferences();
     RangeCheck within;
 
-    prefs.defaultCity = getText(record, cityAt, cityWidth);
+    const std::string city = getText(record, cityAt, cityWidth);
+    prefs.defaultCity = within.pick(isCityText(city), city, factory.defaultCity);
     prefs.summerStartMonth = within(record[startMonthAt], 1, 12, factory.summerStartMonth);
     prefs.summerEndMonth = within(record[endMonthAt], 1, 12, factory.summerEndMonth);
     const std::string startWeekday = getText(record, startWeekdayAt, weekdayWidth);
@@ -219,7 +274,8 @@ void loadPreferences(State& state) {
         state.machine.delay(2000);
         con.writeln("Creating a new file...");
         const PreferencesRecord record = encodePreferences(state.prefs, factoryFileYear);
-        if (const platform::WriteResult written = platform::replaceFile(preferencesFileName, record)) {
+        if (const platform::WriteResult written = createPreferencesFile(record)) {
+            state.storedPreferences.assign(record.begin(), record.end());
             con.writeln(std::string("New ") + preferencesFileName + " has been created");
         } else {
             con.clrScr();
@@ -242,6 +298,7 @@ void loadPreferences(State& state) {
     };
     if (contents.status == platform::FileStatus::Unreadable) return warn(11, " cannot be read");
     if (contents.bytes.size() < preferencesRecordSize) return warn(13, " is damaged");
+    state.storedPreferences = contents.bytes;
     const bool withinRanges = decodePreferences(
         std::span<const std::uint8_t, preferencesRecordSize>(contents.bytes.data(), preferencesRecordSize), state.prefs);
     state.site.name = state.prefs.defaultCity;
@@ -259,12 +316,14 @@ void savePreferences(State& state) {
     if (readYesNo(state, 2) != 'Y') return;
 
     const PreferencesRecord record = encodePreferences(state.prefs, state.working.clockYear);
-    const platform::WriteResult written = platform::replaceFile(preferencesFileName, record);
-    if (!written) {
-        showWriteFailure(state, written.error);
-        state.machine.delay(3000);
-        con.textBackground(Colour::Blue);
+    const platform::WriteResult written = writePreferencesFile(record, state.storedPreferences);
+    if (written) {
+        state.storedPreferences.assign(record.begin(), record.end());
+        return;
     }
+    showWriteFailure(state, written.error);
+    state.machine.delay(3000);
+    con.textBackground(Colour::Blue);
 }
 
 int daysInMonth(const State& state, int month) {

@@ -4,6 +4,7 @@
 // dialog then lists it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -238,6 +239,19 @@ TEST(AtlasImport, ADamagedAtlasKeepsItsCompleteTownsAndSaysSo) {
     ASSERT_EQ(a.townCount, 2);
     EXPECT_EQ(a.towns[1].name, "GREENWICH");
     EXPECT_EQ(a.towns[2].name, "TROMSO");
+}
+
+// An atlas that is missing and cannot be made takes nothing: the import
+// fails and leaves no file.
+TEST(AtlasImport, AnAtlasThatCannotBeCreatedTakesNothing) {
+    test::ScratchDirectory dir;
+    std::filesystem::create_symlink("missing/TOWNS.DAT", atlasFileName);  // a link to nowhere
+    std::ofstream("one.csv") << "TROMSO,NORWAY,69.65,18.96,1,10,1\n";
+    const Outcome run = atlas({"--import", "one.csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lunovis atlas: TOWNS.DAT cannot be created\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 
 TEST(AtlasImport, CsvFieldsWithQuotes) {

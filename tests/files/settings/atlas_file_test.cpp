@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "support/atlas_file.h"
+#include "support/rig.h"
 
 namespace lunovis {
 namespace {
@@ -114,6 +116,89 @@ TEST(TownNames, SortsAFullAtlas) {
     addTowns(*atlas, names);
     sortAtlas(*atlas);
     for (int k = 1; k < maxTowns; ++k) ASSERT_LT(sortedName(*atlas, k), sortedName(*atlas, k + 1)) << k;
+}
+
+// An edit of the atlas, made on it as read, or by another program on the
+// file meanwhile.
+using Edit = void (*)(Atlas&);
+
+TownRecord changedOslo(std::int16_t height) { return {"OSLO", "NORWAY", 1, 59.9f, 10.75f, 15, height}; }
+
+void noEdit(Atlas&) {}
+void addRome(Atlas& a) { addTowns(a, {"ROME"}); }
+void addParis(Atlas& a) { addTowns(a, {"PARIS"}); }
+void addOtherRome(Atlas& a) { a.towns[static_cast<std::size_t>(++a.townCount)] = {"ROME", "ITALY", 0, 41.9f, 12.5f, 15, 21}; }
+void deleteSlot(Atlas& a, int slot) {
+    a.towns[static_cast<std::size_t>(slot)] = a.towns[static_cast<std::size_t>(a.townCount)];
+    --a.townCount;
+}
+void deleteOslo(Atlas& a) { deleteSlot(a, townSlot(a, "OSLO")); }
+void deleteCairo(Atlas& a) { deleteSlot(a, townSlot(a, "CAIRO")); }
+void raiseOslo(Atlas& a) { a.towns[static_cast<std::size_t>(townSlot(a, "OSLO"))] = changedOslo(500); }
+void lowerOslo(Atlas& a) { a.towns[static_cast<std::size_t>(townSlot(a, "OSLO"))] = changedOslo(5); }
+void renameOslo(Atlas& a) { a.towns[static_cast<std::size_t>(townSlot(a, "OSLO"))].name = "KRISTIANIA"; }
+void fillUp(Atlas& a) {
+    for (int i = 0; a.townCount < maxTowns; ++i) addTowns(a, {"FILL " + std::to_string(i)});
+}
+
+std::vector<TownRecord> townsOf(const Atlas& a) { return {a.towns.begin() + 1, a.towns.begin() + 1 + a.townCount}; }
+
+// The save of an atlas edited here, onto a file another program changed
+// after it was read: each side's edits are kept, this one's where both
+// changed a town, and the atlas becomes what was written.
+TEST(AtlasSave, EditsMadeHereAreMadeOnTheFileAsItNowIs) {
+    struct Case {
+        const char* what;
+        Edit here, there;
+        std::vector<TownRecord> expected;  // in the order of the file; empty: as here, unmerged
+        bool saved;
+    };
+    const TownRecord oslo = {"OSLO", "NORWAY", 1, 59.9f, 10.75f, 15, 23};
+    const TownRecord rome = town("ROME"), paris = town("PARIS"), cairo = town("CAIRO"), lima = town("LIMA");
+    const Case cases[] = {
+        {"unchanged there: the atlas as it is here", raiseOslo, noEdit, {}, true},
+        {"both add a town", addRome, addParis, {cairo, oslo, lima, paris, rome}, true},
+        {"delete here, add there", deleteOslo, addParis, {cairo, paris, lima}, true},
+        {"change here, delete there", raiseOslo, deleteCairo, {lima, changedOslo(500)}, true},
+        {"both change a town: this one's change", raiseOslo, lowerOslo, {cairo, changedOslo(500), lima}, true},
+        {"rename here, change there: both kept", renameOslo, lowerOslo,
+         {cairo, changedOslo(5), lima, {"KRISTIANIA", "NORWAY", 1, 59.9f, 10.75f, 15, 23}}, true},
+        {"delete here, change there: the change kept", deleteOslo, lowerOslo, {cairo, changedOslo(5), lima}, true},
+        {"both add a town of one name: this one's", addRome, addOtherRome, {cairo, oslo, lima, rome}, true},
+        {"a file filled up there takes no more", addRome, fillUp, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDirectory dir;
+        ASSERT_TRUE(test::writeAtlasFile({cairo, oslo, lima}));
+        Atlas here;
+        ASSERT_EQ(readAtlas(here), AtlasFile::Whole);
+        c.here(here);
+        const std::vector<TownRecord> edited = townsOf(here);
+        {
+            const auto there = std::make_unique<Atlas>();
+            readAtlas(*there);
+            c.there(*there);
+            if (c.there != noEdit) {
+                ASSERT_TRUE(writeAtlasFile(*there));
+            }
+        }
+        const auto before = platform::readWholeFile(atlasFileName);
+        EXPECT_EQ(static_cast<bool>(saveAtlasEdits(here)), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(here.file, AtlasFile::Overfull);
+            EXPECT_EQ(platform::readWholeFile(atlasFileName), before);
+            continue;
+        }
+        const std::vector<TownRecord> expected = c.expected.empty() ? edited : c.expected;
+        EXPECT_EQ(townsOf(here), expected);
+        Atlas written;
+        EXPECT_EQ(readAtlas(written), AtlasFile::Whole);
+        EXPECT_EQ(townsOf(written), expected);
+        // A second save, with nothing changed meanwhile, writes what it holds.
+        EXPECT_TRUE(saveAtlasEdits(here));
+        EXPECT_EQ(platform::readWholeFile(atlasFileName), test::atlasFileBytes(expected));
+    }
 }
 
 }  // namespace

@@ -169,6 +169,44 @@ TEST(Preferences, SavedSettingsAreReadBack) {
     EXPECT_EQ(fileBytes(), saved);
 }
 
+// Two runs that save their settings in turn: each save keeps the settings
+// the other saved since, but for those changed here, which are this run's.
+TEST(Preferences, ASaveKeepsWhatAnotherRunSavedMeanwhile) {
+    test::ScratchDirectory dir;
+    writeFile(factoryFile);
+    WatchedRig here("YYY"), there("YY");
+    loadPreferences(here.state);
+    loadPreferences(there.state);
+    const auto saved = [] {
+        Preferences prefs;
+        EXPECT_TRUE(decodePreferences(std::span<const std::uint8_t, preferencesRecordSize>(fileBytes().data(), 80), prefs));
+        return prefs;
+    };
+
+    there.state.prefs.criterion = 12;
+    savePreferences(there.state);
+    here.state.prefs.defaultCity = "MECCA";
+    savePreferences(here.state);
+    EXPECT_EQ(saved().criterion, 12);
+    EXPECT_EQ(saved().defaultCity, "MECCA");
+
+    // Saved again here: the other run's criterion is still not undone.
+    here.state.prefs.temperature = 10;
+    savePreferences(here.state);
+    EXPECT_EQ(saved().criterion, 12);
+    EXPECT_EQ(saved().temperature, 10);
+
+    // A setting both changed is as the last save has it.
+    there.state.prefs.temperature = 40;
+    savePreferences(there.state);
+    here.state.prefs.criterion = 3;
+    savePreferences(here.state);
+    const Preferences last = saved();
+    EXPECT_EQ(last.criterion, 3);
+    EXPECT_EQ(last.temperature, 40);
+    EXPECT_EQ(last.defaultCity, "MECCA");
+}
+
 TEST(Preferences, ShortFileIsReportedAndLeftAlone) {
     const Bytes whole = asBytes(encodePreferences(changedPreferences(), 2026));
     for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{79}}) {
