@@ -86,10 +86,14 @@ struct RangeCheck {
     }
 };
 
-// A city name as the entry writes it: printable characters, no control or
-// other bytes.
+// A city name as the program writes it: characters of the code page (an
+// atlas town's letters such as the 0xA0 of "BOGOT\xA0" included), no
+// control bytes.
 bool isCityText(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte != 0x7F;
+    });
 }
 
 bool isRuleWeekday(const std::string& text) {
