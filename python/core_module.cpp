@@ -220,11 +220,11 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
     if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) d["q"] = double(*judgement.yallopQ);
     if (judgement.odehV) d["v"] = *judgement.odehV;
     const MoonRiseSet moonset = moonRiseSet(judged.sky);
-    if (moonset.moonStatus == risesAndSets) {
-        const double lag = sunsetMoonsetLag(judged, judgement.sunset, moonset);
-        d["moonset"] = moonset.moonsetTime - o.zoneHours;
-        d["lag"] = lag * 60;
-        d["best_time"] = bestTime(sunset, lag);
+    const std::optional<double> moon = eveningMoonset(judged, judgement.sunset, moonset);
+    if (const std::optional<double> lag = sunsetMoonsetLag(judged, judgement.sunset, moonset)) {
+        d["moonset"] = *moon - o.zoneHours;
+        d["lag"] = *lag * 60;
+        d["best_time"] = bestTime(sunset, *lag);
     }
     return d;
 }
