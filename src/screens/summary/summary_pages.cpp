@@ -1,6 +1,7 @@
 #include "summary/summary_pages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 

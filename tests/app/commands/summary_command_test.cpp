@@ -290,5 +290,23 @@ TEST(SummaryCommandJson, TheMoonsAgeCountsFromTheNearestNewMoon) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
 }
 
+// Brest on 2024 June 7 under French summer time: the Moon sets at 00:02:57
+// on the 8th, so the date has no moonset, and the evening is judged with
+// that setting (PyEphem: lag 106.40 minutes, q 0.656), given beside the
+// date's moonset as eveningMoonset.
+TEST(SummaryCommandJson, TheEveningsMoonsetAfterMidnight) {
+    test::ScratchDirectory dir;
+    const std::string json =
+        runCommand({"summary", "--lat", "48.3903", "--lon", "-4.4863", "--tz", "1", "--summer", "--height", "0",
+                    "--date", "2024-06-07", "--criterion", "12", "--yallop", "best", "--json", "--data-dir",
+                    LUNOVIS_DATA_DIR});
+    for (const char* part :
+         {"\"moonset\":null,\"moonsetStatus\":\"setsNextDay\"",
+          "\"eveningMoonset\":{\"utc\":\"2024-06-07T22:02:57Z\",\"local\":\"2024-06-08T00:02:57+02:00\"}",
+          "\"sunsetMoonsetLagMinutes\":106.4000,", "\"letter\":\"A\"", "\"yallopQ\":0.657,",
+          "\"bestTime\":{\"utc\":\"2024-06-07T21:03:51Z\""})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
 }  // namespace
 }  // namespace lunovis
