@@ -195,11 +195,12 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
     const JudgedQuantities quantities =
         judgedQuantities(q, judgement.arcl, judgement.arcv, judgement.crescentWidthMinutes);
     // The class and its letter are those of the verdict: nothing is seen of
-    // a Moon that is not new, or where the criterion does not apply.
+    // a Moon that is not new (whatever its q), or where the criterion does
+    // not apply.
     MapPlace place;
     place.sunSets = true;
     place.visibility = verdict.classText ? verdict.visibility : 0;
-    if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) place.yallopQ = double(*judgement.yallopQ);
+    place.yallopQ = verdict.yallopQ;
     const char letter = zoneLetter(code, place);
     d["visibility"] = place.visibility;
     d["visible"] = verdict.classText;
