@@ -170,8 +170,8 @@ double moonAgeAt(const EveningContext& evening, double t);
 // moonset where that one follows the sunset; for a Moon already down at
 // sunset, the date's moonset before it.  In the morning the mirror: the
 // Moon's last rising before the sunrise, or the date's moonrise after it.
-// None when the Moon does not rise and set on the date and is not up at the
-// sunset (sunrise).
+// None when the Moon, up at sunset, does not set within a day (moonStayAt),
+// or, down, has no moonset of the date.
 std::optional<double> eveningMoonset(const EveningContext& evening, const SunRiseSet& sunset,
                                      const MoonRiseSet& moonset);
 // sunsetMoonsetLag: the evening's moonset minus sunset in hours, the sunset
