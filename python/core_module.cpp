@@ -197,11 +197,12 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
     const JudgedQuantities quantities =
         judgedQuantities(q, judgement.arcl, judgement.arcv, judgement.crescentWidthMinutes);
     // The class and its letter are those of the verdict: nothing is seen of
-    // a Moon that is not new, or where the criterion does not apply.
+    // a Moon that is not new (whatever its q), or where the criterion does
+    // not apply.
     MapPlace place;
     place.sunSets = true;
     place.visibility = verdict.classText ? verdict.visibility : 0;
-    if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) place.yallopQ = double(*judgement.yallopQ);
+    place.yallopQ = verdict.yallopQ;
     const char letter = zoneLetter(code, place);
     d["visibility"] = place.visibility;
     d["visible"] = verdict.classText;
@@ -222,11 +223,11 @@ py::dict crescent(const Observer& o, int criterion, int yallopMoment, const Posi
     if (judgement.yallopQ && hasYallopQ(*judgement.yallopQ)) d["q"] = double(*judgement.yallopQ);
     if (judgement.odehV) d["v"] = *judgement.odehV;
     const MoonRiseSet moonset = moonRiseSet(judged.sky);
-    if (moonset.moonStatus == risesAndSets) {
-        const double lag = sunsetMoonsetLag(judged, judgement.sunset, moonset);
-        d["moonset"] = moonset.moonsetTime - o.zoneHours;
-        d["lag"] = lag * 60;
-        d["best_time"] = bestTime(sunset, lag);
+    const std::optional<double> moon = eveningMoonset(judged, judgement.sunset, moonset);
+    if (const std::optional<double> lag = sunsetMoonsetLag(judged, judgement.sunset, moonset)) {
+        d["moonset"] = *moon - o.zoneHours;
+        d["lag"] = *lag * 60;
+        d["best_time"] = bestTime(sunset, *lag);
     }
     return d;
 }

@@ -377,7 +377,7 @@ function reportRows(s, atBest) {
     ["Moon's age", typeof sunset.moonAgeHours === "number" ? `${sunset.moonAgeHours.toFixed(1)} h` : "—"],
     ["Lag (moonset − sunset)", minutesText(s.sunsetMoonsetLagMinutes)],
     ["Elongation", degrees(sunset.elongation)],
-    ["Moonset", timeText(s.moonset, s.date)],
+    ["Moonset", timeText(s.eveningMoonset, s.date)],
     ["New moon", timeText(s.newMoon, s.date)],
     ["Hijri date", h.month ? `${h.dayOfMonth} ${h.month} ${h.year} AH${h.dateApproximate ? " (approximate)" : ""}` : "—"],
   ];
@@ -385,9 +385,11 @@ function reportRows(s, atBest) {
   return rows;
 }
 
-function placeQuery(time) {
-  const q = new URLSearchParams({ date: state.date, criterion: state.criterion });
-  if (time) q.set("time", time);
+// The place's evening on the date, or its sky at a local instant
+// ("YYYY-MM-DDTHH:MM:SS+hh:mm"), which may fall after midnight, on the next date.
+function placeQuery(local) {
+  const q = new URLSearchParams({ date: local ? local.slice(0, 10) : state.date, criterion: state.criterion });
+  if (local) q.set("time", local.slice(11, 19));
   if (state.place.name) {
     q.set("name", state.place.name);
     if (/^[A-Za-z]{2}$/.test(state.place.country)) q.set("country", state.place.country);
@@ -410,7 +412,7 @@ async function loadReport() {
   try {
     const s = await getJson(`api/place?${placeQuery()}`);
     const best = s.sunFiveDown?.bestTime?.local;
-    const atBest = best ? await getJson(`api/place?${placeQuery(best.slice(11, 19))}`) : null;
+    const atBest = best ? await getJson(`api/place?${placeQuery(best)}`) : null;
     if (request !== reportRequest) return;
     if (state.place.name) {
       state.place.lat = s.place.latitude;

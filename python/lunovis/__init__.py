@@ -482,7 +482,9 @@ class Crescent(_Result):
       criterion's position model, degrees.
     age: hours from the conjunction to sunset.  lag: moonset minus sunset, minutes.
     sunset, moonset, best_time (sunset + 4/9 of the lag), new_moon: aware datetimes, the place's
-      zone; None where there is none.
+      zone; None where there is none.  The moonset is the evening's: the Moon's first setting
+      after the sunset, after midnight if it sets then (for a Moon already down at sunset, its
+      setting before it, and the lag is negative).
     sun_sets: False when the Sun does not set that date (nothing is judged).
     """
     date: datetime.date

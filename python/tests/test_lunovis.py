@@ -113,6 +113,17 @@ def test_mecca_evening_of_2024_march_11(moment, q, label):
     assert 76 < c.lag < 77 and 30 < c.age < 31
 
 
+# Brest on 2024 June 7: the Moon sets after midnight, on the 8th (PyEphem: 106.40 minutes
+# after the Sun, q 0.656); the lag, the best time and q follow it.
+def test_the_evenings_moonset_after_midnight():
+    c = lunovis.crescent(lunovis.Place(48.3903, -4.4863, 0, "Europe/Paris"), "2024-06-07", "yallop")
+    assert c.letter == "A" and c.q == pytest.approx(0.6564, abs=0.01)
+    assert c.lag == pytest.approx(106.40, abs=0.25)
+    assert c.moonset.date() == datetime.date(2024, 6, 8)
+    assert abs(c.moonset - c.sunset - datetime.timedelta(minutes=c.lag)) < datetime.timedelta(milliseconds=1)
+    assert c.time == c.best_time
+
+
 # Odeh's evenings at Mecca of tests/core/visibility/odeh_test.cpp: after the new moon of 2024
 # April 8 the Moon sets before the Sun on the 8th; a crescent in zone A on the 9th and 10th.
 @pytest.mark.parametrize("place, date, letter", [(lunovis.Place(21.4225, 39.8262, 0, 3), "2024-04-08", "D"),

@@ -103,11 +103,11 @@ PlaceSighting judgeListedPlace(const VisibilityEvening& evening, const ListedPla
     s.lagMinutes = s.verdict.lagMinutes;
     if (!s.bestTimeUt) {
         const SunRiseSet sun = sunRiseSet(e.sky, 2);
-        const MoonRiseSet moon = moonRiseSet(e.sky);
-        if (sun.sunStatus == risesAndSets && moon.moonStatus == risesAndSets) {
-            const double lag = sunsetMoonsetLag(e, sun, moon);
-            s.lagMinutes = lag * 60;
-            s.bestTimeUt = bestTime(e, horizonEventUt(e, sun), lag);
+        const std::optional<double> lag =
+            sun.sunStatus == risesAndSets ? sunsetMoonsetLag(e, sun, moonRiseSet(e.sky)) : std::nullopt;
+        if (lag) {
+            s.lagMinutes = *lag * 60;
+            s.bestTimeUt = bestTime(e, horizonEventUt(e, sun), *lag);
         }
     }
     if (!s.bestTimeUt) return s;

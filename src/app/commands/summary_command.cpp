@@ -95,6 +95,12 @@ void headerFields(Fields& f, const State& state, const SummaryValues& v) {
         f.none(name, label, reason, shown);
         f.none(azimuthName, "", reason, "");  // the screen leaves the azimuth out
     }
+    // The Moon's setting the evening's lag is taken from, past midnight if
+    // need be: JSON only, the screen shows the lag.
+    if (v.eveningMoonset)
+        f.instant("eveningMoonset", "", placeInstant(state, displayedToUniversal(state, *v.eveningMoonset)), "");
+    else
+        f.none("eveningMoonset", "", v.apparentSunRiseSet.sunStatus == risesAndSets ? "noMoonset" : "noSunset", "");
 
     const bool both = v.moonRiseSet.moonStatus == risesAndSets && v.apparentSunRiseSet.sunStatus == risesAndSets;
     const auto lag = [&](std::string_view name, std::string_view label, const std::optional<double>& hours) {
@@ -186,7 +192,8 @@ void pageSunFiveDown(Fields& f, const State& state, const SummaryValues& v) {
     clockField(f, "time", "Time", state, state.times.dayNumber + universalHours / 24,
                displayTime(state, universalHours, fiveDown));
     if (v.sunsetMoonsetLag && *v.sunsetMoonsetLag > 0)
-        clockField(f, "bestTime", "\"Best\" Time", state, displayedToUniversal(state, *v.bestTime), *v.bestTime);
+        clockField(f, "bestTime", "\"Best\" Time", state, displayedToUniversal(state, *v.bestTime),
+                   std::fmod(*v.bestTime, 24.0));
     else
         f.none("bestTime", "\"Best\" Time", "moonSetsFirst", "");
     skyFields(f, v.moonAtSunFiveDown, v.sunAtSunFiveDown);

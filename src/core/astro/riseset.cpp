@@ -361,6 +361,23 @@ std::optional<MoonCrossing> settleOnTheDay(const RiseSetContext& context, DayFra
     return std::nullopt;
 }
 
+// The Moon's first crossing of the event after clock time t (later) or its
+// last before it, within a day, from the crossings settled on from t and the
+// quarters of the day on that side; none when it settles on none there.
+std::optional<MoonCrossing> nearestMoonCrossing(const RiseSetContext& context, DayFrames& frames, MoonEvent event,
+                                                double t, bool later) {
+    std::optional<MoonCrossing> nearest;
+    for (const double hours : {0.0, 6.0, 12.0, 18.0, 24.0}) {
+        const std::optional<MoonCrossing> c =
+            settledMoonCrossing(context, frames, event, later ? t + hours : t - hours);
+        if (!c) continue;
+        const double beyond = later ? c->clockTime - t : t - c->clockTime;
+        if (!(beyond > 0 && beyond <= 24)) continue;
+        if (!nearest || (later ? c->clockTime < nearest->clockTime : c->clockTime > nearest->clockTime)) nearest = c;
+    }
+    return nearest;
+}
+
 }  // namespace
 
 double horizonDip(const Place& place, const PositionSettings& position) {
@@ -457,6 +474,32 @@ MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previo
     result.moonriseTime = shown(MoonEvent::rise, riseSidereal, result.moonriseAzimuth, result.risesNextDay);
     result.moonsetTime = shown(MoonEvent::set, setSidereal, result.moonsetAzimuth, result.setsNextDay);
     return result;
+}
+
+MoonStay moonStayAt(const RiseSetContext& context, double time, bool morning) {
+    // The crossings are sought on the place's clock.
+    const double clock = time + (context.timeMode == 1 ? zoneOffset(context) + context.summerTimeActive : 0);
+    const double ut = clock - zoneOffset(context) - context.summerTimeActive;
+    const double days = std::floor(ut / 24);
+    DayFrames frames(context.dayNumber, context.position);
+    const RiseSetCrossing now = moonCrossing(context, frames, context.dayNumber + days, ut - 24 * days, {});
+    MoonStay stay;
+    if (now.status == risesAndSets) {
+        // Up while the local sidereal time runs from the rising to the setting.
+        const double sidereal =
+            civilToSidereal(context.dayNumber, clock - context.summerTimeActive, timeSettingsOf(context)).localSidereal;
+        const auto sinceRising = [&](double s) {
+            return s - now.riseSidereal - 24 * std::floor((s - now.riseSidereal) / 24);
+        };
+        stay.up = sinceRising(sidereal) < sinceRising(now.setSidereal);
+    } else {
+        stay.up = now.status == neverSets;
+    }
+    if (!stay.up) return stay;
+    const std::optional<MoonCrossing> end =
+        nearestMoonCrossing(context, frames, morning ? MoonEvent::rise : MoonEvent::set, clock, !morning);
+    if (end) stay.end = end->clockTime - (clock - time);
+    return stay;
 }
 
 }  // namespace lunovis

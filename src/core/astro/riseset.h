@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "astro/coordinates.h"
 #include "base/real48.h"
@@ -94,5 +95,17 @@ SunDepression sunDepressionTime(const RiseSetContext& context, int passes);
 // Moonrise and moonset with three refinement passes.  When the first
 // estimate finds the Moon up or down all day only moonStatus is new.
 MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previous = {});
+
+// The Moon's stay above the horizon at `time` (hours from 0h of the working
+// date on the clock of MoonRiseSet's times): whether it is up then, and the
+// setting that ends the stay, on whichever day it falls (beyond 24 after the
+// place's midnight), on the same clock; with morning the rising that began it
+// (below 0 before the midnight that starts the date).  No end when the Moon
+// does not cross within about a day.
+struct MoonStay {
+    bool up = false;
+    std::optional<double> end;  // hours, as time
+};
+MoonStay moonStayAt(const RiseSetContext& context, double time, bool morning);
 
 }  // namespace lunovis

@@ -196,8 +196,8 @@ std::optional<SightingReadout> computeSightingReadout(EveningContext evening, in
 
     // The Moon's setting is taken after the apparent sunset kind.
     sky.sunriseKind = 'A';
-    const MoonRiseSet moonset = moonRiseSet(sky);
-    if (moonset.moonStatus == risesAndSets) readout.lagMinutes = sunsetMoonsetLag(evening, sunset, moonset) * 60;
+    if (const std::optional<double> lag = sunsetMoonsetLag(evening, sunset, moonRiseSet(sky)))
+        readout.lagMinutes = *lag * 60;
     return readout;
 }
 

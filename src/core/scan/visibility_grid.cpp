@@ -82,10 +82,8 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     p.arcl = verdict.arcl;
     p.crescentWidthMinutes = verdict.crescentWidthMinutes;
     std::optional<double> lag = verdict.sunsetMoonsetLag;
-    if (criterion == babylonianCriterion || criterion == ibnTariqCriterion || criterion == ilyasBCriterion) {
-        const MoonRiseSet moonset = moonRiseSet(e.sky);
-        if (moonset.moonStatus == risesAndSets) lag = sunsetMoonsetLag(e, sighting.sunset, moonset);
-    }
+    if (criterion == babylonianCriterion || criterion == ibnTariqCriterion || criterion == ilyasBCriterion)
+        lag = sunsetMoonsetLag(e, sighting.sunset, moonRiseSet(e.sky));
     if (lag) {
         p.lagMinutes = *lag * 60;
         p.bestTimeUt = bestTime(e, p.sunsetUt, *lag);

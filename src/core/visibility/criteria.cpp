@@ -66,11 +66,11 @@ VisibilityClass visibleIf(bool visible) { return visible ? 1 : 0; }
 
 // c[0] + c[1] x + c[2] x^2 + ..., summed in that order.
 
-// The moonset lag in minutes, when the Moon rises and sets on the date.
+// The evening's moonset lag in minutes.
 std::optional<double> moonsetLagMinutes(const EveningContext& evening, const SunRiseSet& sunset) {
-    const MoonRiseSet moon = moonRiseSet(evening.sky);
-    if (moon.moonStatus != risesAndSets) return std::nullopt;
-    return sunsetMoonsetLag(evening, sunset, moon) * 60;
+    const std::optional<double> lag = sunsetMoonsetLag(evening, sunset, moonRiseSet(evening.sky));
+    if (!lag) return std::nullopt;
+    return *lag * 60;
 }
 
 // Every criterion but Yallop's, judged at the evening's sunset.
@@ -215,10 +215,38 @@ double horizonEventZoneTime(const EveningContext& evening, const SunRiseSet& sun
     return evening.morning ? sun.sunriseZoneTime : sun.sunsetZoneTime;
 }
 
-double sunsetMoonsetLag(const EveningContext& evening, const SunRiseSet& sunset, const MoonRiseSet& moonset) {
-    const double sunTime = evening.sky.timeMode == 1 ? horizonEventUt(evening, sunset)
-                                                     : horizonEventZoneTime(evening, sunset) + evening.sky.summerTimeActive;
-    return evening.morning ? sunTime - moonset.moonriseTime : moonset.moonsetTime - sunTime;
+namespace {
+
+// The sunset (sunrise) in the time scale of the Moon's times.
+double horizonEventOnMoonClock(const EveningContext& evening, const SunRiseSet& sun) {
+    return evening.sky.timeMode == 1 ? horizonEventUt(evening, sun)
+                                     : horizonEventZoneTime(evening, sun) + evening.sky.summerTimeActive;
+}
+
+}  // namespace
+
+std::optional<double> eveningMoonset(const EveningContext& evening, const SunRiseSet& sunset,
+                                     const MoonRiseSet& moonset) {
+    const double sunTime = horizonEventOnMoonClock(evening, sunset);
+    const bool morning = evening.morning;
+    const bool dated = moonset.moonStatus == risesAndSets && (morning ? moonset.risesNextDay : moonset.setsNextDay) == 0;
+    const double datedTime = morning ? moonset.moonriseTime : moonset.moonsetTime;
+    // The date's own event on the Moon's side of the Sun's is the evening's.
+    if (dated && (morning ? datedTime < sunTime : datedTime > sunTime)) return datedTime;
+    // The Moon up at the Sun's event: the end of its stay, if any, on
+    // whichever day; down: the date's event on the other side.
+    const MoonStay stay = moonStayAt(evening.sky, sunTime, morning);
+    if (stay.up) return stay.end;
+    if (moonset.moonStatus == risesAndSets && (morning ? datedTime >= sunTime : datedTime <= sunTime)) return datedTime;
+    return std::nullopt;
+}
+
+std::optional<double> sunsetMoonsetLag(const EveningContext& evening, const SunRiseSet& sunset,
+                                       const MoonRiseSet& moonset) {
+    const std::optional<double> moon = eveningMoonset(evening, sunset, moonset);
+    if (!moon) return std::nullopt;
+    const double sunTime = horizonEventOnMoonClock(evening, sunset);
+    return evening.morning ? sunTime - *moon : *moon - sunTime;
 }
 
 double bestTime(double sunset, double lag) { return sunset + bestTimeFraction * lag; }
@@ -248,11 +276,10 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
         if (yallop.sunset.sunStatus != risesAndSets) return yallop;
         t = horizonEventUt(evening, yallop.sunset);
         if (evening.yallopMoment == yallopAtBestTime) {
-            const MoonRiseSet moonset = moonRiseSet(sky);
-            if (moonset.moonStatus != risesAndSets) return yallop;
-            const double lag = sunsetMoonsetLag(evening, yallop.sunset, moonset);
+            const std::optional<double> lag = sunsetMoonsetLag(evening, yallop.sunset, moonRiseSet(sky));
+            if (!lag) return yallop;
             yallop.sunsetMoonsetLag = lag;
-            t = bestTime(evening, t, lag);
+            t = bestTime(evening, t, *lag);
         }
     }
     yallop.applicable = true;
@@ -285,13 +312,12 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
     OdehSighting odeh;
     odeh.sunset = sunRiseSet(sky, 2, sunset);
     if (odeh.sunset.sunStatus != risesAndSets) return odeh;
-    const MoonRiseSet moonset = moonRiseSet(sky);
-    if (moonset.moonStatus != risesAndSets) return odeh;
-    const double lag = sunsetMoonsetLag(evening, odeh.sunset, moonset);
+    const std::optional<double> lag = sunsetMoonsetLag(evening, odeh.sunset, moonRiseSet(sky));
+    if (!lag) return odeh;
     odeh.sunsetMoonsetLag = lag;
-    if (!(lag > 0)) return odeh;
+    if (!(*lag > 0)) return odeh;
     odeh.applicable = true;
-    const double t = bestTime(evening, horizonEventUt(evening, odeh.sunset), lag);
+    const double t = bestTime(evening, horizonEventUt(evening, odeh.sunset), *lag);
     odeh.universalTime = t;
 
     // Topocentric places (the evening's position model), airless altitudes.

@@ -191,10 +191,22 @@ double horizonEventZoneTime(const EveningContext& evening, const SunRiseSet& sun
 // The Moon's age in days at t UT hours after 0h of the evening's date.
 double moonAgeAt(const EveningContext& evening, double t);
 
-// sunsetMoonsetLag: moonset minus sunset in hours, the sunset taken in the
-// time scale of the moonset (sunsetUt in UT mode, zone time plus the summer
-// hour otherwise); in the morning sunrise minus moonrise.
-double sunsetMoonsetLag(const EveningContext& evening, const SunRiseSet& sunset, const MoonRiseSet& moonset);
+// The Moon's setting the evening is judged with, in the time scale of the
+// date's moonset (moonset): its first setting after the sunset, on whichever
+// day it falls (beyond 24 after the place's midnight), which is the date's
+// moonset where that one follows the sunset; for a Moon already down at
+// sunset, the date's moonset before it.  In the morning the mirror: the
+// Moon's last rising before the sunrise, or the date's moonrise after it.
+// None when the Moon, up at sunset, does not set within a day (moonStayAt),
+// or, down, has no moonset of the date.
+std::optional<double> eveningMoonset(const EveningContext& evening, const SunRiseSet& sunset,
+                                     const MoonRiseSet& moonset);
+// sunsetMoonsetLag: the evening's moonset minus sunset in hours, the sunset
+// taken in the time scale of the moonset (sunsetUt in UT mode, zone time
+// plus the summer hour otherwise); in the morning sunrise minus moonrise.
+// Negative for a Moon that sets before the Sun.
+std::optional<double> sunsetMoonsetLag(const EveningContext& evening, const SunRiseSet& sunset,
+                                       const MoonRiseSet& moonset);
 // The best time: sunset + 4/9 of the sunset-moonset lag, in the time scale
 // of the sunset given (sunrise - 4/9 of the lag in the morning).
 double bestTime(double sunset, double lag);
@@ -226,8 +238,8 @@ struct CriterionVerdict {
 struct YallopSighting {
     SunRiseSet sunset;                       // refreshed (two passes) unless at the Sun 5 degrees down
     std::optional<double> sunsetMoonsetLag;  // hours, at the best time
-    // false: the moment does not occur on the date (the Moon does not rise
-    // and set for the best time, the Sun does not get 5 degrees down).
+    // false: the moment does not occur on the date (no lag for the best
+    // time: sunsetMoonsetLag; the Sun does not get 5 degrees down).
     bool applicable = false;
     double universalTime = 0;                // the instant, UT hours
     double arcv = 0;                         // degrees
@@ -239,8 +251,8 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
 
 // The quantities of Odeh's test at the best time (sunset, refreshed with two
 // passes, + 4/9 of the lag): the topocentric airless ARCV, the topocentric
-// elongation and crescent width.  Not applicable when the Moon does not rise
-// and set on the date or sets before the Sun.
+// elongation and crescent width.  Not applicable without a lag
+// (sunsetMoonsetLag) or when the Moon sets before the Sun.
 struct OdehSighting {
     SunRiseSet sunset;
     std::optional<double> sunsetMoonsetLag;  // hours
@@ -255,8 +267,8 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
 // Judges the evening by the criterion.  sunset and sighting are the
 // evening's sunset of the kind the criterion requires and the quantities at
 // it (computeSightingQuantities).  A Sun that does not set gives 0; so does
-// a Moon that does not rise and set for criteria 0, 1 and 7 and for Yallop
-// at the best time, and a Sun that does not get 5 degrees down for Yallop at
+// an evening without a lag (sunsetMoonsetLag) for criteria 0, 1 and 7 and
+// for Yallop at the best time, and a Sun that does not get 5 degrees down for Yallop at
 // that moment.  13 and every unknown number give 0.
 CriterionVerdict evaluateCriterion(Criterion criterion, double latitude, const EveningContext& evening,
                                    const SunRiseSet& sunset, const SightingQuantities& sighting);

@@ -95,9 +95,12 @@ struct SummaryValues {
     SunRiseSet sunRiseSet;            // the user's kind of sunrise and sunset
     MoonRiseSet moonRiseSet;
     SunRiseSet apparentSunRiseSet;    // the lags are taken from the apparent sunrise and sunset
-    // Moonrise minus sunrise and moonset minus sunset in hours, when both
-    // bodies rise and set and the Moon's event is on the date.
+    // Moonrise minus sunrise in hours, when both bodies rise and set and the
+    // Moon's rising is on the date; the evening's moonset (eveningMoonset,
+    // display time scale, beyond 24 after midnight) and it minus sunset in
+    // hours.
     std::optional<double> sunriseMoonriseLag;
+    std::optional<double> eveningMoonset;
     std::optional<double> sunsetMoonsetLag;
     std::optional<double> bestTime;   // sunset + 4/9 of the moonset lag, display time scale
 

@@ -1,6 +1,7 @@
 #include "summary/summary_pages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -193,7 +194,7 @@ void showPageSunMinus5(State& state) {
         con.writeln();
         if (v.sunsetMoonsetLag && *v.sunsetMoonsetLag > 0) {
             writeLabel(state, 45, "\"Best\" Time: ");
-            writeTimeOfDay(state, *v.bestTime, 61, 73);
+            writeTimeOfDay(state, std::fmod(*v.bestTime, 24.0), 61, 73);
         }
         con.writeln();
         skyRows(state, v.moonAtSunFiveDown, v.sunAtSunFiveDown);

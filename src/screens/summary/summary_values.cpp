@@ -58,11 +58,18 @@ SummaryValues computeSummary(const State& state) {
     v.apparentSunRiseSet = sunRiseSet(apparent, 2);
     const SunRiseSet& s = v.apparentSunRiseSet;
     const MoonRiseSet& m = v.moonRiseSet;
-    if (m.moonStatus == risesAndSets && s.sunStatus == risesAndSets) {
-        if (m.risesNextDay == 0) v.sunriseMoonriseLag = m.moonriseTime - displayTime(state, s.sunriseUt, s.sunriseZoneTime);
-        if (m.setsNextDay == 0) {
-            v.sunsetMoonsetLag = sunsetMoonsetLag(evening, s, m);
-            v.bestTime = bestTime(displayTime(state, s.sunsetUt, s.sunsetZoneTime), *v.sunsetMoonsetLag);
+    if (m.moonStatus == risesAndSets && s.sunStatus == risesAndSets && m.risesNextDay == 0)
+        v.sunriseMoonriseLag = m.moonriseTime - displayTime(state, s.sunriseUt, s.sunriseZoneTime);
+    // The evening's lag follows the Moon to its setting after the sunset,
+    // past midnight if need be; a Moon set before the Sun is shown so only
+    // for a moonset of the date.
+    if (s.sunStatus == risesAndSets) {
+        const std::optional<double> moonset = eveningMoonset(evening, s, m);
+        const std::optional<double> lag = sunsetMoonsetLag(evening, s, m);
+        if (lag && (*lag > 0 || m.setsNextDay == 0)) {
+            v.eveningMoonset = moonset;
+            v.sunsetMoonsetLag = lag;
+            v.bestTime = bestTime(displayTime(state, s.sunsetUt, s.sunsetZoneTime), *lag);
         }
     }
 

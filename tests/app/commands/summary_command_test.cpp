@@ -173,6 +173,10 @@ const std::vector<Case> cases = {
     {{40.7, -74.0, -5, true}, {2024, 3, 31, 23, 45, 0}, true},
     {{51.5, -0.1, 0}, {2024, 3, 19, 12, 0, 0}, true},  // waxing: the new moon before
     {{51.5, -0.1, 0}, {2024, 4, 5, 12, 0, 0}, true},   // waning: the new moon after
+    // The evening's Moon sets after the clock's midnight (the date has no
+    // moonset), and after 0h UT.
+    {{48.3833, -4.4833, 1, true}, {2024, 6, 7, 22, 44, 0}},
+    {{40.7, -74.0, -5, true}, {2024, 4, 9, 18, 30, 0}, true},
 };
 
 class SummaryCommand : public testing::TestWithParam<Case> {};
@@ -288,6 +292,36 @@ TEST(SummaryCommandJson, TheMoonsAgeCountsFromTheNearestNewMoon) {
                              "\"td\":\"2024-03-10T09:01:32\"",
                              "\"fullMoon\":{\"utc\":\"2024-03-25T", "\"moonAgeHours\":219.00,"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+// Brest on 2024 June 7 under French summer time: the Moon sets at 00:02:57
+// on the 8th, so the date has no moonset, and the evening is judged with
+// that setting (PyEphem: lag 106.40 minutes, q 0.656), given beside the
+// date's moonset as eveningMoonset.
+TEST(SummaryCommandJson, TheEveningsMoonsetAfterMidnight) {
+    test::ScratchDirectory dir;
+    const std::string json =
+        runCommand({"summary", "--lat", "48.3903", "--lon", "-4.4863", "--tz", "1", "--summer", "--height", "0",
+                    "--date", "2024-06-07", "--criterion", "12", "--yallop", "best", "--json", "--data-dir",
+                    LUNOVIS_DATA_DIR});
+    for (const char* part :
+         {"\"moonset\":null,\"moonsetStatus\":\"setsNextDay\"",
+          "\"eveningMoonset\":{\"utc\":\"2024-06-07T22:02:57Z\",\"local\":\"2024-06-08T00:02:57+02:00\"}",
+          "\"sunsetMoonsetLagMinutes\":106.4000,", "\"letter\":\"A\"", "\"yallopQ\":0.657,",
+          "\"bestTime\":{\"utc\":\"2024-06-07T21:03:51Z\""})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+// In universal time New York's evening of 2024 April 9 ends after 0h UT:
+// its Moon, 1.5 hours behind the Sun, makes that evening the first sighting
+// of Shawwal by the Babylonian criterion (the lag of the date's moonset, the
+// evening before, was -22.5 hours).
+TEST(SummaryCommandJson, TheFirstSightingFollowsTheEveningsMoonset) {
+    test::ScratchDirectory dir;
+    const std::string json =
+        runCommand({"hijri", "--lat", "40.7128", "--lon", "-74.0060", "--tz", "-5", "--summer", "--date", "2024-04-09",
+                    "--time", "18:30", "--ut", "--criterion", "0", "--json", "--data-dir", LUNOVIS_DATA_DIR});
+    EXPECT_NE(json.find("\"crescentFirstSeen\":\"2024-04-09\""), std::string::npos) << json;
 }
 
 }  // namespace

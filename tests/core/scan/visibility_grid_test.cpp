@@ -261,5 +261,32 @@ TEST(VisibilityGrid, ZoneLettersAndCauses) {
     EXPECT_EQ(polar.cause, NotVisibleCause::conjunctionAfterSunset);
 }
 
+// In the summer of the far north the evening's Moon sets after midnight: the
+// lag runs to that setting, not back to the date's early one (62.5 N, 141 W
+// on 2022 June 29, in the zone of 135 W: the Moon sets at 00:05:38 on the
+// clock, 102.39 minutes after the Sun, V +0.161 at the best time by PyEphem
+// as tools/make_midnight_moonset_reference.py computes it); along the whole
+// row none is left setting first.
+TEST(VisibilityGrid, TheEveningsMoonSetsAfterMidnight) {
+    const double day = dateToDayNumber(2022, 6, 29);
+    const double conjunction =
+        lunarPhases(phaseDecimalYear(2022, 6, 29), LunationMode::current, day, 0).newMoon.dayNumber;
+    const VisibilityEvening evening(preferences(odehCriterion), odehCriterion, day, deltaT(2022, 6, 29), conjunction);
+    const MapPlace p = evening.judge(62.5, -141);
+    EXPECT_EQ(p.cause, NotVisibleCause::none);
+    EXPECT_EQ(zoneLetter(odehCriterion, p), 'C');
+    ASSERT_TRUE(p.lagMinutes && p.odehV && p.bestTimeUt);
+    EXPECT_NEAR(*p.lagMinutes, 102.39, 0.25);
+    EXPECT_NEAR(*p.odehV, 0.161, 0.01);
+    EXPECT_NEAR(*p.bestTimeUt, p.sunsetUt + *p.lagMinutes / 60 * 4 / 9, 1e-9);
+    for (double longitude = -180; longitude < 180; longitude += 5) {
+        SCOPED_TRACE(longitude);
+        const MapPlace q = evening.judge(62.5, longitude);
+        if (q.lagMinutes) {
+            EXPECT_GT(*q.lagMinutes, -600);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lunovis

@@ -145,7 +145,7 @@ TEST(YallopEvening, AtTheBestTime) {
         const YallopSighting yallop = yallopOn(evening, yallopAtBestTime);
         ASSERT_TRUE(yallop.applicable);
         const SunRiseSet sunset = sunsetOfKind(evening, 'A', 2);
-        const double lag = sunsetMoonsetLag(evening, sunset, moonRiseSet(evening.sky));
+        const double lag = sunsetMoonsetLag(evening, sunset, moonRiseSet(evening.sky)).value();
         EXPECT_NEAR(lag * 60, 52.1, 0.1);
         ASSERT_TRUE(yallop.sunsetMoonsetLag.has_value());
         EXPECT_EQ(*yallop.sunsetMoonsetLag, lag);
