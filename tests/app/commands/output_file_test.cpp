@@ -1,8 +1,8 @@
-// The files the commands write as a user meets them: the program run by the
-// shell, with links, modes, devices, pipes, a full disk and Ctrl-C.  A disk
-// fills up here through a small limit on the size of the files the program
-// may write (SIGXFSZ ignored, so a write fails with EFBIG), which needs no
-// root and no mount.
+// The files the commands write, and their standard output, as a user meets
+// them: the program run by the shell, with links, modes, devices, pipes, a
+// full disk and Ctrl-C.  A disk fills up here through a small limit on the
+// size of the files the program may write (SIGXFSZ ignored, so a write
+// fails with EFBIG), which needs no root and no mount.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +197,28 @@ TEST(OutputFile, CtrlCWhileATableIsWrittenLeavesNoTemporary) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(filesHere(), std::vector<std::string>{"big.csv"});
     EXPECT_EQ(textOf("big.csv"), "old");
+}
+
+// A standard output that cannot be written fails every command: one line,
+// status 1.
+TEST(OutputFile, AStandardOutputThatCannotBeWrittenFailsTheCommand) {
+    const char* const commands[] = {
+        "summary", "summary --json", "hijri", "eclipses 2024", "map --resolution 10", "scan",
+        "starchart --png a.png", "sky --png a.png", "closeup --png a.png", "--help", "--version", "summary --help",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        test::ScratchDirectory dir;
+        const Ran run = shell("$L " + std::string(command) + " >/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::vector<std::string>{"lunovis: cannot write standard output (no space left on device)"});
+    }
+    // On a full disk the list is cut, and that is a failure.
+    test::ScratchDirectory dir;
+    const Ran run = shell("$L eclipses 500 2100 --json >eclipses.json", 2);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::vector<std::string>{"lunovis: cannot write standard output (file too large)"});
+    EXPECT_EQ(std::filesystem::file_size("eclipses.json"), 1024u);
 }
 
 // The interactive program's screen can go to standard output.
