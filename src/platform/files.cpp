@@ -261,7 +261,7 @@ void FileWriter::open(const std::filesystem::path& path, WriteTarget target) {
             return fail(WriteError::NotAFile, "it is not a file, a character device or a pipe");
         // A device or a pipe takes the bytes as they come; a FIFO waits for its reader.
         fd_ = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd_ < 0) return fail(errno == EACCES || errno == EROFS ? WriteError::FileReadOnly : WriteError::Failed, errno);
+        if (fd_ < 0) return fail(errno == EACCES || errno == EROFS ? WriteError::ReadOnly : WriteError::Failed, errno);
         ownsDescriptor_ = true;
         lineBuffered_ = ::isatty(fd_) == 1;
         return;
@@ -270,8 +270,10 @@ void FileWriter::open(const std::filesystem::path& path, WriteTarget target) {
     if (exists_ && target == WriteTarget::DataFile &&
         Descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)).get() < 0)
         return fail(WriteError::Unreadable, errno);
+    // A file no one may write is kept, by the superuser too.
+    if (exists_ && (old_.st_mode & 0222) == 0) return fail(WriteError::ReadOnly, "it is read-only");
     if (exists_ && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
-        return fail(WriteError::FileReadOnly, errno);
+        return fail(WriteError::ReadOnly, errno);
     if (target == WriteTarget::DataFile) removeStaleTemporaries(file);
     temporary_ = file.string() + std::string(temporarySuffix);
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
@@ -401,7 +403,7 @@ std::string writeErrorText(WriteError error, std::string_view name) {
     const std::string file(name);
     switch (error) {
         case WriteError::FolderReadOnly: return "Folder is read-only, " + file + " not saved";
-        case WriteError::FileReadOnly: return file + " is read-only, not saved";
+        case WriteError::ReadOnly: return file + " is read-only, not replaced";
         case WriteError::Unreadable: return file + " cannot be read, not replaced";
         case WriteError::NotAFile: return file + " is not a file, not replaced";
         default: return {};

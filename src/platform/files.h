@@ -61,7 +61,7 @@ enum class WriteError {
     None,
     Failed,          // opening, a write, a flush or the rename failed (a full disk, say)
     FolderReadOnly,  // the file's folder takes no new file, though the file itself may be writable
-    FileReadOnly,    // the file there may not be written
+    ReadOnly,        // the file there may not be written (mode 0444, or not by this user)
     Unreadable,      // the file there cannot be read, so it is not replaced
     NotAFile,        // a directory is there, or a device, a FIFO or a socket where it may not be written
 };

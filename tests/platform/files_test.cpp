@@ -180,13 +180,18 @@ TEST(Files, AnOutputThatMayNotBeWrittenIsRefused) {
         ASSERT_EQ(chmod("locked.out", 0444), 0);
         ASSERT_EQ(chmod("closed", 0555), 0);
         const Bytes bytes{'n', 'e', 'w'};
-        for (const auto& [path, error] : {std::pair{"locked.out", WriteError::FileReadOnly},
-                                          std::pair{"closed/old.out", WriteError::FolderReadOnly},
-                                          std::pair{"closed/new.out", WriteError::FolderReadOnly}}) {
-            SCOPED_TRACE(path);
-            const WriteResult result = replaceFile(path, bytes, WriteTarget::Output);
-            EXPECT_EQ(result.error, error);
-            EXPECT_EQ(result.problem, "permission denied");
+        struct Case {
+            const char* path;
+            WriteError error;
+            const char* problem;
+        };
+        for (const Case& c : {Case{"locked.out", WriteError::ReadOnly, "it is read-only"},
+                              Case{"closed/old.out", WriteError::FolderReadOnly, "permission denied"},
+                              Case{"closed/new.out", WriteError::FolderReadOnly, "permission denied"}}) {
+            SCOPED_TRACE(c.path);
+            const WriteResult result = replaceFile(c.path, bytes, WriteTarget::Output);
+            EXPECT_EQ(result.error, c.error);
+            EXPECT_EQ(result.problem, c.problem);
         }
         EXPECT_EQ(textOf("locked.out"), "old");
         EXPECT_EQ(textOf("closed/old.out"), "old");

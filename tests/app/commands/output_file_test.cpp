@@ -138,12 +138,13 @@ TEST(OutputFile, AnOutputThatMayNotBeWrittenIsRefused) {
         ASSERT_EQ(chmod("locked.csv", 0444), 0);
         std::filesystem::create_directory("closed");
         ASSERT_EQ(chmod("closed", 0555), 0);
-        for (const char* path : {"locked.csv", "closed/new.csv"}) {
+        for (const auto& [path, said] : {std::pair{"locked.csv", "lunovis map: cannot write 'locked.csv' (it is read-only)"},
+                                         std::pair{"closed/new.csv",
+                                                   "lunovis map: cannot write 'closed/new.csv' (permission denied)"}}) {
             SCOPED_TRACE(path);
             const Ran run = shell(std::string(smallMap) + " --csv " + path + " >/dev/null");
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err,
-                      std::vector<std::string>{"lunovis map: cannot write '" + std::string(path) + "' (permission denied)"});
+            EXPECT_EQ(run.err, std::vector<std::string>{said});
         }
         EXPECT_EQ(textOf("locked.csv"), "old");
         chmod("closed", 0755);
