@@ -238,7 +238,7 @@ FileStatus forEachLine(const std::filesystem::path& path, std::size_t limit, std
 FileWriter::FileWriter(const std::filesystem::path& path, WriteTarget target) {
     open(path, target);
     // A terminal is written unbuffered, so that it shows each line as it comes.
-    if (result_ && !lineBuffered_) {
+    if (result_ && !unbuffered_) {
         buffer_.resize(std::size_t{1} << 16);
         setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
@@ -249,7 +249,7 @@ FileWriter::~FileWriter() { abandon(); }
 void FileWriter::open(const std::filesystem::path& path, WriteTarget target) {
     if (target == WriteTarget::Output && isStandardOutput(path)) {
         fd_ = STDOUT_FILENO;
-        lineBuffered_ = ::isatty(fd_) == 1;
+        unbuffered_ = ::isatty(fd_) == 1;
         return;
     }
     const std::filesystem::path file = linkTarget(path);
@@ -263,7 +263,7 @@ void FileWriter::open(const std::filesystem::path& path, WriteTarget target) {
         fd_ = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0) return fail(errno == EACCES || errno == EROFS ? WriteError::ReadOnly : WriteError::Failed, errno);
         ownsDescriptor_ = true;
-        lineBuffered_ = ::isatty(fd_) == 1;
+        unbuffered_ = ::isatty(fd_) == 1;
         return;
     }
     // What cannot be read cannot be known to be worth losing.

@@ -111,7 +111,7 @@ private:
     WriteResult result_;
     int fd_ = -1;
     bool ownsDescriptor_ = false;    // false for standard output
-    bool lineBuffered_ = false;      // a terminal sees each line as it ends
+    bool unbuffered_ = false;        // a terminal: it sees each line as it comes
     std::filesystem::path target_;   // the regular file replaced; empty when written in place
     std::string temporary_;          // its temporary, while there is one
     int pendingSlot_ = -1;           // where the temporary is registered for the signals
