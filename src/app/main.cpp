@@ -1,15 +1,18 @@
 // lunovis: the moon-ephemeris and crescent-visibility calculator.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/commands/commands.h"
 #include "app/options.h"
+#include "platform/files.h"
 #include "program/state.h"
 #include "app/select_frontend.h"
 #include "app/mainmenu.h"
@@ -70,6 +73,21 @@ int runInteractive(const lunovis::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using namespace lunovis;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return lunovis::commands::runCommand(args, installedDataDirectory(), std::cout, std::cerr, runInteractive);
+    // Standard output goes through the one writer, so that a write that
+    // fails (a full disk, /dev/full) fails the run: one line, status 1.
+    platform::FileWriter standardOutput("-", platform::WriteTarget::Output);
+    std::streambuf* const previous = std::cout.rdbuf(&standardOutput);
+    int status = commands::runCommand(args, installedDataDirectory(), std::cout, std::cerr, runInteractive);
+    std::cout.rdbuf(previous);
+    platform::WriteResult written = standardOutput.finish();
+    // A file system may report a failed write only as the file closes.
+    if (written && ::close(STDOUT_FILENO) != 0 && errno != EBADF)
+        written = {platform::WriteError::Failed, platform::errorText(errno)};
+    if (!written) {
+        std::fprintf(stderr, "lunovis: %s\n", platform::writeFailureText("standard output", written).c_str());
+        if (status == 0) status = 1;
+    }
+    return status;
 }

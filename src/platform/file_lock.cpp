@@ -71,10 +71,4 @@ FileLock::~FileLock() {
     ::close(fd_);
 }
 
-bool isReadOnly(const std::filesystem::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return (info.st_mode & 0222) == 0 || (::access(file.c_str(), W_OK) != 0 && errno == EACCES);
-}
-
 }  // namespace lunovis::platform

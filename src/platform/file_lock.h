@@ -33,8 +33,4 @@ private:
     bool busy_ = false;
 };
 
-// Whether the file is there and read-only: no one may write it (mode 0444),
-// or this user may not.
-bool isReadOnly(const std::filesystem::path& file);
-
 }  // namespace lunovis::platform

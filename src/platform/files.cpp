@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,13 +19,6 @@
 namespace lunovis::platform {
 
 namespace {
-
-// Lower-case text of an errno value, as "permission denied".
-std::string errorText(int error) {
-    std::string text = std::strerror(error);
-    if (!text.empty()) text.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(text.front())));
-    return text;
-}
 
 // Closes the descriptor when it goes.
 class Descriptor {
@@ -103,6 +100,63 @@ void keepOwner(int fd, const struct stat& old) {
     if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return;
 }
 
+// The temporaries being written, for the signals that end the program to
+// remove before they take their course.  This is the process's own state:
+// a signal handler sees nothing else.
+constexpr std::array removingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct PendingTemporary {
+    std::atomic<bool> used{false};
+    std::array<char, PATH_MAX> name{};
+};
+std::array<PendingTemporary, 16> pendingTemporaries;
+std::array<struct sigaction, removingSignals.size()> previousActions{};
+std::array<bool, removingSignals.size()> handled{};
+std::mutex pendingLock;         // over the registering and the handlers' setting
+std::size_t pendingCount = 0;   // temporaries registered
+
+void removePendingTemporaries(int signal) {
+    for (PendingTemporary& pending : pendingTemporaries)
+        if (pending.used.load()) ::unlink(pending.name.data());
+    // The signal is held until this returns, and then takes the course it had before.
+    for (std::size_t i = 0; i < removingSignals.size(); ++i)
+        if (removingSignals[i] == signal) ::sigaction(signal, &previousActions[i], nullptr);
+    ::raise(signal);
+}
+
+// Registers the temporary's name for the signals; its slot, or -1 when no
+// slot is free (the next replace of the file removes it then).
+int registerTemporary(const std::string& name) {
+    const std::lock_guard lock(pendingLock);
+    if (name.size() >= PATH_MAX) return -1;
+    for (std::size_t slot = 0; slot < pendingTemporaries.size(); ++slot) {
+        PendingTemporary& pending = pendingTemporaries[slot];
+        if (pending.used.load()) continue;
+        std::memcpy(pending.name.data(), name.c_str(), name.size() + 1);
+        pending.used.store(true);
+        if (pendingCount++ == 0) {
+            struct sigaction action {};
+            action.sa_handler = removePendingTemporaries;
+            sigemptyset(&action.sa_mask);
+            for (std::size_t i = 0; i < removingSignals.size(); ++i) {
+                // A signal ignored from the start (nohup) stays ignored.
+                handled[i] = ::sigaction(removingSignals[i], nullptr, &previousActions[i]) == 0 &&
+                             previousActions[i].sa_handler != SIG_IGN &&
+                             ::sigaction(removingSignals[i], &action, nullptr) == 0;
+            }
+        }
+        return static_cast<int>(slot);
+    }
+    return -1;
+}
+
+void unregisterTemporary(int slot) {
+    const std::lock_guard lock(pendingLock);
+    pendingTemporaries[static_cast<std::size_t>(slot)].used.store(false);
+    if (--pendingCount == 0)
+        for (std::size_t i = 0; i < removingSignals.size(); ++i)
+            if (handled[i]) ::sigaction(removingSignals[i], &previousActions[i], nullptr);
+}
+
 bool syncFolder(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -110,6 +164,12 @@ bool syncFolder(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::string errorText(int error) {
+    std::string text = std::strerror(error);
+    if (!text.empty()) text.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(text.front())));
+    return text;
+}
 
 FileContents readFile(const std::filesystem::path& path, std::size_t limit) {
     FileContents contents;
@@ -175,63 +235,177 @@ FileStatus forEachLine(const std::filesystem::path& path, std::size_t limit, std
     return FileStatus::Read;
 }
 
-WriteResult replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path target = linkTarget(path);
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) return {WriteError::NotAFile};
-    if (exists) {
-        // What cannot be read cannot be known to be worth losing.
-        Descriptor probe(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (probe.get() < 0) return {WriteError::Unreadable};
+FileWriter::FileWriter(const std::filesystem::path& path, WriteTarget target) {
+    open(path, target);
+    // A terminal is written unbuffered, so that it shows each line as it comes.
+    if (result_ && !unbuffered_) {
+        buffer_.resize(std::size_t{1} << 16);
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
-    removeStaleTemporaries(target);
+}
 
-    std::string temporary = target.string() + std::string(temporarySuffix);
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return {errno == EACCES || errno == EPERM || errno == EROFS ? WriteError::FolderReadOnly : WriteError::Failed};
+FileWriter::~FileWriter() { abandon(); }
+
+void FileWriter::open(const std::filesystem::path& path, WriteTarget target) {
+    if (target == WriteTarget::Output && isStandardOutput(path)) {
+        fd_ = STDOUT_FILENO;
+        unbuffered_ = ::isatty(fd_) == 1;
+        return;
+    }
+    const std::filesystem::path file = linkTarget(path);
+    exists_ = ::stat(file.c_str(), &old_) == 0;
+    if (exists_ && S_ISDIR(old_.st_mode)) return fail(WriteError::NotAFile, "it is a directory");
+    if (exists_ && !S_ISREG(old_.st_mode)) {
+        if (target == WriteTarget::DataFile) return fail(WriteError::NotAFile, "it is not a regular file");
+        if (!S_ISCHR(old_.st_mode) && !S_ISFIFO(old_.st_mode))
+            return fail(WriteError::NotAFile, "it is not a file, a character device or a pipe");
+        // A device or a pipe takes the bytes as they come; a FIFO waits for its reader.
+        fd_ = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) return fail(errno == EACCES || errno == EROFS ? WriteError::ReadOnly : WriteError::Failed, errno);
+        ownsDescriptor_ = true;
+        unbuffered_ = ::isatty(fd_) == 1;
+        return;
+    }
+    // What cannot be read cannot be known to be worth losing.
+    if (exists_ && target == WriteTarget::DataFile &&
+        Descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)).get() < 0)
+        return fail(WriteError::Unreadable, errno);
+    // A file no one may write is kept, by the superuser too.
+    if (exists_ && (old_.st_mode & 0222) == 0) return fail(WriteError::ReadOnly, "it is read-only");
+    if (exists_ && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail(WriteError::ReadOnly, errno);
+    if (target == WriteTarget::DataFile) removeStaleTemporaries(file);
+    temporary_ = file.string() + std::string(temporarySuffix);
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        temporary_.clear();
+        return fail(errno == EACCES || errno == EPERM || errno == EROFS ? WriteError::FolderReadOnly : WriteError::Failed,
+                    errno);
+    }
+    ownsDescriptor_ = true;
+    target_ = file;
+    std::error_code noFolder;
+    pendingSlot_ = registerTemporary(std::filesystem::absolute(temporary_, noFolder).string());
     // The lock marks the temporary as being written until it is renamed (see
     // removeStaleTemporaries).
-    ::flock(fd.get(), LOCK_EX);
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t wrote = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    ::flock(fd_, LOCK_EX);
+}
+
+void FileWriter::fail(WriteError error, std::string problem) {
+    if (result_) result_ = {error, std::move(problem)};
+}
+
+void FileWriter::fail(WriteError error, int errorNumber) { fail(error, errorText(errorNumber)); }
+
+bool FileWriter::writeOut(const char* bytes, std::size_t count) {
+    while (result_ && count > 0) {
+        const ssize_t wrote = ::write(fd_, bytes, count);
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0)
-            ok = false;
+        if (wrote <= 0) {
+            fail(WriteError::Failed, wrote < 0 ? errno : EIO);
+            break;
+        }
+        bytes += wrote;
+        count -= static_cast<std::size_t>(wrote);
+    }
+    return static_cast<bool>(result_);
+}
+
+bool FileWriter::drain() {
+    const bool written = writeOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(pbase(), epptr());
+    return written;
+}
+
+FileWriter::int_type FileWriter::overflow(int_type c) {
+    if (!drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    if (pptr() == epptr()) return writeOut(&byte, 1) ? c : traits_type::eof();
+    *pptr() = byte;
+    pbump(1);
+    return c;
+}
+
+std::streamsize FileWriter::xsputn(const char* bytes, std::streamsize count) {
+    if (count < epptr() - pptr()) {
+        std::memcpy(pptr(), bytes, static_cast<std::size_t>(count));
+        pbump(static_cast<int>(count));
+        return count;
+    }
+    return drain() && writeOut(bytes, static_cast<std::size_t>(count)) ? count : 0;
+}
+
+int FileWriter::sync() { return drain() ? 0 : -1; }
+
+WriteResult FileWriter::finish() {
+    drain();
+    setp(nullptr, nullptr);
+    bool renamed = false;
+    if (result_ && !temporary_.empty()) {
+        // mkstemp makes the file private: an old file's permissions and owner
+        // are kept, a new one is an ordinary file.
+        mode_t mode = old_.st_mode & 07777;
+        if (!exists_) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (exists_) keepOwner(fd_, old_);
+        if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0)
+            fail(WriteError::Failed, errno);
         else
-            done += static_cast<std::size_t>(wrote);
+            renamed = true;
     }
-    // mkstemp makes the file private: an old file's permissions and owner
-    // are kept, a new one is an ordinary file.
-    mode_t mode = old.st_mode & 07777;
-    if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    if (renamed) temporary_.clear();
+    // The descriptor is closed after the rename: the temporary's lock holds until its name is gone.
+    if (ownsDescriptor_) {
+        ownsDescriptor_ = false;
+        if (::close(fd_) != 0) fail(WriteError::Failed, errno);
     }
-    if (exists) keepOwner(fd.get(), old);
-    ok = ok && ::fchmod(fd.get(), mode) == 0;
-    ok = ok && ::fsync(fd.get()) == 0;
-    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-    ok = fd.close() && ok;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return {WriteError::Failed};
-    }
-    syncFolder(target);
-    return {};
+    if (renamed) syncFolder(target_);
+    abandon();
+    return result_;
+}
+
+void FileWriter::abandon() {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    if (pendingSlot_ >= 0) unregisterTemporary(pendingSlot_);
+    pendingSlot_ = -1;
+    if (ownsDescriptor_) ::close(fd_);
+    ownsDescriptor_ = false;
+}
+
+WriteResult replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, WriteTarget target) {
+    FileWriter writer(path, target);
+    writer.sputn(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return writer.finish();
+}
+
+bool writeOutputFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const WriteResult written = replaceFile(path, bytes, WriteTarget::Output);
+    if (!written) std::fprintf(stderr, "lunovis: %s\n", writeFailureText("'" + path.string() + "'", written).c_str());
+    return static_cast<bool>(written);
+}
+
+bool isStandardOutput(const std::filesystem::path& path) {
+    struct stat named {}, standard {};
+    return path == "-" || (::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+                           named.st_dev == standard.st_dev && named.st_ino == standard.st_ino);
+}
+
+std::string writeFailureText(std::string_view quotedPath, const WriteResult& result) {
+    return "cannot write " + std::string(quotedPath) + " (" + result.problem + ")";
 }
 
 std::string writeErrorText(WriteError error, std::string_view name) {
     const std::string file(name);
     switch (error) {
         case WriteError::FolderReadOnly: return "Folder is read-only, " + file + " not saved";
+        case WriteError::ReadOnly: return file + " is read-only, not replaced";
         case WriteError::Unreadable: return file + " cannot be read, not replaced";
         case WriteError::NotAFile: return file + " is not a file, not replaced";
-        case WriteError::ReadOnly: return file + " is read-only, not replaced";
         case WriteError::Busy: return file + " is in use elsewhere, not saved";
         default: return {};
     }

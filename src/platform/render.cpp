@@ -1,11 +1,9 @@
 #include "platform/render.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <png.h>
 
+#include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/machine.h"
 
@@ -78,17 +76,10 @@ std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
 
 bool writePng(const std::filesystem::path& path, const Image& image) {
     const auto bytes = encodePng(image);
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(bytes ? std::fopen(path.c_str(), "wb") : nullptr, std::fclose);
-    if (!file || std::fwrite(bytes->data(), 1, bytes->size(), file.get()) != bytes->size() ||
-        std::fclose(file.release()) != 0) {
-        if (errno != 0)
-            std::fprintf(stderr, "lunovis: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
-        else
-            std::fprintf(stderr, "lunovis: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    if (bytes) return writeOutputFile(path, *bytes);
+    const WriteResult failed{WriteError::Failed, "the image cannot be encoded"};
+    std::fprintf(stderr, "lunovis: %s\n", writeFailureText("'" + path.string() + "'", failed).c_str());
+    return false;
 }
 
 }  // namespace lunovis::platform

@@ -30,8 +30,8 @@ Image renderFrame(const Machine& machine);
 // An 8-bit RGB PNG with no time stamp, so the same image gives the same
 // bytes; nothing when the encoder fails.
 std::optional<std::vector<std::uint8_t>> encodePng(const Image& image);
-// The same written to a file.
-// False, with a message on standard error, when the file cannot be written.
+// The same written as an output (see writeOutputFile): false, with a
+// message on standard error, when it cannot be.
 bool writePng(const std::filesystem::path& path, const Image& image);
 
 }  // namespace lunovis::platform

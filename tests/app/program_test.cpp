@@ -42,8 +42,8 @@ TEST(Program, OutputsThatCannotBeWrittenFailTheRun) {
         const char* said;
     };
     const Case cases[] = {
-        {"--screen=missing/menu.txt --png=menu.png", "lunovis: cannot write missing/menu.txt (No such file or directory)"},
-        {"--png=/dev/full --screen=menu.txt", "lunovis: cannot write /dev/full (No space left on device)"},
+        {"--screen=missing/menu.txt --png=menu.png", "lunovis: cannot write 'missing/menu.txt' (no such file or directory)"},
+        {"--png=/dev/full --screen=menu.txt", "lunovis: cannot write '/dev/full' (no space left on device)"},
         {"--trace=menu.png/frames --screen=menu.txt --png=menu.png", "lunovis: cannot make the trace folder menu.png/frames"},
     };
     for (const Case& c : cases) {

@@ -94,42 +94,5 @@ TEST(FileLock, AReadOnlyFolderIsNoReasonToWait) {
     }));
 }
 
-TEST(FileLock, ReadOnlyFiles) {
-    struct Case {
-        const char* what;
-        mode_t mode;      // of F.DAT; 0 when there is none
-        bool directory;   // F.DAT is a directory
-        bool readOnly;
-    };
-    const Case cases[] = {
-        {"missing", 0, false, false},
-        {"0644", 0644, false, false},
-        {"0600", 0600, false, false},
-        {"0444", 0444, false, true},
-        {"0400", 0400, false, true},
-        {"a directory", 0555, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::ScratchDirectory dir;
-        if (c.directory)
-            std::filesystem::create_directory("F.DAT");
-        else if (c.mode != 0)
-            std::ofstream("F.DAT") << "x";
-        if (c.mode != 0) {
-            ASSERT_EQ(chmod("F.DAT", c.mode), 0);
-        }
-        EXPECT_EQ(isReadOnly("F.DAT"), c.readOnly);
-    }
-    // A file of another user that this one may not write.
-    test::ScratchDirectory dir;
-    std::ofstream("F.DAT") << "x";
-    ASSERT_EQ(chmod("F.DAT", 0644), 0);
-    EXPECT_TRUE(test::runUnprivileged([] {
-        if (geteuid() != getuid() || ::access("F.DAT", W_OK) == 0) return;  // not run as another user
-        EXPECT_TRUE(isReadOnly("F.DAT"));
-    }));
-}
-
 }  // namespace
 }  // namespace lunovis::platform

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
+#include "support/devices.h"
 #include "support/rig.h"
+#include "support/unprivileged.h"
 
 namespace lunovis::platform {
 namespace {
@@ -74,6 +82,146 @@ TEST(Files, ReadsAreBoundedAndTakeOnlyRegularFiles) {
         EXPECT_EQ(read.problem, c.problem);
     }
     EXPECT_FALSE(readWholeFile("giant"));  // more than a small file holds
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string textOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+mode_t modeOf(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0 ? info.st_mode : 0;
+}
+
+// Every shape an output's path may name: a regular file is replaced whole
+// (its mode kept, through a link), a device or a FIFO is written to and
+// stays what it is, and what cannot be written is said and changes nothing.
+TEST(Files, AnOutputIsWrittenAsWhatItsPathNames) {
+    test::ScratchDirectory dir;
+    const std::string written(100000, 'n');  // more than the writer holds at once
+    struct Case {
+        const char* path;
+        WriteError error;
+        const char* problem;
+        const char* holds;  // the file after the write, or nullptr for no regular file there
+        mode_t type;        // the path's own type afterwards
+    };
+    std::ofstream("kept.out") << "old";
+    ASSERT_EQ(chmod("kept.out", 0600), 0);
+    std::filesystem::create_directory("real");
+    std::ofstream("real/linked.out") << "old";
+    std::filesystem::create_symlink("real/linked.out", "link.out");
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    test::makeStandInDevices();
+    const Case cases[] = {
+        {"new.out", WriteError::None, "", "new.out", S_IFREG},
+        {"kept.out", WriteError::None, "", "kept.out", S_IFREG},
+        {"link.out", WriteError::None, "", "real/linked.out", S_IFLNK},
+        {"pipe", WriteError::None, "", nullptr, S_IFIFO},
+        {"null", WriteError::None, "", nullptr, 0},
+        {"full", WriteError::Failed, "no space left on device", nullptr, 0},
+        {"folder", WriteError::NotAFile, "it is a directory", nullptr, S_IFDIR},
+        {"missing/new.out", WriteError::Failed, "no such file or directory", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string piped;
+        std::thread reader;
+        if (S_ISFIFO(c.type)) reader = std::thread([&] { piped = textOf(c.path); });
+        {
+            FileWriter writer(c.path, WriteTarget::Output);
+            for (std::size_t at = 0; at < written.size(); at += 1000) std::ostream(&writer) << written.substr(at, 1000);
+            const WriteResult result = writer.finish();
+            EXPECT_EQ(result.error, c.error);
+            EXPECT_EQ(result.problem, c.problem);
+        }
+        if (reader.joinable()) reader.join();
+        if (S_ISFIFO(c.type)) {
+            EXPECT_EQ(piped, written);
+        }
+        if (c.holds) {
+            EXPECT_EQ(textOf(c.holds), written);
+        }
+        if (c.type != 0) {
+            EXPECT_EQ(modeOf(c.path) & S_IFMT, c.type);
+        }
+    }
+    // The devices are still devices (or links to them).
+    for (const char* device : {"null", "full"}) EXPECT_TRUE(S_ISCHR(modeOf(device)) || S_ISLNK(modeOf(device))) << device;
+    EXPECT_EQ(modeOf("kept.out") & 07777, 0600u);
+    EXPECT_EQ(textOf("link.out"), written);
+    // Nothing left beside them.
+    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"folder", "full", "kept.out", "link.out", "new.out", "null", "pipe",
+                                                       "real", "stdout"}));
+    EXPECT_EQ(namesIn("real"), std::vector<std::string>{"linked.out"});
+}
+
+// Without root: a file or a folder that may not be written is refused, and
+// the file there stays as it was.
+TEST(Files, AnOutputThatMayNotBeWrittenIsRefused) {
+    test::ScratchDirectory dir;
+    const auto refused = [] {
+        std::filesystem::create_directory("closed");
+        std::ofstream("closed/old.out") << "old";
+        std::ofstream("locked.out") << "old";
+        ASSERT_EQ(chmod("locked.out", 0444), 0);
+        ASSERT_EQ(chmod("closed", 0555), 0);
+        const Bytes bytes{'n', 'e', 'w'};
+        struct Case {
+            const char* path;
+            WriteError error;
+            const char* problem;
+        };
+        for (const Case& c : {Case{"locked.out", WriteError::ReadOnly, "it is read-only"},
+                              Case{"closed/old.out", WriteError::FolderReadOnly, "permission denied"},
+                              Case{"closed/new.out", WriteError::FolderReadOnly, "permission denied"}}) {
+            SCOPED_TRACE(c.path);
+            const WriteResult result = replaceFile(c.path, bytes, WriteTarget::Output);
+            EXPECT_EQ(result.error, c.error);
+            EXPECT_EQ(result.problem, c.problem);
+        }
+        EXPECT_EQ(textOf("locked.out"), "old");
+        EXPECT_EQ(textOf("closed/old.out"), "old");
+        EXPECT_EQ(namesIn("closed"), std::vector<std::string>{"old.out"});
+        chmod("closed", 0755);
+    };
+    EXPECT_TRUE(test::runUnprivileged(refused));
+}
+
+// A write ended by a signal that ends the program removes its temporary
+// before the signal takes its course: the old file stays, alone.
+TEST(Files, AWriteEndedByASignalLeavesNoTemporary) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        test::ScratchDirectory dir;
+        std::ofstream("table.csv") << "old";
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);
+            FileWriter writer("table.csv", WriteTarget::Output);
+            std::ostream(&writer) << std::string(200000, 'x') << std::flush;
+            std::raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(namesIn("."), std::vector<std::string>{"table.csv"});
+        EXPECT_EQ(textOf("table.csv"), "old");
+    }
 }
 
 TEST(Files, CataloguesComeFromTheWorkingDirectoryFirst) {

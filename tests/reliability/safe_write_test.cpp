@@ -59,23 +59,32 @@ bool waitShows(const std::vector<test::Wait>& waits, int column, int row, const 
     return false;
 }
 
+// The program's files and the outputs alike, a small file and one written
+// larger than the writer holds at once.
 TEST(SafeWrite, AWriteCutShortAnywhereKeepsTheOldFile) {
-    const Bytes old(100, 7), replacement(300, 9);
-    for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{150}, rlim_t{299}}) {
-        SCOPED_TRACE(limit);
-        test::ScratchDirectory dir;
-        ASSERT_TRUE(platform::replaceFile("F.DAT", old));
-        {
-            const FileSizeLimit full(limit);
-            EXPECT_FALSE(platform::replaceFile("F.DAT", replacement));
+    const Bytes old(100, 7);
+    for (const platform::WriteTarget target : {platform::WriteTarget::DataFile, platform::WriteTarget::Output}) {
+        for (const std::size_t size : {std::size_t{300}, std::size_t{300000}}) {
+            const Bytes replacement(size, 9);
+            for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{150}, rlim_t{size - 1}}) {
+                SCOPED_TRACE(std::to_string(size) + " bytes, room for " + std::to_string(limit));
+                test::ScratchDirectory dir;
+                ASSERT_TRUE(platform::replaceFile("F.DAT", old));
+                {
+                    const FileSizeLimit full(limit);
+                    const platform::WriteResult written = platform::replaceFile("F.DAT", replacement, target);
+                    EXPECT_EQ(written.error, platform::WriteError::Failed);
+                    EXPECT_EQ(written.problem, "file too large");
+                }
+                EXPECT_EQ(platform::readWholeFile("F.DAT"), old);
+                EXPECT_EQ(filesHere(), std::vector<std::string>{"F.DAT"});
+            }
+            test::ScratchDirectory dir;
+            const FileSizeLimit roomEnough(size);
+            EXPECT_TRUE(platform::replaceFile("F.DAT", replacement, target));
+            EXPECT_EQ(platform::readWholeFile("F.DAT"), replacement);
         }
-        EXPECT_EQ(platform::readWholeFile("F.DAT"), old);
-        EXPECT_EQ(filesHere(), std::vector<std::string>{"F.DAT"});
     }
-    test::ScratchDirectory dir;
-    const FileSizeLimit roomEnough(300);
-    EXPECT_TRUE(platform::replaceFile("F.DAT", replacement));
-    EXPECT_EQ(platform::readWholeFile("F.DAT"), replacement);
 }
 
 TEST(SafeWrite, PreferencesSavedOnAFullDiskStayAsTheyWereAndTheWarningIsShown) {

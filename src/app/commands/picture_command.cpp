@@ -1,6 +1,7 @@
 #include "app/commands/picture_command.h"
 
 #include "app/commands/forms.h"
+#include "app/commands/output_file.h"
 #include "app/commands/report.h"
 #include "astro/coordinates.h"
 #include "closeup/craters.h"
@@ -68,15 +69,15 @@ void applyStarOptions(const Arguments& args, State& state) {
 }
 
 // The image, and the place, the moment and the numbers of the picture's panel.
-int writePicture(const Arguments& args, State& state, const std::string& png, const Fields& panel, std::ostream& out) {
-    if (!platform::writePng(png, platform::renderGraphics(state.machine.graphics)))
-        throw RunError{};  // writePng has said why
+int writePicture(const Arguments& args, const CommandContext& context, State& state, const std::string& png,
+                 const Fields& panel) {
+    writeImage(context, png, platform::renderGraphics(state.machine.graphics));
     Fields f;
     f.text("png", "Image", png);
     placeFields(f, state);
     momentFields(f, state);
     f.group("panel", "Panel") = panel;
-    Report(out, args.has("--json")).print(f);
+    Report(context.out, args.has("--json")).print(f);
     return 0;
 }
 
@@ -89,7 +90,6 @@ void requireStarFiles(const State& state) {
 }
 
 int runStarChart(const Arguments& args, const CommandContext& context) {
-    std::ostream& out = context.out;
     Session session(context);
     State& state = session.state();
     applyStarOptions(args, state);
@@ -105,11 +105,10 @@ int runStarChart(const Arguments& args, const CommandContext& context) {
     panel.number("sunRightAscensionHours", "Sun RA", a.sunRightAscension * degreesPerRadian / 15, 3);
     panel.number("illuminatedFraction", "Phase", a.illuminatedFraction, 4);
     panel.number("brightLimbAngle", "Bright limb angle", a.brightLimbAngle * degreesPerRadian, 3);
-    return writePicture(args, state, png, panel, out);
+    return writePicture(args, context, state, png, panel);
 }
 
 int runSky(const Arguments& args, const CommandContext& context) {
-    std::ostream& out = context.out;
     Session session(context);
     State& state = session.state();
     Preferences& prefs = state.prefs;
@@ -135,11 +134,10 @@ int runSky(const Arguments& args, const CommandContext& context) {
     panel.number("moonAzimuth", "Moon Azi", instant.moonAzimuth, 3);
     panel.number("sunAltitude", "Sun Alt", instant.sunAltitude, 3);
     panel.number("sunAzimuth", "Sun Azi", instant.sunAzimuth, 3);
-    return writePicture(args, state, png, panel, out);
+    return writePicture(args, context, state, png, panel);
 }
 
 int runCloseUp(const Arguments& args, const CommandContext& context) {
-    std::ostream& out = context.out;
     Session session(context);
     State& state = session.state();
     CloseUpSwitches& s = state.closeUp;
@@ -167,7 +165,7 @@ int runCloseUp(const Arguments& args, const CommandContext& context) {
         panel.number("crescentArcLength", "Arc Length", state.moonDisc.crescentArc, 0);
     else
         panel.none("crescentArcLength", "Arc Length", "notDrawn", "");
-    return writePicture(args, state, png, panel, out);
+    return writePicture(args, context, state, png, panel);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/commands/forms.h"
+#include "app/commands/output_file.h"
 #include "app/commands/report.h"
 #include "app/commands/session.h"
 #include "astro/coordinates.h"
@@ -124,13 +124,8 @@ void applyGridOptions(const Arguments& args, Preferences& prefs) {
     if (const auto limit = args.integer("--lat-max", 30, 90)) prefs.scanLatitudeMax = static_cast<std::int16_t>(*limit);
 }
 
-void writeImage(State& state, const std::string& png) {
-    if (!platform::writePng(png, platform::renderGraphics(state.machine.graphics)))
-        throw RunError{};  // writePng has said why
-}
-
 // The map screen after the walk, as the scan leaves it before its keys.
-void drawScanImage(State& state, const std::string& png) {
+void drawScanImage(State& state, const CommandContext& context, const std::string& png) {
     if (!openScanMap(state)) throw RunError{"the graphics screen cannot be started"};
     drawScanPanel(state, 1, false);
     replotScanFile(state);
@@ -139,7 +134,7 @@ void drawScanImage(State& state, const std::string& png) {
     // The legend and the full map's key over the coastline, as the screen has them.
     drawScanPanel(state, 2, true);
     drawScanKeyBar(state, state.prefs.mapType);
-    writeImage(state, png);
+    writeImage(context, png, platform::renderGraphics(state.machine.graphics));
 }
 
 int runScan(const Arguments& args, const CommandContext& context) {
@@ -204,7 +199,7 @@ int runScan(const Arguments& args, const CommandContext& context) {
     }
     if (png) {
         setWorkingDate(state, found.evening);
-        drawScanImage(state, *png);
+        drawScanImage(state, context, *png);
         f.text("png", "Image", *png);
     }
     Report(out, args.has("--json")).print(f);
@@ -304,12 +299,6 @@ ZoneMapView mapView(const Arguments& args, const MapGrid& grid) {
     return view;
 }
 
-// Writes text to a file, put in place when it is whole.
-void writeTextFile(const std::string& path, std::string_view text) {
-    if (!platform::replaceFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())))
-        throw RunError{"cannot write '" + path + "'"};
-}
-
 // A file name of one of several evenings: the date before the extension
 // ("zones.png" becomes "zones-2024-03-10.png").
 std::string datedFileName(const std::string& name, double dayNumber) {
@@ -359,7 +348,7 @@ int runPlaces(const Arguments& args, const CommandContext& context, const State&
     if (const auto csv = args.text("--csv")) {
         std::string table = placesTableHeader(evening.morning());
         for (const PlaceSighting& s : judged) table += placesTableLine(evening, s);
-        writeTextFile(*csv, table);
+        writeOutput(context, *csv, table);
     }
     const Criterion criterion = evening.criterion();
     const double day = evening.dayNumber();
@@ -452,21 +441,16 @@ int runMap(const Arguments& args, const CommandContext& context) {
         const VisibilityEvening e(prefs, prefs.criterion, dayK, k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
                                   state.scan.conjunction, morning);
         const auto fileOf = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
-            if (!name || evenings == 1) return name;
+            if (!name || evenings == 1 || platform::isStandardOutput(*name)) return name;
             return datedFileName(*name, dayK);
         };
         const auto csvK = fileOf(csv), geojsonK = fileOf(geojson), svgK = fileOf(svg);
         const auto pngK = panels ? png : fileOf(png);
 
         // The table is written as the rows come and put in its place at the end.
-        const std::filesystem::path csvPart = csvK ? *csvK + ".part" : std::string();
-        std::ofstream table;
-        if (csvK) {
-            table.open(csvPart, std::ios::binary | std::ios::trunc);
-            if (!table) throw RunError{"cannot write '" + *csvK + "'"};
-            table << mapTableHeader(morning);
-        }
-        MapSink sink(prefs.criterion, dayK, morning, csvK ? &table : nullptr);
+        std::optional<OutputFile> table;
+        if (csvK) table.emplace(context, *csvK).stream() << mapTableHeader(morning);
+        MapSink sink(prefs.criterion, dayK, morning, table ? &table->stream() : nullptr);
         std::optional<ZoneOutlines> zones;
         if (geojsonK) zones.emplace(e, grid);
         {
@@ -486,22 +470,14 @@ int runMap(const Arguments& args, const CommandContext& context) {
             ProgressLine progress(context.err);
             judgeGrid(e, grid, pool, both, std::ref(progress));
         }
-        if (csvK) {
-            table.close();
-            std::error_code error;
-            if (table) std::filesystem::rename(csvPart, *csvK, error);
-            if (!table || error) {
-                std::filesystem::remove(csvPart, error);
-                throw RunError{"cannot write '" + *csvK + "'"};
-            }
-        }
-        if (zones) writeTextFile(*geojsonK, zones->geoJson());
+        if (table) table->finish();
+        if (zones) writeOutput(context, *geojsonK, zones->geoJson());
         if (png) {
             platform::Image image = drawZoneMap(e, view, judgeZoneRaster(e, view, pool), *coastline);
             if (panels) panelImages.push_back(std::move(image));
-            else if (!platform::writePng(*pngK, image)) throw RunError{};  // writePng has said why
+            else writeImage(context, *pngK, image);
         }
-        if (svgK) writeTextFile(*svgK, zoneMapSvg(e, view, pool, *coastline));
+        if (svgK) writeOutput(context, *svgK, zoneMapSvg(e, view, pool, *coastline));
 
         Fields f;
         dateField(f, "evening", "Evening", dayK);
@@ -526,7 +502,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
         if (svgK) f.text("svg", "Drawing", *svgK);
         Report(out, args.has("--json")).print(f);
     }
-    if (panels && !platform::writePng(*png, stackedPanels(panelImages))) throw RunError{};
+    if (panels) writeImage(context, *png, stackedPanels(panelImages));
     return 0;
 }
 

@@ -201,7 +201,6 @@ bool makeAtlasFile(Atlas& atlas) {
 
 platform::WriteResult writeAtlasFile(const Atlas& atlas) {
     if (!atlasSavable(atlas)) return {platform::WriteError::Unreadable};
-    if (platform::isReadOnly(atlasFileName)) return {platform::WriteError::ReadOnly};
     return platform::replaceFile(atlasFileName, atlasFileBytes(atlas));
 }
 

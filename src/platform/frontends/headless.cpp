@@ -1,10 +1,8 @@
 #include "platform/frontends/headless.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/render.h"
 
@@ -13,12 +11,7 @@ namespace lunovis::platform {
 namespace {
 
 bool writeText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (out) return true;
-    std::fprintf(stderr, "lunovis: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
-    return false;
+    return writeOutputFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace

@@ -144,7 +144,6 @@ PreferencesRecord mergeRecords(const PreferencesRecord& ours, RecordBytes base, 
 platform::WriteResult writePreferencesFile(const PreferencesRecord& ours, RecordBytes base) {
     const platform::FileLock lock(preferencesFileName);
     if (lock.busy()) return {platform::WriteError::Busy};
-    if (platform::isReadOnly(preferencesFileName)) return {platform::WriteError::ReadOnly};
     const platform::FileContents now = platform::readFile(preferencesFileName, preferencesRecordSize);
     Preferences theirs;
     const bool whole = now.status == platform::FileStatus::Read && now.bytes.size() == preferencesRecordSize &&
