@@ -82,13 +82,18 @@ std::filesystem::path linkTarget(const std::filesystem::path& path) {
     return target;
 }
 
-constexpr std::string_view temporarySuffix = ".XXXXXX";
+// A temporary is the file's name, this mark and the six characters that
+// mkstemp fills in: a name no user gives a file of theirs (a TOWNS.DAT.backup
+// beside the atlas is never taken for a temporary left over).
+constexpr std::string_view temporaryMark = ".lunovis-";
+constexpr std::string_view temporarySuffix = ".lunovis-XXXXXX";
 
 // Whether name is base followed by the suffix that mkstemp fills in.
 bool isTemporaryName(std::string_view name, std::string_view base) {
-    if (name.size() != base.size() + temporarySuffix.size() || !name.starts_with(base) || name[base.size()] != '.')
+    if (name.size() != base.size() + temporarySuffix.size() || !name.starts_with(base) ||
+        name.substr(base.size(), temporaryMark.size()) != temporaryMark)
         return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size() + temporaryMark.size()), name.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 

@@ -27,6 +27,24 @@ TEST(Files, ReplaceWritesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
+// A save removes the temporaries that killed saves left beside the file, and
+// nothing else: a user's copies named after the file stay.
+TEST(Files, AReplaceRemovesLeftOverTemporariesAndKeepsTheUsersFiles) {
+    test::ScratchDirectory dir;
+    const std::vector<std::string> kept{"F.DAT.backup", "F.DAT.old123", "F.DAT.lunovis-abc", "F.DAT.lunovis-abc1234",
+                                        "G.DAT.lunovis-abc123"};
+    for (const std::string& name : kept) std::ofstream(name) << "mine";
+    std::ofstream("F.DAT.lunovis-Ab12Cd") << "left by a killed save";
+    ASSERT_TRUE(replaceFile("F.DAT", std::vector<std::uint8_t>{1}));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().string());
+    std::vector<std::string> expected = kept;
+    expected.push_back("F.DAT");
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
 TEST(Files, AFailedReplaceKeepsTheOldContents) {
     test::ScratchDirectory dir;
     std::filesystem::create_directory("sub");
