@@ -44,6 +44,13 @@ public:
         if (pid_ == 0) {
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);  // the crash signal leaves no core file behind
+            // The program starts as from a shell: every signal at its default,
+            // whatever this test process ignores (the web server's tests
+            // ignore SIGPIPE) or blocks.
+            for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
             setenv("TERM", "xterm-256color", 1);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
