@@ -333,6 +333,7 @@ FileWriter::int_type FileWriter::overflow(int_type c) {
 }
 
 std::streamsize FileWriter::xsputn(const char* bytes, std::streamsize count) {
+    if (count <= 0) return 0;  // an empty write may come with no bytes at all (the data() of nothing)
     if (count < epptr() - pptr()) {
         std::memcpy(pptr(), bytes, static_cast<std::size_t>(count));
         pbump(static_cast<int>(count));
