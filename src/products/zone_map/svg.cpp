@@ -100,6 +100,7 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
     const Projection projection(view);
     const std::string w = std::to_string(view.width), h = std::to_string(view.height);
+    const std::string coast = hexColour(coastColour), grid = hexColour(gridColour), box = hexColour(boxColour);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                       "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
                       "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + hexColour(ocean) + "\"/>\n";
@@ -122,7 +123,7 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     }
     if (projection.globe())
         svg += "<circle cx=\"" + decimal(view.width / 2.0, 2) + "\" cy=\"" + decimal(view.height / 2.0, 2) + "\" r=\"" +
-               decimal(projection.radius(), 2) + "\" fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"/>\n";
+               decimal(projection.radius(), 2) + "\" fill=\"none\" stroke=\"" + coast + "\" stroke-width=\"1\"/>\n";
     const auto path = [&](const std::vector<std::pair<double, double>>& points, const std::string& style) {
         std::string d, end;
         polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
@@ -135,34 +136,34 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
         if (!d.empty()) svg += "<path d=\"" + d + "\" " + style + "/>\n";
     };
     const std::vector<GraticuleLine> lines = graticule(view);
-    for (const GraticuleLine& g : lines) path(g.points, "fill=\"none\" stroke=\"#5a5a6e\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
-    for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"#141414\" stroke-width=\"1\"");
+    for (const GraticuleLine& g : lines) path(g.points, "fill=\"none\" stroke=\"" + grid + "\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
+    for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"" + coast + "\" stroke-width=\"1\"");
     const Lettering lettering = letteringOf(view);
     const int scale = lettering.scale;
     const std::string font = "xml:space=\"preserve\" font-family=\"sans-serif\" font-size=\"" + std::to_string((lettering.glyph - 2) * scale) + "\"";
     for (const GraticuleLabel& g : graticuleLabels(view, projection, lines, lettering)) {
         svg += "<rect x=\"" + std::to_string(g.x - scale) + "\" y=\"" + std::to_string(g.y) + "\" width=\"" +
                std::to_string(textWidth(g.text, lettering) + 2 * scale) + "\" height=\"" +
-               std::to_string(lettering.glyph * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.6\"/>\n";
+               std::to_string(lettering.glyph * scale) + "\" fill=\"" + box + "\" fill-opacity=\"0.6\"/>\n";
         svg += "<text x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y + (lettering.glyph - 3) * scale) +
-               "\" fill=\"#5a5a6e\" " + font + ">" + xmlText(g.text) + "</text>\n";
+               "\" fill=\"" + grid + "\" " + font + ">" + xmlText(g.text) + "</text>\n";
     }
     const std::vector<std::string> title = zoneMapTitle(evening);
     svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(view.width * 3 / 5) + "\" height=\"" +
-           std::to_string(static_cast<int>(title.size()) * lettering.line() + 8 * scale) + "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+           std::to_string(static_cast<int>(title.size()) * lettering.line() + 8 * scale) + "\" fill=\"" + box + "\" fill-opacity=\"0.85\"/>\n";
     for (std::size_t i = 0; i < title.size(); ++i)
         svg += "<text x=\"" + std::to_string(8 * scale) + "\" y=\"" + std::to_string(static_cast<int>(i + 1) * lettering.line()) + "\" " +
                font + ">" + xmlText(title[i]) + "</text>\n";
     const LegendLayout l = legendLayout(view, zones);
     svg += "<rect x=\"0\" y=\"" + std::to_string(l.y - 4 * scale) + "\" width=\"" +
            std::to_string(l.x + l.columns * l.columnWidth) + "\" height=\"" + std::to_string(view.height - l.y + 4 * scale) +
-           "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+           "\" fill=\"" + box + "\" fill-opacity=\"0.85\"/>\n";
     for (std::size_t k = 0; k < zones.size(); ++k) {
         const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
         const int y = l.y + static_cast<int>(k) / l.columns * l.rowHeight;
         svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + scale) + "\" width=\"" +
                std::to_string(20 * scale) + "\" height=\"" + std::to_string((lettering.glyph - 2) * scale) + "\" fill=\"" +
-               hexColour(zones[k].colour) + "\" stroke=\"#141414\"/>\n";
+               hexColour(zones[k].colour) + "\" stroke=\"" + coast + "\"/>\n";
         svg += "<text x=\"" + std::to_string(x + 24 * scale) + "\" y=\"" + std::to_string(y + (lettering.glyph - 3) * scale) + "\" " + font +
                ">" + xmlText(zones[k].text) + "</text>\n";
     }
