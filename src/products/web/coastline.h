@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "products/zone_map.h"
+#include "products/zone_map/picture.h"
 
 namespace lunovis::web {
 

@@ -1,0 +1,63 @@
+// What the PNG and the SVG of a zone map draw beside the zones: the
+// coastline, the graticule's labels, the title block and the legend, in
+// the colours and the lettering of the picture.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "products/zone_map/projection.h"
+#include "products/zone_map/zones.h"
+
+namespace lunovis {
+
+inline constexpr platform::Rgb ocean{236, 240, 244};  // off the globe
+inline constexpr platform::Rgb coastColour{20, 20, 20};
+inline constexpr platform::Rgb gridColour{90, 90, 110};
+inline constexpr platform::Rgb contourColour{60, 40, 120};
+inline constexpr platform::Rgb textColour{0, 0, 0};
+inline constexpr platform::Rgb boxColour{255, 255, 255};
+
+// The coastline polylines of worldmap.dat: (longitude, latitude) points.
+using Coastline = std::vector<std::vector<std::pair<double, double>>>;
+// Nothing when the file cannot be read.
+std::optional<Coastline> readCoastline(const std::filesystem::path& path);
+
+// The lettering of a picture: the screen's 8 x 8 font below 960 pixels
+// across, its 8 x 16 font from there, each dot scale x scale pixels.
+struct Lettering {
+    int scale = 1;
+    int glyph = 16;  // the font's height, dots
+    int line() const { return (glyph + 2) * scale; }  // pixels
+};
+Lettering letteringOf(const ZoneMapView& view);
+// The width of a text in pixels.
+int textWidth(std::string_view s, const Lettering& l);
+
+// Where the graticule's labels go, the top left corner of each text:
+// meridians below the line where it crosses the equator (or the middle of
+// the region), parallels above the line at the left edge.
+struct GraticuleLabel {
+    int x = 0, y = 0;  // pixels
+    std::string text;
+};
+std::vector<GraticuleLabel> graticuleLabels(const ZoneMapView& view, const Projection& projection,
+                                            const std::vector<GraticuleLine>& lines, const Lettering& lettering);
+
+// The lines of the title block: the evening, the conjunction in UT, the
+// criterion and the elevation assumed.
+std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening);
+
+// The legend's entries: the zones of the criterion, in rows of columns
+// from the top left corner (x, y) at the bottom of the picture (pixels).
+struct LegendLayout {
+    int x = 0, y = 0, columns = 1, rowHeight = 0, columnWidth = 0, rows = 0;
+};
+LegendLayout legendLayout(const ZoneMapView& view, const std::vector<ZoneStyle>& zones);
+
+}  // namespace lunovis
