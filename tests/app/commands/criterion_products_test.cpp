@@ -184,6 +184,26 @@ INSTANTIATE_TEST_SUITE_P(Table, CriterionProducts, testing::ValuesIn(criterionTa
                              return name;
                          });
 
+// docs/output.md lists the criteria the commands take as the table has them.
+TEST(CriterionTable, TheOutputDocumentListsIt) {
+    std::string rows = "| number | word | name | quantity | zones (letter, class, legend) | morning |\n|---|---|---|---|---|---|\n";
+    for (const CriterionEntry& c : criterionTable()) {
+        if (!c.judged()) continue;
+        const char* quantity = c.quantity == CriterionQuantity::yallopQ ? "`yallopQ`"
+                               : c.quantity == CriterionQuantity::odehV ? "`odehV`"
+                                                                        : "none";
+        std::string zones;
+        for (const CriterionZone& z : c.zones)
+            zones += std::string(zones.empty() ? "" : ", ") + "`" + z.letter + "` " + std::to_string(z.visibility) +
+                     " \"" + std::string(z.text) + "\"";
+        rows += "| " + std::to_string(c.number) + " | `" + std::string(c.word) + "` | " + std::string(c.shortName) +
+                " | " + quantity + " | " + zones + " | " + (c.morning ? "yes" : "no") + " |\n";
+    }
+    std::ostringstream document;
+    document << std::ifstream(std::string(LUNOVIS_SOURCE_DIR) + "/docs/output.md").rdbuf();
+    EXPECT_NE(document.str().find(rows), std::string::npos) << rows;
+}
+
 // The zones of an evening by the entry: a class's own zone, and for no
 // sighting the first zone whose limit the quantity is above, else the last.
 TEST(CriterionZones, AClassAndAQuantityPickTheZone) {
