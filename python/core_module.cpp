@@ -421,7 +421,8 @@ py::list criteria() {
     for (const CriterionEntry& c : criterionTable()) {
         if (!c.judged()) continue;
         py::list zones;
-        for (const CriterionZone& z : c.zones) zones.append(py::make_tuple(std::string(1, z.letter), z.visibility, z.text));
+        for (const CriterionZone& z : c.zones)
+            zones.append(py::make_tuple(std::string(1, z.letter), z.visibility, z.text));
         py::dict d;
         d["number"] = c.number;
         d["word"] = c.word;

@@ -141,8 +141,9 @@ TEST_P(CriterionProducts, EachProductTakesItAsItsEntrySays) {
     for (const json& feature : zones["features"]) {
         const json& p = feature["properties"];
         if (p["letter"] == "") continue;  // a cause's zone
-        const auto entryZone = std::find_if(c.zones.begin(), c.zones.end(),
-                                            [&](const CriterionZone& z) { return std::string(1, z.letter) == p["letter"]; });
+        const auto entryZone = std::find_if(c.zones.begin(), c.zones.end(), [&](const CriterionZone& z) {
+            return std::string(1, z.letter) == p["letter"];
+        });
         ASSERT_NE(entryZone, c.zones.end()) << p;
         EXPECT_EQ(p["text"], std::string(entryZone->text));
         EXPECT_EQ(p["class"], entryZone->visibility);
@@ -186,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CriterionProducts, testing::ValuesIn(criterionTa
 
 // docs/output.md lists the criteria the commands take as the table has them.
 TEST(CriterionTable, TheOutputDocumentListsIt) {
-    std::string rows = "| number | word | name | quantity | zones (letter, class, legend) | morning |\n|---|---|---|---|---|---|\n";
+    std::string rows = "| number | word | name | quantity | zones (letter, class, legend) | morning |\n"
+                       "|---|---|---|---|---|---|\n";
     for (const CriterionEntry& c : criterionTable()) {
         if (!c.judged()) continue;
         const char* quantity = c.quantity == CriterionQuantity::yallopQ ? "`yallopQ`"
