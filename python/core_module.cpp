@@ -405,19 +405,35 @@ py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMo
         judgeGrid(evening, grid, pool, arrays);
     }
     py::dict d = arrays.result();
-    py::list texts;
-    for (VisibilityClass c = 0; c <= 4; ++c) texts.append(std::string(visibilityClassText(code, c)));
+    py::dict texts;
+    for (const CriterionZone& z : criterionEntry(code).zones) texts[py::str(std::string(1, z.letter))] = z.text;
     d["texts"] = texts;
     d["new_moon"] = tdToUt(conjunction);
     return d;
 }
 
-// The criteria that are judged, from the program's table: number, word and
-// short name.
-std::vector<std::tuple<int, std::string, std::string>> criteria() {
-    std::vector<std::tuple<int, std::string, std::string>> judged;
-    for (const CriterionEntry& c : criterionTable())
-        if (c.judged) judged.emplace_back(c.number, std::string(c.word), std::string(c.shortName));
+// The criteria that are judged, from the program's table: number, word,
+// short name, the quantity the classes are cut on ("q", "v" as Crescent
+// names them, or None), the maps' zones (letter, class, text) and whether the
+// morning is judged.
+py::list criteria() {
+    py::list judged;
+    for (const CriterionEntry& c : criterionTable()) {
+        if (!c.judged()) continue;
+        py::list zones;
+        for (const CriterionZone& z : c.zones)
+            zones.append(py::make_tuple(std::string(1, z.letter), z.visibility, z.text));
+        py::dict d;
+        d["number"] = c.number;
+        d["word"] = c.word;
+        d["name"] = c.shortName;
+        d["quantity"] = c.quantity == CriterionQuantity::yallopQ ? py::object(py::str("q"))
+                        : c.quantity == CriterionQuantity::odehV ? py::object(py::str("v"))
+                                                                 : py::object(py::none());
+        d["zones"] = zones;
+        d["morning"] = c.morning;
+        judged.append(d);
+    }
     return judged;
 }
 

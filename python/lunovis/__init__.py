@@ -45,12 +45,11 @@ _DAY_NUMBER_ZERO = datetime.datetime(1899, 12, 31, 12, tzinfo=UTC)
 
 # The criteria by their words, with their numbers (the preferences' 0-12, Odeh 14), as the
 # program's table lists them and its commands take them ("yallop", "ilyas-c", ...).
-CRITERIA = {word: number for number, word, _ in _core.criteria()}
+CRITERIA = {c["word"]: c["number"] for c in _core.criteria()}
 # The names this module took before the table's words, for the same criteria.
 _ALIASES = {"ibn tariq": "ibn-tariq", "indian": "indian-schoch", "ilyas a": "ilyas-a", "ilyas b": "ilyas-b",
             "ilyas c": "ilyas-c", "rgo": "rgo-67"}
 CRITERIA.update({alias: CRITERIA[word] for alias, word in _ALIASES.items()})
-_YALLOP = CRITERIA["yallop"]
 _MOMENTS = {"sunset": 0, "best": 1, "minus5": 5}
 # The words of the commands' JSON for the statuses of rising and setting and the causes of no
 # sighting.
@@ -198,7 +197,7 @@ def _criterion(criterion):
         key = criterion.strip().lower()
         number = _core.criterion_of_word(_ALIASES.get(key, key))
         if number is None:
-            known = ", ".join(f"{n} {word}" for n, word, _ in _core.criteria())
+            known = ", ".join(f"{c['number']} {c['word']}" for c in _core.criteria())
             raise ValueError(f"unknown criterion {criterion!r}; known: {known}")
         return number
     if isinstance(criterion, bool) or not isinstance(criterion, numbers.Integral):
@@ -603,7 +602,7 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
       lag: moonset minus sunset, minutes.  q: Yallop's q.  v: Odeh's V.
       NaN where a quantity does not apply or was not computed for the criterion.
     and "new_moon": the conjunction (aware datetime, UTC), "criterion": its number, "texts":
-    the text of each letter.
+    the text of each letter, as the map's legend gives it.
     """
     import numpy
 
@@ -622,14 +621,6 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
         raise ValueError("threads must be a whole number from 0 (all) to 1024")
     grid = _core.visibility_map(day.year, day.month, day.day, number, when, resolution, south, north, west, east,
                                 int(threads), _options())
-    texts = grid.pop("texts")
-    grid["texts"] = {"ABCD"[c - 1]: text for c, text in enumerate(texts) if c and text}
-    if number == _YALLOP:
-        grid["texts"].update(E="E: Not visible with a telescope", F="F: Not visible, below the Danjon limit")
-    elif number == CRITERIA["odeh"]:
-        grid["texts"]["D"] = "D: Not visible, even with optical aid"
-    else:
-        grid["texts"]["N"] = texts[0]
     grid["cause"] = numpy.array(_CAUSES)[grid["cause"]]
     for key in ("sunset", "best_time"):
         grid[key] = _ut_array(day, grid[key])

@@ -174,6 +174,37 @@ def test_criteria_by_number_or_word_as_the_command_line_takes_them():
         lunovis.crescent(MECCA, "2024-03-11", "schaefer")
 
 
+# Every criterion of the program's table through every function that takes one: each is taken by
+# its word and its number, names itself, and gives its quantity and its zones as its entry says.
+@pytest.mark.parametrize("entry", lunovis._core.criteria(), ids=lambda entry: entry["word"])
+def test_each_criterion_of_the_table_through_every_function(entry):
+    word, number = entry["word"], entry["number"]
+    assert lunovis.CRITERIA[word] == number
+    letters = {letter for letter, _, _ in entry["zones"]}
+    c = lunovis.crescent(MECCA, "2024-03-11", word)
+    assert c.criterion == number and c.criterion_name.startswith(entry["name"]) and c.letter in letters
+    assert lunovis.crescent(MECCA, "2024-03-11", number).visibility == c.visibility
+    assert (c.q is not None) == (entry["quantity"] == "q") and (c.v is not None) == (entry["quantity"] == "v")
+    grid = lunovis.visibility_map("2024-03-11", word, 10.0)
+    assert grid["criterion"] == number
+    assert grid["texts"] == {letter: text for letter, _, text in entry["zones"]}
+    assert set(numpy.unique(grid["letter"])) <= letters | {""} and "A" in set(grid["letter"].ravel())
+    for key, quantity in (("q", "q"), ("v", "v")):
+        assert bool(numpy.any(~numpy.isnan(grid[key]))) == (entry["quantity"] == quantity), key
+    classes = {letter: visibility for letter, visibility, _ in entry["zones"]}
+    for letter, visibility in zip(grid["letter"].ravel(), grid["visibility"].ravel()):
+        assert letter == "" or classes[letter] == visibility
+    assert lunovis.hijri(MECCA, "2024-03-20", word).month_start == lunovis.hijri(MECCA, "2024-03-20", number).month_start
+
+
+def test_a_criterion_that_is_never_judged_is_refused():
+    assert "schaefer" not in lunovis.CRITERIA and 13 not in lunovis.CRITERIA.values()
+    for call in (lambda: lunovis.crescent(MECCA, "2024-03-11", 13), lambda: lunovis.visibility_map("2024-03-11", 13),
+                 lambda: lunovis.hijri(MECCA, "2024-03-20", "schaefer")):
+        with pytest.raises(ValueError):
+            call()
+
+
 # One judge per criterion: Python's crescent() gives a place's evening the class and zone letter of
 # the map command's --places (the summary's, held by the C++ tests) under every criterion, and a
 # sample of them the summary's own verdict.

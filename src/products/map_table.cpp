@@ -12,37 +12,6 @@ namespace lunovis {
 
 namespace {
 
-// The quantities a criterion is judged on, as columns of the table.
-enum Column : unsigned {
-    altitude = 1,          // moonAltitude, sunAltitude
-    azimuths = 2,          // moonAzimuth, sunAzimuth, relativeAzimuth
-    elongation = 4,
-    semiDiameter = 8,      // and the crescent width at sunset
-    distance = 16,
-    lag = 32,              // lagMinutes and the best time
-    yallopOrOdeh = 64,     // arcv, arcl and the width at the criterion's instant
-};
-
-unsigned columnsOf(Criterion criterion) {
-    switch (criterion) {
-    case babylonianCriterion: return lag;
-    case ibnTariqCriterion: return altitude | lag;
-    case fotheringhamCriterion:
-    case maunderCriterion:
-    case indianSchochCriterion:
-    case ilyasCCriterion:
-    case rgoCriterion: return altitude | azimuths;
-    case bruinCriterion: return altitude | elongation | semiDiameter;
-    case ilyasACriterion: return altitude | elongation;
-    case ilyasBCriterion: return lag;
-    case saaoCriterion: return altitude | azimuths | semiDiameter;
-    case shaukatCriterion: return altitude | elongation | semiDiameter | distance;
-    case yallopCriterion: return semiDiameter | lag | yallopOrOdeh;
-    case odehCriterion: return lag | yallopOrOdeh;
-    default: return 0;
-    }
-}
-
 void cell(std::string& line, bool shown, double value, int decimals) {
     line += ',';
     if (shown && std::isfinite(value)) line += fixedText(value, 0, decimals);
@@ -73,7 +42,10 @@ std::string_view causeWord(NotVisibleCause cause, bool morning) {
 
 void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const MapPlace> places, std::string& text,
                          bool morning) {
-    const unsigned shown = columnsOf(criterion);
+    // The columns of the quantities the criterion is judged on.
+    namespace on = judgedOn;
+    const unsigned shown = criterionEntry(criterion).judgedOn;
+    const unsigned semiDiameterColumns = on::semiDiameter | on::parallaxSemiDiameter;
     for (const MapPlace& p : places) {
         std::string line = fixedText(p.latitude, 0, 2);
         line += ',' + fixedText(p.longitude, 0, 2) + ',' + std::to_string(p.visibility) + ',';
@@ -83,26 +55,25 @@ void appendMapTableLines(Criterion criterion, double dayNumber, std::span<const 
         if (p.sunSets) {
             const SightingQuantities& q = p.quantities;
             const double sd = q.eveningSemiDiameter * degreesPerRadian * 60;
-            // Bruin is judged on the geocentric semi-diameter of the parallax.
-            const double semi = criterion == bruinCriterion
+            const double semi = (shown & on::parallaxSemiDiameter)
                                     ? arcSin(0.272481 * std::sin(q.moonHorizontalParallax)) * degreesPerRadian * 60
                                     : sd;
             cell(line, true, p.ageHours, 4);
             line += ',' + isoUniversal(dayNumber + p.sunsetUt / 24) + ',';
-            if (p.bestTimeUt && (shown & lag)) line += isoUniversal(dayNumber + *p.bestTimeUt / 24);
-            cell(line, shown & altitude, q.moonAltitude, 4);
-            cell(line, shown & altitude, q.sunAltitude, 4);
-            cell(line, shown & azimuths, q.moonAzimuth, 4);
-            cell(line, shown & azimuths, q.sunAzimuth, 4);
-            cell(line, shown & azimuths, q.relativeAzimuth, 4);
-            cell(line, shown & elongation, q.elongation * degreesPerRadian, 4);
-            cell(line, shown & semiDiameter, semi, 4);
-            cell(line, shown & semiDiameter, semi * (1 - std::cos(q.elongation)), 4);
-            cell(line, shown & distance, q.moonDistance, 1);
-            cell(line, (shown & lag) ? p.lagMinutes : std::nullopt, 2);
-            cell(line, (shown & yallopOrOdeh) ? p.arcv : std::nullopt, 4);
-            cell(line, (shown & yallopOrOdeh) ? p.arcl : std::nullopt, 4);
-            cell(line, (shown & yallopOrOdeh) ? p.crescentWidthMinutes : std::nullopt, 4);
+            if (p.bestTimeUt && (shown & on::lag)) line += isoUniversal(dayNumber + *p.bestTimeUt / 24);
+            cell(line, shown & on::altitude, q.moonAltitude, 4);
+            cell(line, shown & on::altitude, q.sunAltitude, 4);
+            cell(line, shown & on::azimuths, q.moonAzimuth, 4);
+            cell(line, shown & on::azimuths, q.sunAzimuth, 4);
+            cell(line, shown & on::azimuths, q.relativeAzimuth, 4);
+            cell(line, shown & on::elongation, q.elongation * degreesPerRadian, 4);
+            cell(line, shown & semiDiameterColumns, semi, 4);
+            cell(line, shown & semiDiameterColumns, semi * (1 - std::cos(q.elongation)), 4);
+            cell(line, shown & on::distance, q.moonDistance, 1);
+            cell(line, (shown & on::lag) ? p.lagMinutes : std::nullopt, 2);
+            cell(line, (shown & on::ownInstant) ? p.arcv : std::nullopt, 4);
+            cell(line, (shown & on::ownInstant) ? p.arcl : std::nullopt, 4);
+            cell(line, (shown & on::ownInstant) ? p.crescentWidthMinutes : std::nullopt, 4);
             cell(line, p.yallopQ, 3);
             cell(line, p.odehV, 3);
         } else {

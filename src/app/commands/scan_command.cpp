@@ -406,7 +406,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
     if (const std::string fault = gridFault(grid); !fault.empty()) throw UsageError{bounds + ": " + fault};
     const ZoneMapView view = mapView(args, grid);
     const bool morning = args.has("--morning");
-    if (morning && prefs.criterion != yallopCriterion && prefs.criterion != odehCriterion)
+    if (morning && !criterionEntry(prefs.criterion).morning)
         throw UsageError{"--morning: the morning is judged by Yallop's criterion (12) or Odeh's"};
     if (morning && prefs.criterion == yallopCriterion && prefs.yallopMoment == yallopAtSunFiveDown)
         throw UsageError{"--morning: Yallop's criterion is applied at sunrise or the best time in the morning"};

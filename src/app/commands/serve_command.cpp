@@ -76,7 +76,7 @@ private:
     // work's answer on the evening of the query, its header in JSON.
     std::string withEvening(const web::ZoneMapQuery& q, std::string& header,
                             const std::function<std::string(const VisibilityEvening&)>& work) {
-        if (q.morning && q.criterion != yallopCriterion && q.criterion != odehCriterion)
+        if (q.morning && !criterionEntry(q.criterion).morning)
             throw web::RequestError{"time: the morning is judged by Yallop's criterion (12) or Odeh's", "time"};
         std::ostringstream silent;
         Session session({dataDirectory_, silent, silent});

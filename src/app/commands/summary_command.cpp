@@ -173,8 +173,10 @@ void pageAtSunset(Fields& f, const State& state, const SummaryValues& v) {
     f.text("verdict", "New Moon Visibility", verdict.text);
     if (verdict.yallopQ)
         f.number("yallopQ", "Yallop's q", *verdict.yallopQ, 3);
+    else if (criterionEntry(prefs.criterion).quantity == CriterionQuantity::yallopQ)
+        f.none("yallopQ", "Yallop's q", "notApplicable", "");
     else
-        f.none("yallopQ", "Yallop's q", prefs.criterion == yallopCriterion ? "notApplicable" : "otherCriterion", "");
+        f.none("yallopQ", "Yallop's q", "otherCriterion", "");
     const EveningSummary& e = v.evening;
     skyFields(f, {e.moonAltitude, e.moonAzimuth}, {e.sunAltitude, e.sunAzimuth});
     const EveningInstant& i = e.atSunset;

@@ -11,7 +11,6 @@ namespace lunovis {
 
 namespace {
 
-constexpr double yallopE = boundary::yallopQLimits[4];  // q above: Yallop's E; at or below: F
 constexpr double tolerance = 1e-9;  // degrees: a grid step's rounding
 constexpr double perDegree = 1e9;
 
@@ -41,15 +40,19 @@ NotVisibleCause causeOf(const MapPlace& p, bool morning) {
 
 }  // namespace
 
+std::optional<double> placeQuantity(Criterion criterion, const MapPlace& place) {
+    switch (criterionEntry(criterion).quantity) {
+    case CriterionQuantity::yallopQ: return place.yallopQ;
+    case CriterionQuantity::odehV: return place.odehV;
+    case CriterionQuantity::none: break;
+    }
+    return std::nullopt;
+}
+
 char zoneLetter(Criterion criterion, const MapPlace& place) {
     if (!place.sunSets) return 0;
-    const VisibilityClass v = place.visibility;
-    if (v > 0) return criterion == yallopCriterion || criterion == odehCriterion || criterion == saaoCriterion
-                          ? static_cast<char>('A' + v - 1)
-                          : 'A';
-    if (criterion == yallopCriterion) return place.yallopQ && *place.yallopQ > yallopE ? 'E' : 'F';
-    if (criterion == odehCriterion) return 'D';
-    return 'N';
+    const CriterionEntry& entry = criterionEntry(criterion);
+    return entry.zones[criterionZoneIndex(entry, place.visibility, placeQuantity(criterion, place))].letter;
 }
 
 MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, double latitude, double longitude,
@@ -82,7 +85,9 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     p.arcl = verdict.arcl;
     p.crescentWidthMinutes = verdict.crescentWidthMinutes;
     std::optional<double> lag = verdict.sunsetMoonsetLag;
-    if (criterion == babylonianCriterion || criterion == ibnTariqCriterion || criterion == ilyasBCriterion)
+    // The criteria judged at sunset on the lag: the lag of that sunset.
+    const unsigned on = criterionEntry(criterion).judgedOn;
+    if ((on & judgedOn::lag) && !(on & judgedOn::ownInstant))
         lag = sunsetMoonsetLag(e, sighting.sunset, moonRiseSet(e.sky));
     if (lag) {
         p.lagMinutes = *lag * 60;

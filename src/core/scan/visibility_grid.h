@@ -57,10 +57,15 @@ struct MapPlace {
     std::optional<double> arcv, arcl, crescentWidthMinutes;
 };
 
-// The zone letter of a place: Yallop's A to F (E and F split by q below
-// D), Odeh's A to D, A (visible) and B (improbable) for SAAO, A for the
-// other criteria's "visible"; N where a criterion without letters for its
-// failures sees nothing.
+// The quantity the criterion's classes are cut on at a place (Yallop's q,
+// Odeh's V; none for the other criteria).
+std::optional<double> placeQuantity(Criterion criterion, const MapPlace& place);
+
+// The zone letter of a place, that of its zone among the criterion's
+// (CriterionEntry::zones, criterionZoneIndex): Yallop's A to F (E and F
+// split by q below D), Odeh's A to D, A (visible) and B (improbable) for
+// SAAO, A for the other criteria's "visible"; N where a criterion without
+// letters for its failures sees nothing; none where the Sun does not set.
 char zoneLetter(Criterion criterion, const MapPlace& place);
 
 // The evening of a date judged by a criterion everywhere: the table of the

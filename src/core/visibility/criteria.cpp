@@ -32,39 +32,7 @@ double airlessAltitude(const Place& place, const RiseSetContext& sky, double dec
         .altitude;
 }
 
-// The short names and menu lines are written exactly so, the missing
-// closing parentheses and the blank after "NYI" included.
-constexpr std::array<CriterionEntry, 15> criteria = {{
-    {babylonianCriterion, "babylonian", "Babylonian", " 0 (Babylonian........Age>24h,Lag>48m)"},
-    {ibnTariqCriterion, "ibn-tariq", "Ibn Tariq", " 1 (Ibn Tariq.........[Alt, Lag]"},
-    {fotheringhamCriterion, "fotheringham", "Fotheringham", " 2 (Fotheringham......[Alt, Rel Azi])"},
-    {maunderCriterion, "maunder", "Maunder", " 3 (Maunder...........[Alt, Rel Azi])"},
-    {indianSchochCriterion, "indian-schoch", "Indian/Schoch", " 4 (Indian/Schoch.....[Alt, Rel Azi])"},
-    {bruinCriterion, "bruin", "Bruin", " 5 (Bruin.............[Alt, Crescent width]"},
-    {ilyasACriterion, "ilyas-a", "Ilyas_A", " 6 (Ilyas_A...........[Alt, Elong])"},
-    {ilyasBCriterion, "ilyas-b", "Ilyas_B", " 7 (Ilyas_B...........[Lag, Lat])"},
-    {ilyasCCriterion, "ilyas-c", "Ilyas_C", " 8 (Ilyas_C...........[Alt, Rel Azi])"},
-    {rgoCriterion, "rgo-67", "RGO 67", " 9 (RGO 67............[Alt, (Rel Azi)])"},
-    {saaoCriterion, "saao", "SAAO", " 10 (SAAO.............[Alt, Rel Azi])"},
-    {shaukatCriterion, "shaukat", "Shaukat", " 11 (Shaukat..........[Alt, Crescent width])"},
-    {yallopCriterion, "yallop", "Yallop", " 12 (Yallop...........[Alt, Crescent width])"},
-    {schaeferCriterion, "schaefer", "Schaefer", " 13 (Schaefer 1988....NYI ", false},
-    {odehCriterion, "odeh", "Odeh", ""},
-}};
-
-static_assert([] {
-    for (std::size_t i = 0; i < criteria.size(); ++i)
-        if (criteria[i].number != i) return false;
-    return true;
-}(), "the table is indexed by the criterion's number");
-
-const CriterionEntry* entryOf(Criterion criterion) {
-    return criterion < criteria.size() ? &criteria[criterion] : nullptr;
-}
-
 VisibilityClass visibleIf(bool visible) { return visible ? 1 : 0; }
-
-// c[0] + c[1] x + c[2] x^2 + ..., summed in that order.
 
 // The evening's moonset lag in minutes.
 std::optional<double> moonsetLagMinutes(const EveningContext& evening, const SunRiseSet& sunset) {
@@ -73,51 +41,266 @@ std::optional<double> moonsetLagMinutes(const EveningContext& evening, const Sun
     return *lag * 60;
 }
 
-// Every criterion but Yallop's, judged at the evening's sunset.
-VisibilityClass sunsetCriterionClass(Criterion criterion, double latitude, const EveningContext& evening,
-                                     const SunRiseSet& sunset, const SightingQuantities& q) {
-    const double h = q.moonAltitude;
-    const double daz = q.relativeAzimuth;
-    const double arcl = q.elongation * criteriaDegreesPerRadian;
-    const double lowerLimb = h - q.eveningSemiDiameter * criteriaDegreesPerRadian;
-    switch (criterion) {
-    case babylonianCriterion: {
-        if (!(moonAgeAt(evening, sunset.sunsetUt) > 1.0)) return 0;
-        const std::optional<double> lag = moonsetLagMinutes(evening, sunset);
-        return visibleIf(lag && *lag > 48);
-    }
-    case ibnTariqCriterion: {
-        const std::optional<double> lag = moonsetLagMinutes(evening, sunset);
-        return lag ? testIbnTariq(*lag, h) : 0;
-    }
-    case fotheringhamCriterion: return testFotheringham(h, daz);
-    case maunderCriterion: return testMaunder(h, daz);
-    case indianSchochCriterion: return testIndianSchoch(h, daz);
-    case bruinCriterion: {
-        const double semiDiameter =
-            arcSin(moonRadiusRatio * std::sin(q.moonHorizontalParallax)) * criteriaDegreesPerRadian * 60;
-        return testBruin(h, arcl, semiDiameter);
-    }
-    case ilyasACriterion: return arcl > 10.5 ? testIlyasA(h, arcl) : 0;
-    case ilyasBCriterion: {
-        const std::optional<double> lag = moonsetLagMinutes(evening, sunset);
-        return lag ? testIlyasB(latitude, *lag) : 0;
-    }
-    case ilyasCCriterion: return testIlyasC(h, daz);
-    case rgoCriterion: return visibleIf(daz < evening.rgoMaxRelAzimuth && h > evening.rgoMinAltitude);
-    case rgoAltitudeOnlyCriterion: return visibleIf(h > evening.rgoMinAltitude);
-    case saaoCriterion: return testSaao(lowerLimb, daz);
-    case shaukatCriterion: return testShaukat(lowerLimb, arcl, q.moonDistance);
-    default: return 0;
-    }
+// The verdict of a criterion judged at the evening's sunset: its class alone.
+CriterionVerdict classVerdict(const SunsetEvening& e, VisibilityClass visibility) {
+    CriterionVerdict verdict;
+    verdict.visibility = visibility;
+    verdict.sunset = e.sunset;
+    return verdict;
 }
+
+// The lower limb's altitude, degrees.
+double lowerLimbAltitude(const SightingQuantities& q) {
+    return q.moonAltitude - q.eveningSemiDiameter * criteriaDegreesPerRadian;
+}
+
+// ---- each criterion's judgement of an evening ---------------------------
+
+CriterionVerdict judgeBabylonian(const SunsetEvening& e) {
+    if (!(moonAgeAt(e.evening, e.sunset.sunsetUt) > 1.0)) return classVerdict(e, 0);
+    const std::optional<double> lag = moonsetLagMinutes(e.evening, e.sunset);
+    return classVerdict(e, visibleIf(lag && *lag > 48));
+}
+
+CriterionVerdict judgeIbnTariq(const SunsetEvening& e) {
+    const std::optional<double> lag = moonsetLagMinutes(e.evening, e.sunset);
+    return classVerdict(e, lag ? testIbnTariq(*lag, e.quantities.moonAltitude) : 0);
+}
+
+CriterionVerdict judgeFotheringham(const SunsetEvening& e) {
+    return classVerdict(e, testFotheringham(e.quantities.moonAltitude, e.quantities.relativeAzimuth));
+}
+
+CriterionVerdict judgeMaunder(const SunsetEvening& e) {
+    return classVerdict(e, testMaunder(e.quantities.moonAltitude, e.quantities.relativeAzimuth));
+}
+
+CriterionVerdict judgeIndianSchoch(const SunsetEvening& e) {
+    return classVerdict(e, testIndianSchoch(e.quantities.moonAltitude, e.quantities.relativeAzimuth));
+}
+
+// Bruin's semi-diameter is the geocentric one of the horizontal parallax.
+CriterionVerdict judgeBruin(const SunsetEvening& e) {
+    const SightingQuantities& q = e.quantities;
+    const double semiDiameter =
+        arcSin(moonRadiusRatio * std::sin(q.moonHorizontalParallax)) * criteriaDegreesPerRadian * 60;
+    return classVerdict(e, testBruin(q.moonAltitude, q.elongation * criteriaDegreesPerRadian, semiDiameter));
+}
+
+CriterionVerdict judgeIlyasA(const SunsetEvening& e) {
+    const double arcl = e.quantities.elongation * criteriaDegreesPerRadian;
+    return classVerdict(e, arcl > 10.5 ? testIlyasA(e.quantities.moonAltitude, arcl) : 0);
+}
+
+CriterionVerdict judgeIlyasB(const SunsetEvening& e) {
+    const std::optional<double> lag = moonsetLagMinutes(e.evening, e.sunset);
+    return classVerdict(e, lag ? testIlyasB(e.latitude, *lag) : 0);
+}
+
+CriterionVerdict judgeIlyasC(const SunsetEvening& e) {
+    return classVerdict(e, testIlyasC(e.quantities.moonAltitude, e.quantities.relativeAzimuth));
+}
+
+CriterionVerdict judgeRgo(const SunsetEvening& e) {
+    return classVerdict(e, visibleIf(e.quantities.relativeAzimuth < e.evening.rgoMaxRelAzimuth &&
+                                     e.quantities.moonAltitude > e.evening.rgoMinAltitude));
+}
+
+CriterionVerdict judgeRgoAltitudeOnly(const SunsetEvening& e) {
+    return classVerdict(e, visibleIf(e.quantities.moonAltitude > e.evening.rgoMinAltitude));
+}
+
+CriterionVerdict judgeSaao(const SunsetEvening& e) {
+    return classVerdict(e, testSaao(lowerLimbAltitude(e.quantities), e.quantities.relativeAzimuth));
+}
+
+CriterionVerdict judgeShaukat(const SunsetEvening& e) {
+    const SightingQuantities& q = e.quantities;
+    return classVerdict(e, testShaukat(lowerLimbAltitude(q), q.elongation * criteriaDegreesPerRadian, q.moonDistance));
+}
+
+CriterionVerdict judgeYallop(const SunsetEvening& e) {
+    const YallopSighting yallop = yallopSighting(e.evening, e.sunset, e.quantities);
+    CriterionVerdict verdict;
+    verdict.sunset = yallop.sunset;
+    verdict.sunsetMoonsetLag = yallop.sunsetMoonsetLag;
+    verdict.yallopQ = Real48(noYallopQ);
+    if (!yallop.applicable) return verdict;
+    const YallopVerdict test = testYallop(yallop.arcv, yallop.arcl, yallop.semiDiameterMinutes);
+    verdict.arcv = yallop.arcv;
+    verdict.arcl = yallop.arcl;
+    verdict.crescentWidthMinutes = yallop.semiDiameterMinutes * (1 - std::cos(yallop.arcl / criteriaDegreesPerRadian));
+    verdict.appliedUt = yallop.universalTime;
+    verdict.visibility = test.visibility;
+    verdict.yallopQ = test.q;
+    return verdict;
+}
+
+CriterionVerdict judgeOdeh(const SunsetEvening& e) {
+    const OdehSighting odeh = odehSighting(e.evening, e.sunset);
+    CriterionVerdict verdict;
+    verdict.sunset = odeh.sunset;
+    verdict.sunsetMoonsetLag = odeh.sunsetMoonsetLag;
+    if (!odeh.applicable) return verdict;
+    const OdehVerdict test = testOdeh(odeh.arcv, odeh.widthMinutes);
+    verdict.arcv = odeh.arcv;
+    verdict.arcl = odeh.arcl;
+    verdict.crescentWidthMinutes = odeh.widthMinutes;
+    verdict.appliedUt = odeh.universalTime;
+    verdict.visibility = test.visibility;
+    verdict.odehV = test.v;
+    return verdict;
+}
+
+// ---- the table ----------------------------------------------------------
+
+constexpr std::string_view notVisible = plainClassTexts[0];
+constexpr std::string_view yallopA = "A: Easily visible", yallopB = "B: Visible if conditions perfect",
+                           yallopC = "C: May need optical aid to find moon",
+                           yallopD = "D: Visible with optical aid only";
+constexpr std::array<std::string_view, 5> yallopClassTexts = {notVisible, yallopA, yallopB, yallopC, yallopD};
+constexpr std::array<CriterionZone, 6> yallopZones = {{{'A', 1, yallopA},
+                                                       {'B', 2, yallopB},
+                                                       {'C', 3, yallopC},
+                                                       {'D', 4, yallopD},
+                                                       {'E', 0, "E: Not visible with a telescope"},
+                                                       {'F', 0, "F: Not visible, below the Danjon limit"}}};
+constexpr std::string_view odehA = "A: Visible by naked eye",
+                           odehB = "B: Visible by optical aid, could be seen by naked eye",
+                           odehC = "C: Visible by optical aid only";
+constexpr std::array<std::string_view, 4> odehClassTexts = {notVisible, odehA, odehB, odehC};
+constexpr std::array<CriterionZone, 4> odehZones = {
+    {{'A', 1, odehA}, {'B', 2, odehB}, {'C', 3, odehC}, {'D', 0, "D: Not visible even with optical aid"}}};
+constexpr std::array<CriterionZone, 3> saaoZones = {
+    {{'A', 1, "A: Should be visible"}, {'B', 2, "B: Improbable"}, {'N', 0, "Not visible by the criterion"}}};
+
+namespace on = judgedOn;
+
+// The short names and the lines of the preferences screens are written
+// exactly so, the missing closing parentheses and the blank after "NYI"
+// included.
+constexpr std::array<CriterionEntry, 15> criteria = {{
+    {.number = babylonianCriterion, .word = "babylonian", .shortName = "Babylonian",
+     .menuLine = " 0 (Babylonian........Age>24h,Lag>48m)",
+     .choiceLine = " 0. Babylonian....................Age>24 hrs & Lag>48 mins",
+     .topocentric = true, .refracted = false, .sunsetKind = 'A',
+     .judgedOn = on::lag,
+     .judge = judgeBabylonian},
+    {.number = ibnTariqCriterion, .word = "ibn-tariq", .shortName = "Ibn Tariq",
+     .menuLine = " 1 (Ibn Tariq.........[Alt, Lag]",
+     .choiceLine = " 1. Ibn Tariq.....................[Alt, Lag]",
+     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .judgedOn = on::altitude | on::lag,
+     .judge = judgeIbnTariq},
+    {.number = fotheringhamCriterion, .word = "fotheringham", .shortName = "Fotheringham",
+     .menuLine = " 2 (Fotheringham......[Alt, Rel Azi])",
+     .choiceLine = " 2. Fotheringham..................[Alt, Rel Azi]",
+     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .judgedOn = on::altitude | on::azimuths,
+     .judge = judgeFotheringham},
+    {.number = maunderCriterion, .word = "maunder", .shortName = "Maunder",
+     .menuLine = " 3 (Maunder...........[Alt, Rel Azi])",
+     .choiceLine = " 3. Maunder.......................[Alt, Rel Azi]",
+     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .judgedOn = on::altitude | on::azimuths,
+     .judge = judgeMaunder},
+    {.number = indianSchochCriterion, .word = "indian-schoch", .shortName = "Indian/Schoch",
+     .menuLine = " 4 (Indian/Schoch.....[Alt, Rel Azi])",
+     .choiceLine = " 4. Indian/Schoch.................[Alt, Rel Azi]",
+     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .judgedOn = on::altitude | on::azimuths,
+     .judge = judgeIndianSchoch},
+    {.number = bruinCriterion, .word = "bruin", .shortName = "Bruin",
+     .menuLine = " 5 (Bruin.............[Alt, Crescent width]",
+     .choiceLine = " 5. Bruin.........................[Alt, Crescent width]",
+     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .judgedOn = on::altitude | on::elongation | on::parallaxSemiDiameter,
+     .judge = judgeBruin},
+    {.number = ilyasACriterion, .word = "ilyas-a", .shortName = "Ilyas_A",
+     .menuLine = " 6 (Ilyas_A...........[Alt, Elong])",
+     .choiceLine = " 6. Ilyas_A.......................[Alt, Elong]",
+     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .judgedOn = on::altitude | on::elongation,
+     .judge = judgeIlyasA},
+    {.number = ilyasBCriterion, .word = "ilyas-b", .shortName = "Ilyas_B",
+     .menuLine = " 7 (Ilyas_B...........[Lag, Lat])",
+     .choiceLine = " 7. Ilyas_B.......................[Lag, Latitude]",
+     .topocentric = false, .refracted = false, .sunsetKind = 'A',
+     .judgedOn = on::lag,
+     .judge = judgeIlyasB},
+    {.number = ilyasCCriterion, .word = "ilyas-c", .shortName = "Ilyas_C",
+     .menuLine = " 8 (Ilyas_C...........[Alt, Rel Azi])",
+     .choiceLine = " 8. Ilyas_C.......................[Alt, Rel Azi]",
+     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .judgedOn = on::altitude | on::azimuths,
+     .judge = judgeIlyasC},
+    // Judged here with the relative azimuth, as the global scan judges it;
+    // one evening at one place is judged on the altitude alone (90).
+    {.number = rgoCriterion, .word = "rgo-67", .shortName = "RGO 67",
+     .menuLine = " 9 (RGO 67............[Alt, (Rel Azi)])",
+     .choiceLine = " 9. RGO 67........................[Alt, (Rel Azi)]",
+     .topocentric = true, .refracted = true, .sunsetKind = 'A',
+     .judgedOn = on::altitude | on::azimuths,
+     .judge = judgeRgo},
+    {.number = saaoCriterion, .word = "saao", .shortName = "SAAO",
+     .menuLine = " 10 (SAAO.............[Alt, Rel Azi])",
+     .choiceLine = "10. SAAO..........................[Alt, Rel Azi]",
+     .topocentric = true, .refracted = true, .sunsetKind = 'A',
+     .judgedOn = on::altitude | on::azimuths | on::semiDiameter,
+     .zones = saaoZones,
+     .judge = judgeSaao},
+    {.number = shaukatCriterion, .word = "shaukat", .shortName = "Shaukat",
+     .menuLine = " 11 (Shaukat..........[Alt, Crescent width])",
+     .choiceLine = "11. Shaukat.......................[Alt, Crescent Width]",
+     .topocentric = true, .refracted = true, .sunsetKind = 'A',
+     .judgedOn = on::altitude | on::elongation | on::semiDiameter | on::distance,
+     .judge = judgeShaukat},
+    {.number = yallopCriterion, .word = "yallop", .shortName = "Yallop",
+     .menuLine = " 12 (Yallop...........[Alt, Crescent width])",
+     .choiceLine = "12. Yallop 1997-8.................[Alt, Crescent Width]",
+     .topocentric = true, .refracted = false, .sunsetKind = 'A',
+     .judgedOn = on::semiDiameter | on::lag | on::ownInstant,
+     .quantity = CriterionQuantity::yallopQ, .classTexts = yallopClassTexts,
+     .zones = yallopZones, .zoneLimits = boundary::yallopQLimits, .morning = true,
+     .judge = judgeYallop},
+    {.number = schaeferCriterion, .word = "schaefer", .shortName = "Schaefer",
+     .menuLine = " 13 (Schaefer 1988....NYI ",
+     .topocentric = true, .refracted = true, .sunsetKind = 'A'},
+    // Odeh 2006, judged at the best time on the topocentric airless ARCV
+    // and crescent width: a criterion of the commands, not of the preferences.
+    {.number = odehCriterion, .word = "odeh", .shortName = "Odeh",
+     .topocentric = true, .refracted = false, .sunsetKind = 'A',
+     .judgedOn = on::lag | on::ownInstant,
+     .quantity = CriterionQuantity::odehV, .classTexts = odehClassTexts,
+     .zones = odehZones, .zoneLimits = boundary::odehZoneLimits, .morning = true,
+     .judge = judgeOdeh},
+}};
+
+static_assert([] {
+    for (std::size_t i = 0; i < criteria.size(); ++i)
+        if (criteria[i].number != i) return false;
+    return true;
+}(), "the table is indexed by the criterion's number");
+
+// RGO 67 on the Moon's altitude alone: named nowhere, judged for 9 where
+// one evening at one place is judged (placeVerdictCriterion).
+constexpr CriterionEntry rgoAltitudeOnly = {.number = rgoAltitudeOnlyCriterion, .topocentric = true,
+                                            .refracted = true, .sunsetKind = 'A', .judgedOn = on::altitude,
+                                            .judge = judgeRgoAltitudeOnly};
+// Any other number: never judged.
+constexpr CriterionEntry unknownCriterion = {};
 
 }  // namespace
 
+std::span<const CriterionEntry> criterionTable() { return criteria; }
+
+const CriterionEntry& criterionEntry(Criterion criterion) {
+    if (criterion < criteria.size()) return criteria[criterion];
+    return criterion == rgoAltitudeOnlyCriterion ? rgoAltitudeOnly : unknownCriterion;
+}
+
 std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment) {
-    const CriterionEntry* entry = entryOf(criterion);
-    if (!entry) return {};
-    std::string name(entry->shortName);
+    std::string name(criterionEntry(criterion).shortName);
     if (criterion == yallopCriterion) {
         if (yallopMoment == yallopAtSunset) name += "/SS";
         if (yallopMoment == yallopAtBestTime) name += "/BT";
@@ -126,12 +309,7 @@ std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment) {
     return name;
 }
 
-std::string_view criterionMenuLine(Criterion criterion) {
-    const CriterionEntry* entry = entryOf(criterion);
-    return entry ? entry->menuLine : std::string_view{};
-}
-
-std::span<const CriterionEntry> criterionTable() { return criteria; }
+std::string_view criterionMenuLine(Criterion criterion) { return criterionEntry(criterion).menuLine; }
 
 std::optional<Criterion> criterionOfWord(std::string_view text) {
     const auto sameWord = [&](std::string_view word) {
@@ -140,16 +318,27 @@ std::optional<Criterion> criterionOfWord(std::string_view text) {
         });
     };
     for (const CriterionEntry& entry : criteria)
-        if (entry.judged && (sameWord(entry.word) || text == std::to_string(entry.number))) return entry.number;
+        if (entry.judged() && (sameWord(entry.word) || text == std::to_string(entry.number))) return entry.number;
     return std::nullopt;
 }
 
 std::string judgedCriteriaText() {
     std::string text;
     for (const CriterionEntry& entry : criteria)
-        if (entry.judged)
+        if (entry.judged())
             text.append(text.empty() ? "" : ", ").append(std::to_string(entry.number)).append(" ").append(entry.word);
     return text;
+}
+
+std::size_t criterionZoneIndex(const CriterionEntry& criterion, VisibilityClass visibility,
+                               std::optional<double> quantity) {
+    const auto& zones = criterion.zones;
+    const std::size_t classes = static_cast<std::size_t>(
+        std::count_if(zones.begin(), zones.end(), [](const CriterionZone& z) { return z.visibility > 0; }));
+    if (visibility > 0) return std::min<std::size_t>(visibility, classes) - 1;
+    for (std::size_t k = classes; k + 1 < zones.size(); ++k)
+        if (quantity && k < criterion.zoneLimits.size() && *quantity > criterion.zoneLimits[k]) return k;
+    return zones.size() - 1;
 }
 
 Criterion placeVerdictCriterion(Criterion criterion) {
@@ -157,28 +346,15 @@ Criterion placeVerdictCriterion(Criterion criterion) {
 }
 
 std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibility) {
-    static constexpr std::array<std::string_view, 5> yallopTexts = {
-        "Not visible", "A: Easily visible", "B: Visible if conditions perfect",
-        "C: May need optical aid to find moon", "D: Visible with optical aid only"};
-    static constexpr std::array<std::string_view, 4> odehTexts = {
-        "Not visible", "A: Visible by naked eye", "B: Visible by optical aid, could be seen by naked eye",
-        "C: Visible by optical aid only"};
-    static constexpr std::array<std::string_view, 3> otherTexts = {"Not visible", "Should be visible", "Improbable"};
-    if (criterion == yallopCriterion) return visibility < yallopTexts.size() ? yallopTexts[visibility] : "";
-    if (criterion == odehCriterion) return visibility < odehTexts.size() ? odehTexts[visibility] : "";
-    return visibility < otherTexts.size() ? otherTexts[visibility] : "";
+    const auto& texts = criterionEntry(criterion).classTexts;
+    return visibility < texts.size() ? texts[visibility] : "";
 }
 
-bool criterionIsTopocentric(Criterion criterion) { return criterion == babylonianCriterion || criterion >= rgoCriterion; }
+bool criterionIsTopocentric(Criterion criterion) { return criterionEntry(criterion).topocentric; }
 
-bool criterionRefractsAltitudes(Criterion criterion) {
-    return criterion >= rgoCriterion && criterion != yallopCriterion && criterion != odehCriterion;
-}
+bool criterionRefractsAltitudes(Criterion criterion) { return criterionEntry(criterion).refracted; }
 
-char criterionSunsetKind(Criterion criterion) {
-    return criterion >= ibnTariqCriterion && criterion <= ilyasCCriterion && criterion != ilyasBCriterion ? 'T'
-                                                                                                          : 'A';
-}
+char criterionSunsetKind(Criterion criterion) { return criterionEntry(criterion).sunsetKind; }
 
 double azimuthDifference(double moonAzimuth, double sunAzimuth) { return std::fabs(sunAzimuth - moonAzimuth); }
 
@@ -346,41 +522,13 @@ OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunse
 
 CriterionVerdict evaluateCriterion(Criterion criterion, double latitude, const EveningContext& evening,
                                    const SunRiseSet& sunset, const SightingQuantities& sighting) {
-    CriterionVerdict verdict;
-    verdict.sunset = sunset;
-    if (sunset.sunStatus != risesAndSets) return verdict;
-    if (criterion == odehCriterion) {
-        const OdehSighting odeh = odehSighting(evening, sunset);
-        verdict.sunset = odeh.sunset;
-        verdict.sunsetMoonsetLag = odeh.sunsetMoonsetLag;
-        if (!odeh.applicable) return verdict;
-        const OdehVerdict test = testOdeh(odeh.arcv, odeh.widthMinutes);
-        verdict.arcv = odeh.arcv;
-        verdict.arcl = odeh.arcl;
-        verdict.crescentWidthMinutes = odeh.widthMinutes;
-        verdict.appliedUt = odeh.universalTime;
-        verdict.visibility = test.visibility;
-        verdict.odehV = test.v;
+    const CriterionJudge judge = criterionEntry(criterion).judge;
+    if (sunset.sunStatus != risesAndSets || !judge) {
+        CriterionVerdict verdict;
+        verdict.sunset = sunset;
         return verdict;
     }
-    if (criterion == yallopCriterion) {
-        const YallopSighting yallop = yallopSighting(evening, sunset, sighting);
-        verdict.sunset = yallop.sunset;
-        verdict.sunsetMoonsetLag = yallop.sunsetMoonsetLag;
-        verdict.yallopQ = Real48(noYallopQ);
-        if (!yallop.applicable) return verdict;
-        const YallopVerdict test = testYallop(yallop.arcv, yallop.arcl, yallop.semiDiameterMinutes);
-        verdict.arcv = yallop.arcv;
-        verdict.arcl = yallop.arcl;
-        verdict.crescentWidthMinutes =
-            yallop.semiDiameterMinutes * (1 - std::cos(yallop.arcl / criteriaDegreesPerRadian));
-        verdict.appliedUt = yallop.universalTime;
-        verdict.visibility = test.visibility;
-        verdict.yallopQ = test.q;
-        return verdict;
-    }
-    verdict.visibility = sunsetCriterionClass(criterion, latitude, evening, sunset, sighting);
-    return verdict;
+    return judge({latitude, evening, sunset, sighting});
 }
 
 VisibilityClass testIbnTariq(double lagMinutes, double altitude) {

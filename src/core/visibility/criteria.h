@@ -94,51 +94,128 @@ inline constexpr Criterion rgoAltitudeOnlyCriterion = 90;
 // azimuth too); every other criterion is its own code.
 Criterion placeVerdictCriterion(Criterion criterion);
 
-// One criterion: its number (the preferences' for 0-13), the word the
-// commands, the web API and Python know it by, the short name the screens
-// show and its line of the criterion menu.
+// 0 not visible; 1 visible (Yallop A, SAAO visible, Odeh A); 2 improbable
+// (Yallop B, SAAO improbable, Odeh B); 3 Yallop C, Odeh C; 4 Yallop D.
+using VisibilityClass = std::uint8_t;
+
+// The quantity a criterion's classes are cut on, which its maps' zones
+// and contours follow.
+enum class CriterionQuantity : std::uint8_t {
+    none,
+    yallopQ,  // Yallop's q (CriterionVerdict::yallopQ)
+    odehV,    // Odeh's V (CriterionVerdict::odehV)
+};
+
+// The sighting quantities a criterion is judged on, as flags: the columns
+// of the map's table it fills.
+namespace judgedOn {
+inline constexpr unsigned altitude = 1;              // the Moon's and the Sun's at sunset
+inline constexpr unsigned azimuths = 2;              // theirs and the relative azimuth
+inline constexpr unsigned elongation = 4;
+inline constexpr unsigned semiDiameter = 8;          // the evening's topocentric one and the width at sunset
+inline constexpr unsigned parallaxSemiDiameter = 16; // the geocentric one of the horizontal parallax instead
+inline constexpr unsigned distance = 32;             // the Moon's
+inline constexpr unsigned lag = 64;                  // the sunset-moonset lag, and the best time
+inline constexpr unsigned ownInstant = 128;          // ARCV, ARCL and the width at the criterion's own instant
+}  // namespace judgedOn
+
+// One zone of a criterion's maps: its letter, the class it shows (0: a zone
+// where nothing is seen) and the legend's text.
+struct CriterionZone {
+    char letter = 'N';
+    VisibilityClass visibility = 0;
+    std::string_view text;
+};
+
+// The class texts and zones of the criteria that do not letter their classes.
+inline constexpr std::array<std::string_view, 3> plainClassTexts = {"Not visible", "Should be visible", "Improbable"};
+inline constexpr std::array<CriterionZone, 2> plainZones = {{{'A', 1, "A: Should be visible"},
+                                                             {'N', 0, "Not visible by the criterion"}}};
+
+struct CriterionVerdict;
+struct EveningContext;
+struct SightingQuantities;
+// An evening as a criterion's judging function is handed it: its Sun sets.
+struct SunsetEvening {
+    double latitude;                       // degrees, the place's
+    const EveningContext& evening;
+    const SunRiseSet& sunset;              // of the criterion's sunset kind
+    const SightingQuantities& quantities;  // at that sunset, under the criterion's position model
+};
+// A criterion's judgement of an evening: the class and what the class rests
+// on; the verdict's sunset is the one given unless the criterion refreshes it.
+using CriterionJudge = CriterionVerdict (*)(const SunsetEvening&);
+
+// One criterion, every fact of it the program uses: its number (the
+// preferences' for 0-13), the word the commands, the web API and Python know
+// it by, the short name the screens show, its lines of the preferences
+// screens, the position model it is judged under, what it is judged on, its
+// classes' texts, its maps' zones and the function that judges an evening.
 struct CriterionEntry {
     Criterion number = 0;
-    std::string_view word;       // "yallop", "ilyas-c", "odeh"
-    std::string_view shortName;  // "Yallop", "Ilyas_C", "Odeh"
-    std::string_view menuLine;   // empty: not in the menu (Odeh)
-    bool judged = true;          // false: listed, never visible (Schaefer)
+    std::string_view word = {};        // "yallop", "ilyas-c", "odeh"; empty: an internal code (90)
+    std::string_view shortName = {};   // "Yallop", "Ilyas_C", "Odeh" (Yallop's with its moment: criterionShortName)
+    std::string_view menuLine = {};    // the settings panel's line; empty: not in the menu (Odeh)
+    std::string_view choiceLine = {};  // its line of the criterion question; empty: not offered there (13, 14)
+    // The position model, whatever the user's preferences.
+    bool topocentric = true;      // the Sun and the Moon as seen from the place, not from the Earth's centre
+    bool refracted = true;        // refracted altitudes (else airless)
+    char sunsetKind = 'A';        // the sunset judged after: 'A' apparent, 'T' geometric (the centre, airless)
+    unsigned judgedOn = 0;        // judgedOn flags
+    CriterionQuantity quantity = CriterionQuantity::none;
+    std::span<const std::string_view> classTexts = plainClassTexts;  // by class, 0 first ("Not visible")
+    // Its maps' zones, those of its classes first (class 1 first), then those
+    // where nothing is seen; and the limits on the quantity between them,
+    // the lower limit of each zone but the last (none without a quantity).
+    std::span<const CriterionZone> zones = plainZones;
+    std::span<const double> zoneLimits = {};
+    bool morning = false;         // it judges the old crescent at sunrise too
+    CriterionJudge judge = nullptr;  // none: listed, never visible (Schaefer)
+    bool judged() const { return judge != nullptr; }
 };
-// Every criterion, in the order of their numbers: the one list the menu,
-// the commands, the web API and Python read.
+// Every criterion the program names, in the order of their numbers: the one
+// list the menu, the commands, the web API, Python and the maps read.
 std::span<const CriterionEntry> criterionTable();
+// The entry of a criterion number: one of the table, that of the internal
+// code 90, or for any other number an entry without names that is never
+// judged (topocentric, refracted, after the apparent sunset).
+const CriterionEntry& criterionEntry(Criterion criterion);
 // The criterion named by its number ("12") or its word ("yallop",
 // "Ilyas-C": case does not matter); nothing for any other text and for a
 // criterion that is never judged.
 std::optional<Criterion> criterionOfWord(std::string_view text);
 // The criteria that are judged as "0 babylonian, 1 ibn-tariq, ..., 14 odeh".
 std::string judgedCriteriaText();
-
-// 0 not visible; 1 visible (Yallop A, SAAO visible, Odeh A); 2 improbable
-// (Yallop B, SAAO improbable, Odeh B); 3 Yallop C, Odeh C; 4 Yallop D.
-using VisibilityClass = std::uint8_t;
+// The index in the criterion's zones of an evening judged of the class,
+// with its quantity where it has one: the zone of the class (the last of
+// the classes' beyond them); for class 0 the first zone of no sighting
+// whose lower limit the quantity is above, else the last zone.
+std::size_t criterionZoneIndex(const CriterionEntry& criterion, VisibilityClass visibility,
+                               std::optional<double> quantity);
 
 // When Yallop's criterion is applied (Preferences::yallopMoment).
 inline constexpr std::uint8_t yallopAtSunset = 0;
 inline constexpr std::uint8_t yallopAtBestTime = 1;
 inline constexpr std::uint8_t yallopAtSunFiveDown = 5;
 
+// The entry's facts by number (criterionEntry).
 // "Babylonian", "Ibn Tariq", ...; Yallop's followed by "/SS", "/BT" or "/-5"
-// for its application time; "Odeh" for 14.  Empty above.
+// for its application time; "Odeh" for 14.  Empty for other numbers.
 std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment);
-// The line of the criterion menu, without the line end.  Empty above 13.
+// The line of the criterion menu, without the line end; empty for Odeh's
+// and other numbers.
 std::string_view criterionMenuLine(Criterion criterion);
 // The verdict text of a class: Yallop's "A: Easily visible" ... or the
 // others' "Should be visible", "Improbable", Odeh's "A: Visible by naked
 // eye" ...; "Not visible" for 0; empty for a class the criterion does not give.
 std::string_view visibilityClassText(Criterion criterion, VisibilityClass visibility);
-
 // Whether a criterion is judged on the Sun and the Moon as seen from the
 // place (0, 9 and above, 90 included) rather than from the Earth's centre.
 bool criterionIsTopocentric(Criterion criterion);
 // Whether the altitudes a criterion is judged on are refracted (9, 10, 11,
-// 13, 90 and unknown codes; not Yallop's or Odeh's), whatever the user's refraction preference.  Its
-// positions are topocentric or not by criterionIsTopocentric.
+// 13, 90 and unknown codes; not Yallop's or Odeh's), whatever the user's
+// refraction preference.  Its positions are topocentric or not by
+// criterionIsTopocentric.
 bool criterionRefractsAltitudes(Criterion criterion);
 // The sunset a criterion is judged after: 'T' (geometric, the Sun's centre
 // without refraction) for criteria 1 to 6 and 8, 'A' (apparent) otherwise.
@@ -264,9 +341,9 @@ struct OdehSighting {
 };
 OdehSighting odehSighting(const EveningContext& evening, const SunRiseSet& sunset);
 
-// Judges the evening by the criterion.  sunset and sighting are the
-// evening's sunset of the kind the criterion requires and the quantities at
-// it (computeSightingQuantities).  A Sun that does not set gives 0; so does
+// Judges the evening by the criterion's function (CriterionEntry::judge).
+// sunset and sighting are the evening's sunset of the kind the criterion
+// requires and the quantities at it (computeSightingQuantities).  A Sun that does not set gives 0; so does
 // an evening without a lag (sunsetMoonsetLag) for criteria 0, 1 and 7 and
 // for Yallop at the best time, and a Sun that does not get 5 degrees down for Yallop at
 // that moment.  13 and every unknown number give 0.

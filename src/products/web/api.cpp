@@ -238,6 +238,28 @@ ZoneMapQuery mapQueryOf(const Checked& checked) {
     return q;
 }
 
+// The criteria that are judged, from the program's table: the number (as
+// text), word and short name, the field of the quantity the classes are cut
+// on (null for none), the zones of the maps, and whether the morning is judged.
+std::string criteriaJson() {
+    std::string json = "[";
+    for (const CriterionEntry& c : criterionTable()) {
+        if (!c.judged()) continue;
+        const std::string_view quantity = c.quantity == CriterionQuantity::yallopQ ? "\"yallopQ\""
+                                          : c.quantity == CriterionQuantity::odehV ? "\"odehV\""
+                                                                                   : "null";
+        std::string zones;
+        for (const CriterionZone& z : c.zones)
+            zones += std::string(zones.empty() ? "" : ",") + "{\"letter\":\"" + z.letter +
+                     "\",\"class\":" + std::to_string(z.visibility) + ",\"text\":" + jsonText(z.text) + "}";
+        json += std::string(json.size() > 1 ? "," : "") + "{\"id\":\"" + std::to_string(c.number) + "\",\"word\":\"" +
+                std::string(c.word) + "\",\"name\":" + jsonText(criterionShortName(c.number, yallopAtSunset)) +
+                ",\"quantity\":" + std::string(quantity) + ",\"zones\":[" + zones + "],\"morning\":" +
+                (c.morning ? "true" : "false") + "}";
+    }
+    return json + "]";
+}
+
 // The parameter an error message of a command names: the parameter whose
 // option (or positional word) starts the message.
 std::string parameterOfMessage(std::string_view message, std::span<const Parameter> parameters) {
@@ -373,13 +395,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 if (!checked.contains("year")) throw BadParameter{"year: needed", "year"};
                 command({"eclipses", get(checked, "year"), "--json"}, true);
             } else if (path == "/api/criteria") {
-                response.body = "[";
-                for (const CriterionEntry& c : criterionTable())
-                    if (c.judged)
-                        response.body += std::string(response.body.size() > 1 ? "," : "") + "{\"id\":\"" +
-                                         std::to_string(c.number) + "\",\"word\":\"" + std::string(c.word) +
-                                         "\",\"name\":" + jsonText(criterionShortName(c.number, yallopAtSunset)) + "}";
-                response.body += "]";
+                response.body = criteriaJson();
             } else {
                 response.contentType = "application/geo+json";
                 response.body = backend_.coastline();

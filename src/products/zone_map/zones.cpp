@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "products/map_table.h"
 
@@ -26,41 +27,17 @@ constexpr Rgb noSunsetColour{88, 92, 110};
 constexpr std::array<NotVisibleCause, 3> causes = {NotVisibleCause::moonSetsFirst,
                                                    NotVisibleCause::conjunctionAfterSunset, NotVisibleCause::noSunset};
 
-// The criterion's zones of no sighting proper: Yallop's E and F, Odeh's D, N.
-std::vector<ZoneStyle> belowZones(Criterion criterion) {
-    if (criterion == yallopCriterion)
-        return {{"E", 0, "E: Not visible with a telescope", belowColour},
-                {"F", 0, "F: Not visible, below the Danjon limit", belowDanjonColour}};
-    if (criterion == odehCriterion) return {{"D", 0, "D: Not visible even with optical aid", belowColour}};
-    return {{"N", 0, "Not visible by the criterion", belowColour}};
-}
-// Their number (belowZones(criterion).size()), for zoneOf, place by place.
-std::size_t belowZoneCount(Criterion criterion) { return criterion == yallopCriterion ? 2 : 1; }
-
-// The quantity the zones and contours follow: Yallop's q, Odeh's V (none
-// for the other criteria).
-std::optional<double> mapQuantity(Criterion criterion, const MapPlace& place) {
-    return criterion == odehCriterion ? place.odehV : place.yallopQ;
-}
-
 constexpr double nothing = std::numeric_limits<double>::quiet_NaN();
-
-// The number of the criterion's classes of a sighting.
-std::size_t visibleZones(Criterion criterion) {
-    if (criterion == yallopCriterion) return 4;
-    if (criterion == odehCriterion) return 3;
-    if (criterion == saaoCriterion) return 2;
-    return 1;
-}
 
 }  // namespace
 
 BandLimits zoneLimits(Criterion criterion) {
-    if (criterion == yallopCriterion) return {{boundary::yallopQLimits.begin(), boundary::yallopQLimits.end()}, 0};
-    if (criterion == odehCriterion) return {{boundary::odehZoneLimits.begin(), boundary::odehZoneLimits.end()}, 0};
-    return {};
+    const std::span<const double> limits = criterionEntry(criterion).zoneLimits;
+    return {{limits.begin(), limits.end()}, 0};
 }
-double contourStep(Criterion criterion) { return criterion == odehCriterion ? 1 : 0.1; }
+double contourStep(Criterion criterion) {
+    return criterionEntry(criterion).quantity == CriterionQuantity::odehV ? 1 : 0.1;
+}
 
 BandMeasure causeMeasure(std::size_t zoneCount) {
     const int setsFirst = static_cast<int>(zoneCount) - 3, conjunction = setsFirst + 1, noSunset = setsFirst + 2,
@@ -76,7 +53,7 @@ BandMeasure causeMeasure(std::size_t zoneCount) {
 
 BandedPlace zoneBand(Criterion criterion, const BandLimits& limits, const MapPlace& p) {
     const int zone = static_cast<int>(zoneOf(criterion, p));
-    const std::optional<double> q = mapQuantity(criterion, p);
+    const std::optional<double> q = placeQuantity(criterion, p);
     BandedPlace b{zone, q && limits.holds(zone, *q) ? *q : nothing};
     if (p.sunSets) {
         b.measures[ageMeasure] = p.ageHours;
@@ -87,16 +64,11 @@ BandedPlace zoneBand(Criterion criterion, const BandLimits& limits, const MapPla
 
 std::vector<ZoneStyle> zoneStyles(Criterion criterion, bool morning) {
     std::vector<ZoneStyle> zones;
-    for (std::size_t c = 1; c <= visibleZones(criterion); ++c) {
-        MapPlace seen;
-        seen.sunSets = true;
-        seen.visibility = static_cast<VisibilityClass>(c);
-        const std::string letter(1, zoneLetter(criterion, seen));
-        std::string label(visibilityClassText(criterion, seen.visibility));
-        if (label.size() < 2 || label[1] != ':') label = letter + ": " + label;
-        zones.push_back({letter, seen.visibility, label, classColours[c - 1]});
-    }
-    for (ZoneStyle& z : belowZones(criterion)) zones.push_back(std::move(z));
+    std::size_t below = 0;  // the zones of no sighting so far
+    for (const CriterionZone& z : criterionEntry(criterion).zones)
+        zones.push_back({std::string(1, z.letter), z.visibility, std::string(z.text),
+                         z.visibility > 0 ? classColours[z.visibility - 1]
+                                          : below++ == 0 ? belowColour : belowDanjonColour});
     zones.push_back({std::string(causeWord(causes[0], morning)), 0,
                      morning ? "Moon rises after the Sun" : "Moon sets before the Sun", moonSetsColour});
     zones.push_back({std::string(causeWord(causes[1], morning)), 0,
@@ -107,12 +79,10 @@ std::vector<ZoneStyle> zoneStyles(Criterion criterion, bool morning) {
 }
 
 std::size_t zoneOf(Criterion criterion, const MapPlace& place) {
-    const std::size_t visible = visibleZones(criterion);
-    const std::size_t below = visible + belowZoneCount(criterion);
-    if (place.cause == NotVisibleCause::none) return std::min<std::size_t>(place.visibility, visible) - 1;
+    const CriterionEntry& entry = criterionEntry(criterion);
     for (std::size_t k = 0; k < causes.size(); ++k)
-        if (place.cause == causes[k]) return below + k;
-    return criterion == yallopCriterion && zoneLetter(criterion, place) == 'F' ? visible + 1 : visible;
+        if (place.cause == causes[k]) return entry.zones.size() + k;
+    return criterionZoneIndex(entry, place.visibility, placeQuantity(criterion, place));
 }
 
 std::string hexColour(Rgb c) {

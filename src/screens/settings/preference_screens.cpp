@@ -366,22 +366,6 @@ bool askMapType(State& state) {
 
 // -- Advanced options
 
-constexpr std::array<std::string_view, 13> criterionChoices{
-    " 0. Babylonian....................Age>24 hrs & Lag>48 mins",
-    " 1. Ibn Tariq.....................[Alt, Lag]",
-    " 2. Fotheringham..................[Alt, Rel Azi]",
-    " 3. Maunder.......................[Alt, Rel Azi]",
-    " 4. Indian/Schoch.................[Alt, Rel Azi]",
-    " 5. Bruin.........................[Alt, Crescent width]",
-    " 6. Ilyas_A.......................[Alt, Elong]",
-    " 7. Ilyas_B.......................[Lag, Latitude]",
-    " 8. Ilyas_C.......................[Alt, Rel Azi]",
-    " 9. RGO 67........................[Alt, (Rel Azi)]",
-    "10. SAAO..........................[Alt, Rel Azi]",
-    "11. Shaukat.......................[Alt, Crescent Width]",
-    "12. Yallop 1997-8.................[Alt, Crescent Width]",
-};
-
 bool askCriterion(State& state) {
     platform::Console& con = state.con;
     Preferences& p = state.prefs;
@@ -389,11 +373,18 @@ bool askCriterion(State& state) {
     con.writeln();
     con.writeln("WHICH NEW MOON VISIBILITY CRITERION DO YOU WANT TO USE ?");
     con.writeln();
-    for (std::string_view line : criterionChoices) con.writeln(line);
+    // The criteria offered are those with a line of the question, from 0.
+    int last = 0;
+    for (const CriterionEntry& c : criterionTable())
+        if (!c.choiceLine.empty()) {
+            con.writeln(c.choiceLine);
+            last = c.number;
+        }
     con.writeln();
     writeRow(state, "The current choice is ", std::to_string(p.criterion));
-    con.write("Press ENTER to accept or type in new default (0-12): ");
-    const std::optional<std::int16_t> answer = readInteger(state, 0, 12, p.criterion, 2);
+    con.write("Press ENTER to accept or type in new default (0-" + std::to_string(last) + "): ");
+    const std::optional<std::int16_t> answer =
+        readInteger(state, 0, static_cast<std::int16_t>(last), p.criterion, 2);
     if (!answer) return false;
     p.criterion = static_cast<std::uint8_t>(*answer);
     return true;

@@ -70,7 +70,7 @@ TEST(CriterionAgreement, TheMapTheSummaryAndTheWebReportGiveEachPlaceOneClass) {
 
     int seen = 0, notSeen = 0;
     for (const CriterionEntry& c : criterionTable()) {
-        if (!c.judged) continue;
+        if (!c.judged()) continue;
         const std::string word(c.word), number = std::to_string(c.number);
         const test::Outcome map =
             test::command({"map", "--date", date, "--criterion", word, "--places", "places.csv", "--json"});

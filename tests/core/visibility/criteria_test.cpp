@@ -73,7 +73,7 @@ TEST(CriterionTable, WordsAndNumbers) {
     }
     // Each word names its own criterion; the text lists those that are judged.
     for (const CriterionEntry& entry : criterionTable()) {
-        if (entry.judged) {
+        if (entry.judged()) {
             EXPECT_EQ(criterionOfWord(entry.word), entry.number);
         }
     }

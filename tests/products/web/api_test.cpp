@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "products/web/api.h"
 #include "products/web/response_cache.h"
 
@@ -196,9 +198,13 @@ TEST(WebApi, TakesEachCriterionByNumberOrWord) {
                         "3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, 8 ilyas-c, 9 rgo-67, 10 saao, "
                         "11 shaukat, 12 yallop, 14 odeh\",\"parameter\":\"criterion\"}");
     const std::string list = api.handle("/api/criteria", {}).body;
-    EXPECT_EQ(list.rfind("[{\"id\":\"0\",\"word\":\"babylonian\",\"name\":\"Babylonian\"},", 0), 0u) << list;
-    EXPECT_NE(list.find("{\"id\":\"12\",\"word\":\"yallop\",\"name\":\"Yallop/SS\"}"), std::string::npos) << list;
-    EXPECT_NE(list.find("{\"id\":\"14\",\"word\":\"odeh\",\"name\":\"Odeh\"}]"), std::string::npos) << list;
+    const nlohmann::json criteria = nlohmann::json::parse(list);
+    const auto named = [](const nlohmann::json& c) {
+        return std::vector<std::string>{c["id"], c["word"], c["name"]};
+    };
+    EXPECT_EQ(named(criteria.front()), (std::vector<std::string>{"0", "babylonian", "Babylonian"})) << list;
+    EXPECT_EQ(named(criteria.at(12)), (std::vector<std::string>{"12", "yallop", "Yallop/SS"})) << list;
+    EXPECT_EQ(named(criteria.back()), (std::vector<std::string>{"14", "odeh", "Odeh"})) << list;
     EXPECT_EQ(list.find("schaefer"), std::string::npos) << list;
 }
 
