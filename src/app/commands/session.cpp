@@ -437,11 +437,15 @@ void gazetteerFields(Fields& f, const GazetteerPlace& place) {
 
 void applyMomentOptions(const Arguments& args, State& state) {
     if (const auto universal = args.either("--ut", "--lt")) state.prefs.timeMode = *universal ? 1 : 0;
+    applyMoment(args.text("--date"), args.text("--time"), state);
+}
+
+void applyMoment(const std::optional<std::string>& date, const std::optional<std::string>& time, State& state) {
     // The session's moment is the clock's in UT; the entries are in clock
     // time of the place unless they are in UT.
     if (state.prefs.timeMode == 0) clockToPlaceTime(state);
-    if (const auto date = args.text("--date")) readDate(*date, state);
-    if (const auto time = args.text("--time")) readTime(*time, state);
+    if (date) readDate(*date, state);
+    if (time) readTime(*time, state);
     CommandPlace& place = state.commandPlace;
     if (place.zone) {
         const WorkingDateTime& w = state.working;

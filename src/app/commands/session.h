@@ -77,6 +77,9 @@ void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err);
 // and the time mode; then the offset of the place's zone at that moment and
 // the times of the instant (summer time decided for the place).
 void applyMomentOptions(const Arguments& args, State& state);
+// The same for a date and a time of day as --date and --time give them, in
+// the time mode of the preferences.
+void applyMoment(const std::optional<std::string>& date, const std::optional<std::string>& time, State& state);
 
 // --place NAME --list: the atlas town of that name and the gazetteer's
 // places of that name (of --country), else those whose name begins so;
