@@ -10,6 +10,7 @@
 
 #include "app/commands/command_line.h"
 #include "app/commands/report.h"
+#include "products/place_request.h"
 #include "program/state.h"
 #include "platform/frontends/headless.h"
 
@@ -72,6 +73,10 @@ void applyScreenModeOption(const Arguments& args, State& state);
 // --zone gives a zone, --tz a fixed one with the preferences' summer-time
 // rule.
 void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err);
+// The place request of those options and of --date and --time.
+PlaceRequest placeRequestOf(const Arguments& args);
+// The place of a request, as applyPlaceOptions sets it.
+void applyPlace(const PlaceRequest& request, State& state, std::ostream& err);
 // The working date and time of the options, the clock's where they are not
 // given (its UT, in the place's clock time unless the entries are in UT),
 // and the time mode; then the offset of the place's zone at that moment and

@@ -1,6 +1,7 @@
 #include "app/commands/summary_command.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "app/commands/forms.h"
@@ -278,6 +279,18 @@ Fields hijriFields(const State& state, const SummaryValues& values) {
     momentFields(f, state);
     hijriPage(f, state, values);
     return f;
+}
+
+std::string placeReportJson(const PlaceRequest& request, bool hijri, const CommandContext& context) {
+    Session session(context);
+    State& state = session.state();
+    if (request.criterion) state.prefs.criterion = *request.criterion;
+    applyPlace(request, state, context.err);
+    applyMoment(request.date, request.time, state);
+    const SummaryValues values = computeSummary(state);
+    std::ostringstream json;
+    (hijri ? hijriFields(state, values) : summaryFields(state, values)).writeJson(json);
+    return json.str();
 }
 
 const Command summaryCommand{
