@@ -12,6 +12,7 @@
 #include "products/map_table.h"
 #include "scan/worldmap_file.h"
 #include "base/calendar.h"
+#include "base/json_text.h"
 
 namespace lunovis {
 
@@ -347,15 +348,6 @@ std::string xmlText(std::string_view s) {
         }
     }
     return out;
-}
-
-std::string jsonText(std::string_view s) {
-    std::string out = "\"";
-    for (const char ch : s) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
-    }
-    return out + "\"";
 }
 
 // The zones filled and the contours drawn, without lines and texts.

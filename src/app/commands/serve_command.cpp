@@ -10,6 +10,7 @@
 #include "app/commands/forms.h"
 #include "app/commands/session.h"
 #include "app/commands/summary_command.h"
+#include "base/json_text.h"
 #include "files/gazetteer.h"
 #include "platform/files.h"
 #include "platform/render.h"
@@ -119,9 +120,9 @@ std::string gazetteerPlaceJson(const GazetteerPlace& p) {
     char numbers[160];
     std::snprintf(numbers, sizeof numbers, R"(,"latitude":%.6f,"longitude":%.6f,"heightMetres":%s)", p.latitude, p.longitude,
                   p.elevation ? std::to_string(*p.elevation).c_str() : "null");
-    return R"({"name":)" + web::jsonText(p.name) + R"(,"asciiName":)" + web::jsonText(p.asciiName) + R"(,"country":)" +
-           web::jsonText(p.country) + R"(,"region":)" + web::jsonText(p.region) + numbers +
-           (p.elevation ? "" : R"(,"heightMetresStatus":"unknown")") + R"(,"zone":)" + web::jsonText(p.zone) +
+    return R"({"name":)" + jsonText(p.name) + R"(,"asciiName":)" + jsonText(p.asciiName) + R"(,"country":)" +
+           jsonText(p.country) + R"(,"region":)" + jsonText(p.region) + numbers +
+           (p.elevation ? "" : R"(,"heightMetresStatus":"unknown")") + R"(,"zone":)" + jsonText(p.zone) +
            R"(,"population":)" + std::to_string(p.population) + "}";
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <span>
 
+#include "base/json_text.h"
 #include "products/iso_time.h"
 #include "visibility/criteria.h"
 
@@ -290,24 +291,6 @@ std::optional<std::string> parameterOfOption(std::string_view option) {
         for (const Parameter& p : parameters)
             if (!option.empty() && p.option == option) return std::string(p.name);
     return std::nullopt;
-}
-
-std::string jsonText(std::string_view text) {
-    std::string json = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (u < 0x20 || u == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            json += escaped;
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
 }
 
 std::string errorJson(std::string_view message, std::string_view parameter) {

@@ -77,8 +77,6 @@ private:
 // The parameter of a place or eclipses request that is a command's option
 // or word ("--place" is "name", "YEAR" is "year"); nothing for another.
 std::optional<std::string> parameterOfOption(std::string_view option);
-// A JSON string of UTF-8 text.
-std::string jsonText(std::string_view text);
 // {"error": message, "parameter": name}; no "parameter" when name is empty.
 std::string errorJson(std::string_view message, std::string_view parameter = {});
 

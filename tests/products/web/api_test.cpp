@@ -276,7 +276,7 @@ TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {
 }
 
 TEST(WebApi, ErrorTextIsValidJsonWhateverTheInput) {
-    EXPECT_EQ(errorJson("a \"b\" \\ c\n"), "{\"error\":\"a \\\"b\\\" \\\\ c\\u000a\"}");
+    EXPECT_EQ(errorJson("a \"b\" \\ c\n"), "{\"error\":\"a \\\"b\\\" \\\\ c\\n\"}");
     EXPECT_EQ(errorJson("\xff\xfe"), "{\"error\":\"bad request\"}");
     Recorder recorder;
     Api api(recordingBackend(recorder));
