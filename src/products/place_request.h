@@ -21,6 +21,9 @@ struct PlaceRequest {
     std::optional<int> heightMetres;        // above sea level
     std::optional<std::string> date;        // YYYY-MM-DD; none: today
     std::optional<std::string> time;        // HH:MM or HH:MM:SS; none: now
+    // Whether the date and time (and the times shown) are UT rather than the
+    // place's clock time; none: as the preferences have it.
+    std::optional<bool> universalTime;
     std::optional<Criterion> criterion;     // none: the preferences'
 };
 

@@ -337,14 +337,12 @@ PlaceRequest placeRequestOf(const Arguments& args) {
     request.heightMetres = args.integer("--height", 0, maxHeight);
     request.date = args.text("--date");
     request.time = args.text("--time");
+    request.universalTime = args.either("--ut", "--lt");
     return request;
 }
 
-void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
-    applyPlace(placeRequestOf(args), state, err);
-}
-
-void applyPlace(const PlaceRequest& request, State& state, std::ostream& err) {
+void applyPlaceRequest(const PlaceRequest& request, State& state, std::ostream& err) {
+    if (request.criterion) state.prefs.criterion = *request.criterion;
     Site& site = state.site;
     CommandPlace& place = state.commandPlace;
     place = {};
@@ -396,6 +394,8 @@ void applyPlace(const PlaceRequest& request, State& state, std::ostream& err) {
     }
     if (request.heightMetres) site.height = static_cast<std::int16_t>(*request.heightMetres);
     if (!namesakesNote.empty()) err << "lunovis: " << namesakesNote << "\n";
+    if (request.universalTime) state.prefs.timeMode = *request.universalTime ? 1 : 0;
+    applyMoment(request.date, request.time, state);
 }
 
 int listPlaces(const Arguments& args, const CommandContext& context) {

@@ -63,7 +63,10 @@ void applyComputingOptions(const Arguments& args, Preferences& prefs);
 // The 256-colour mode of --svga for the graphics screen, as the program's
 // first argument s or h chooses it.
 void applyScreenModeOption(const Arguments& args, State& state);
-// The place and its zone (State::commandPlace): a town of the atlas by name,
+// The place request of the options of the place and of the moment.
+PlaceRequest placeRequestOf(const Arguments& args);
+// The criterion of the request (when it gives one); the place and its zone
+// (State::commandPlace): a town of the atlas by name,
 // else the gazetteer's most populous place of that name (of --country),
 // with a note on err when it has namesakes; or a new place at the
 // coordinates given, whatever town has the name of --place.  Without either
@@ -71,12 +74,8 @@ void applyScreenModeOption(const Arguments& args, State& state);
 // gazetteer's place it is (its name, within 50 km), else that of the
 // nearest place within 25 km when it keeps the town's standard time;
 // --zone gives a zone, --tz a fixed one with the preferences' summer-time
-// rule.
-void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err);
-// The place request of those options and of --date and --time.
-PlaceRequest placeRequestOf(const Arguments& args);
-// The place of a request, as applyPlaceOptions sets it.
-void applyPlace(const PlaceRequest& request, State& state, std::ostream& err);
+// rule; then the moment, as applyMomentOptions sets it.
+void applyPlaceRequest(const PlaceRequest& request, State& state, std::ostream& err);
 // The working date and time of the options, the clock's where they are not
 // given (its UT, in the place's clock time unless the entries are in UT),
 // and the time mode; then the offset of the place's zone at that moment and

@@ -241,8 +241,7 @@ struct SummaryRun {
     SummaryRun(const Arguments& args, const CommandContext& context) : session(context) {
         State& state = session.state();
         applyComputingOptions(args, state.prefs);
-        applyPlaceOptions(args, state, context.err);
-        applyMomentOptions(args, state);
+        applyPlaceRequest(placeRequestOf(args), state, context.err);
         values = computeSummary(state);
     }
 };
@@ -284,9 +283,7 @@ Fields hijriFields(const State& state, const SummaryValues& values) {
 std::string placeReportJson(const PlaceRequest& request, bool hijri, const CommandContext& context) {
     Session session(context);
     State& state = session.state();
-    if (request.criterion) state.prefs.criterion = *request.criterion;
-    applyPlace(request, state, context.err);
-    applyMoment(request.date, request.time, state);
+    applyPlaceRequest(request, state, context.err);
     const SummaryValues values = computeSummary(state);
     std::ostringstream json;
     (hijri ? hijriFields(state, values) : summaryFields(state, values)).writeJson(json);
