@@ -17,15 +17,11 @@
 
 namespace lunovis {
 
-// The parameters of a map request; each front names them in its own words
-// ("--region", "region").
+// The parameters of a map request a fault may lie in; each front names them
+// in its own words ("--region", "region").
 enum class MapParameter {
-    date,
-    criterion,
     morning,  // evening or morning
-    region,   // the grid's bounds and resolution
-    size,
-    globe,
+    region,   // the grid's bounds and resolution, the picture's region
     panels,
 };
 
