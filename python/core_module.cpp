@@ -28,6 +28,7 @@
 #include "base/calendar.h"
 #include "eclipse/eclipses.h"
 #include "hijri/hijri.h"
+#include "products/map_request.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
 #include "scan/visibility_grid.h"
@@ -386,8 +387,8 @@ private:
 };
 
 // A grid of places judged on one evening by the engine of the map command,
-// on `threads` threads (0: all) with the interpreter released, over the
-// grid of the map command (MapGrid).
+// on `threads` threads (0: all) with the interpreter released: the map
+// command's request (MapRequest) of the criterion and the grid.
 py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMoment, double step, double south,
                        double north, double west, double east, unsigned threads, const PositionOptions& options) {
     const auto code = static_cast<Criterion>(criterion);
@@ -395,14 +396,18 @@ py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMo
     const double dayNumber = dateToDayNumber(year, month, day);
     const double conjunction =
         lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current, dayNumber, 0).newMoon.dayNumber;
-    const MapGrid grid{south, north, west, east, step};
-    if (const std::string fault = gridFault(grid); !fault.empty()) throw py::value_error("region: " + fault);
-    MapArrays arrays(code, grid);
+    MapRequest request;
+    request.criterion = code;
+    request.yallopMoment = static_cast<std::uint8_t>(yallopMoment);
+    request.grid = {south, north, west, east, step};
+    request.threads = threads;
+    if (const auto fault = mapRequestFault(request)) throw py::value_error("region: " + fault->message);
+    MapArrays arrays(code, request.grid);
     {
         py::gil_scoped_release release;
-        const VisibilityEvening evening(prefs, code, dayNumber, deltaT(year, month, day), conjunction);
-        WorkerPool pool(threads);
-        judgeGrid(evening, grid, pool, arrays);
+        const VisibilityEvening evening = mapEvening(request, prefs, dayNumber, deltaT(year, month, day), conjunction);
+        WorkerPool pool(request.threads);
+        judgeGrid(evening, request.grid, pool, arrays);
     }
     py::dict d = arrays.result();
     py::dict texts;

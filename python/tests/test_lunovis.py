@@ -7,7 +7,9 @@ import doctest
 import json
 import os
 import pathlib
+import socket
 import subprocess
+import urllib.request
 
 import numpy
 import pytest
@@ -317,6 +319,43 @@ def test_visibility_map_grid_is_the_map_commands(tmp_path):
         with open(tmp_path / "map.csv") as f:
             rows = [(float(r["latitude"]), float(r["longitude"]), r["zone"]) for r in csv.DictReader(f)]
         assert rows == list(zip(grid["lat"].ravel(), grid["lon"].ravel(), grid["letter"].ravel()))
+
+
+def test_one_map_request_is_one_grid_on_the_command_line_in_python_and_on_the_web(tmp_path):
+    # Odeh's criterion on 2024-03-10 every 5 degrees over a region across the 180 degree
+    # meridian: the same places with the same zones and numbers from the map command,
+    # from the module and from the web server's API.
+    binary = os.environ.get("LUNOVIS_BINARY")
+    if not binary:
+        pytest.skip("LUNOVIS_BINARY (the program) is not given")
+    region, step = "150,-50,-120,30", "5"
+    subprocess.run([binary, "map", "--date", "2024-03-10", "--criterion", "odeh", "--region=" + region,
+                    "--resolution", step, "--csv", "map.csv", "--geojson", "map.geojson"],
+                   cwd=tmp_path, check=True, capture_output=True)
+    with open(tmp_path / "map.csv") as f:
+        rows = list(csv.DictReader(f))
+    grid = lunovis.visibility_map("2024-03-10", "odeh", float(step), region=(150, -50, -120, 30))
+    assert [(float(r["latitude"]), float(r["longitude"]), r["zone"]) for r in rows] == \
+        list(zip(grid["lat"].ravel(), grid["lon"].ravel(), grid["letter"].ravel()))
+    seen = [r for r in rows if r["odehV"]]
+    assert seen and [r["odehV"] for r in seen] == \
+        [f"{v:.3f}" for v in grid["v"].ravel()[[rows.index(r) for r in seen]]]
+
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    server = subprocess.Popen([binary, "serve", "--port", str(port)], cwd=tmp_path, stderr=subprocess.PIPE, text=True)
+    try:
+        assert "http://" in server.stderr.readline()
+        query = f"date=2024-03-10&criterion=odeh&resolution={step}&region={region}"
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/api/map?{query}", timeout=60) as answer:
+            web = json.load(answer)
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+    assert web.pop("map")["criterion"]["id"] == 14
+    with open(tmp_path / "map.geojson") as f:
+        assert web == json.load(f)
 
 
 # Places, zones and moments.

@@ -1,9 +1,12 @@
 // The pieces shared by the parsers of the program's text data files: the
-// decimal numbers in their lines, and runs of "x<a>y<b>" points.
+// decimal numbers in their lines, runs of "x<a>y<b>" points, and the fields
+// of a CSV line.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lunovis {
 
@@ -19,5 +22,10 @@ double decimalValue(std::string_view text);
 // the line), and each "x" that ends a b starts another point.  A missing
 // number is empty text for decimalValue.
 void forEachLinePoint(std::string_view line, const std::function<void(double a, double b)>& visitor);
+
+// The fields of one CSV line (RFC 4180): separated by commas, a field in
+// double quotes may hold commas, and "" within quotes is a quote.  The
+// reader of every CSV file the program takes (place lists, atlas imports).
+std::vector<std::string> csvFields(std::string_view line);
 
 }  // namespace lunovis

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "astro/riseset.h"
+#include "base/data_text.h"
 #include "base/text_format.h"
 #include "products/iso_time.h"
 #include "products/map_table.h"
@@ -14,27 +15,6 @@
 namespace lunovis {
 
 namespace {
-
-// The fields of a CSV line; a field in double quotes may hold commas and
-// doubled quotes.
-std::vector<std::string> csvFields(std::string_view line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        if (quoted && ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (ch == '"') {
-            quoted = !quoted;
-        } else if (ch == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += ch;
-        }
-    }
-    return fields;
-}
 
 std::optional<double> numberIn(const std::string& text, double min, double max) {
     char* end = nullptr;

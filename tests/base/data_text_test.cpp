@@ -52,5 +52,11 @@ TEST(LinePoints, SplitsAtTheLettersAndKeepsMalformedNumbersAsZero) {
     }
 }
 
+TEST(CsvFields, SplitsAtCommasOutsideQuotes) {
+    EXPECT_EQ(csvFields("a,b,,c"), (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_EQ(csvFields("\"a,b\",\"say \"\"hi\"\"\",c"), (std::vector<std::string>{"a,b", "say \"hi\"", "c"}));
+    EXPECT_EQ(csvFields(""), (std::vector<std::string>{""}));
+}
+
 }  // namespace
 }  // namespace lunovis

@@ -6,6 +6,7 @@
 
 #include "app/commands/report.h"
 #include "app/commands/session.h"
+#include "base/data_text.h"
 #include "files/place_names.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -160,29 +161,6 @@ int runAtlas(const Arguments& args, const CommandContext& context) {
 }
 
 }  // namespace
-
-std::vector<std::string> csvFields(std::string_view line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c != '"')
-                fields.back() += c;
-            else if (i + 1 < line.size() && line[i + 1] == '"')
-                fields.back() += line[++i];
-            else
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
 
 TownRecord townFromCsv(const std::vector<std::string>& fields, const AtlasNameFolder& folder) {
     if (fields.size() < 7)

@@ -12,10 +12,6 @@
 
 namespace lunovis::commands {
 
-// The fields of one CSV line (commas, fields in double quotes with "" for a
-// quote inside).
-std::vector<std::string> csvFields(std::string_view line);
-
 // A town from the fields name, country (both written as the atlas holds
 // them by the folder), latitude, longitude, zone in hours, height and summer
 // time (1/0, yes/no, y/n, true/false); further fields are ignored.  Throws

@@ -41,7 +41,8 @@ std::optional<double> Arguments::number(std::string_view option, double min, dou
     if (!given) return std::nullopt;
     const auto value = parseNumber(*given);
     if (!value || *value < min || *value > max)
-        throw UsageError{std::string(option) + ": " + quotedValue(*given) + " is not a number from " + rangeText(min, max)};
+        throw UsageError{std::string(option) + ": " + quotedValue(*given) + " is not a number from " + rangeText(min, max),
+                         std::string(option)};
     return value;
 }
 
@@ -60,7 +61,7 @@ std::optional<int> Arguments::choice(std::string_view option, std::initializer_l
         if (word == *given) return index;
         list += std::string(index++ == 0 ? "" : "|") + std::string(word);
     }
-    throw UsageError{std::string(option) + ": " + quotedValue(*given) + " is not one of " + list};
+    throw UsageError{std::string(option) + ": " + quotedValue(*given) + " is not one of " + list, std::string(option)};
 }
 
 std::optional<bool> Arguments::either(std::string_view on, std::string_view off) const {
@@ -76,7 +77,8 @@ int wholeNumber(std::string_view word, std::string_view name, int min, int max) 
     const auto [stop, error] = std::from_chars(word.data(), end, value);
     if (word.empty() || error != std::errc() || stop != end || value < min || value > max)
         throw UsageError{std::string(name) + ": " + quotedValue(word) + " is not a whole number from " +
-                         std::to_string(min) + " to " + std::to_string(max)};
+                         std::to_string(min) + " to " + std::to_string(max),
+                         std::string(name)};
     return value;
 }
 

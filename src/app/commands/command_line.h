@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lunovis::commands {
@@ -18,7 +19,9 @@ namespace lunovis::commands {
 // A mistake on the command line: a one-line message that names the option.
 // The command then ends with exit status 2.
 struct UsageError {
+    UsageError(std::string text, std::string name = {}) : message(std::move(text)), option(std::move(name)) {}
     std::string message;
+    std::string option;  // the option (or word: "YEAR") the message begins with, when it begins with one
 };
 
 // A failure while running (a file that cannot be read or written): exit

@@ -14,8 +14,6 @@ namespace lunovis::commands {
 
 namespace {
 
-constexpr int firstYear = 500, lastYear = 2100;
-
 std::string_view kindName(EclipseKind kind) {
     switch (kind) {
     case EclipseKind::centralTotal: return "centralTotal";
@@ -63,21 +61,30 @@ Fields eclipseFields(int year, bool solar, const Eclipse& eclipse) {
     return f;
 }
 
+}  // namespace
+
+void printEclipses(Report& report, int year) {
+    const YearEclipses eclipses = eclipsesOfYear(year);
+    for (const Eclipse& e : eclipses.solar) report.print(eclipseFields(year, true, e));
+    for (const Eclipse& e : eclipses.lunar) report.print(eclipseFields(year, false, e));
+}
+
+namespace {
+
 int runEclipses(const Arguments& args, const CommandContext& context) {
     std::ostream& out = context.out;
     const auto& words = args.positional();
     if (words.empty()) throw UsageError{"YEAR is missing"};
-    const int first = wholeNumber(words[0], "YEAR", firstYear, lastYear);
-    const int last = words.size() == 2 ? wholeNumber(words[1], "YEAR2", first, lastYear) : first;
+    const int first = wholeNumber(words[0], "YEAR", firstEclipseYear, lastEclipseYear);
+    const int last = words.size() == 2 ? wholeNumber(words[1], "YEAR2", first, lastEclipseYear) : first;
     const bool json = args.has("--json");
     Report report(out, json);
     for (int year = first; year <= last; ++year) {
-        const YearEclipses eclipses = eclipsesOfYear(year);
         if (json) {
-            for (const Eclipse& e : eclipses.solar) report.print(eclipseFields(year, true, e));
-            for (const Eclipse& e : eclipses.lunar) report.print(eclipseFields(year, false, e));
+            printEclipses(report, year);
             continue;
         }
+        const YearEclipses eclipses = eclipsesOfYear(year);
         // The lists as the screen writes them.
         out << (year == first ? "" : "\n") << "Year: " << year << "\n\n";
         const auto list = [&](const char* heading, const std::vector<Eclipse>& all) {

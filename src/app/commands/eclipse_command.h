@@ -3,8 +3,15 @@
 #pragma once
 
 #include "app/commands/command_line.h"
+#include "app/commands/report.h"
 
 namespace lunovis::commands {
+
+// The years the command takes.
+inline constexpr int firstEclipseYear = 500, lastEclipseYear = 2100;
+// The eclipses of a year as `eclipses --json` prints them: the solar, then
+// the lunar ones.
+void printEclipses(Report& report, int year);
 
 extern const Command eclipsesCommand;
 

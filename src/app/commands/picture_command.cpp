@@ -54,8 +54,7 @@ std::string openPicture(const Arguments& args, const CommandContext& context, St
     if (!png) throw UsageError{"--png FILE is required"};
     applyScreenModeOption(args, state);
     applyComputingOptions(args, state.prefs);
-    applyPlaceOptions(args, state, context.err);
-    applyMomentOptions(args, state);
+    applyPlaceRequest(placeRequestOf(args), state, context.err);
     if (!openGraphics(state)) throw RunError{"the graphics screen cannot be started"};
     return *png;
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
-#include "platform/cp437.h"
 #include "app/commands/forms.h"
+#include "base/json_text.h"
+#include "platform/cp437.h"
 #include "ui/format.h"
 
 namespace lunovis::commands {
@@ -38,7 +38,7 @@ void Fields::text(std::string_view name, std::string_view label, std::string_vie
 }
 
 void Fields::utf8Text(std::string_view name, std::string_view label, std::string_view value) {
-    addUtf8(name, label, jsonUtf8String(value), std::string(value));
+    addUtf8(name, label, jsonText(value), std::string(value));
 }
 
 void Fields::flag(std::string_view name, std::string_view label, bool value) {
@@ -91,11 +91,7 @@ void Fields::writeText(std::ostream& out, int indent) const {
     }
 }
 
-std::string jsonString(std::string_view text) { return jsonUtf8String(platform::cp437ToUtf8(text)); }
-
-std::string jsonUtf8String(std::string_view text) {
-    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string jsonString(std::string_view text) { return jsonText(platform::cp437ToUtf8(text)); }
 
 void Report::print(const Fields& result) {
     if (json_) {

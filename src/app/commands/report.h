@@ -57,11 +57,9 @@ private:
     std::vector<Entry> entries_;
 };
 
-// A JSON string literal of a code page 437 text (as UTF-8).
+// A JSON string literal of a code page 437 text (as UTF-8; jsonText of
+// base/json_text.h writes one of a UTF-8 text).
 std::string jsonString(std::string_view text);
-// A JSON string literal of a UTF-8 text: control characters escaped,
-// malformed bytes replaced by U+FFFD, so that the JSON is UTF-8.
-std::string jsonUtf8String(std::string_view text);
 
 // Prints results one after another: each a JSON line, or a text block with an
 // empty line between blocks.

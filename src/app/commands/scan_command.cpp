@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/render.h"
 #include "files/gazetteer.h"
+#include "products/map_request.h"
 #include "products/map_table.h"
 #include "products/places_report.h"
 #include "products/zone_map.h"
@@ -230,32 +231,6 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// What the map command keeps of the rows: the counts of the classes, the
-// table's lines (formatted on the threads).
-class MapSink : public MapRowSink {
-public:
-    MapSink(Criterion criterion, double dayNumber, bool morning, std::ostream* table)
-        : criterion_(criterion), dayNumber_(dayNumber), morning_(morning), table_(table) {}
-    void prepare(std::size_t, std::span<const MapPlace> places, std::string& text) override {
-        if (table_) appendMapTableLines(criterion_, dayNumber_, places, text, morning_);
-    }
-    void take(std::size_t, std::span<const MapPlace> places, const std::string& text) override {
-        if (table_) *table_ << text;
-        for (const MapPlace& p : places) {
-            ++counts[p.visibility <= 4 ? p.visibility : 0];
-            ++placesJudged;
-        }
-    }
-    int counts[5] = {};
-    std::size_t placesJudged = 0;
-
-private:
-    Criterion criterion_;
-    double dayNumber_;
-    bool morning_;
-    std::ostream* table_;
-};
-
 // Numbers separated by the separator, exactly `count` of them.
 std::vector<double> numberList(const Arguments& args, std::string_view option, char separator, std::size_t count) {
     const std::string given = *args.text(option);
@@ -277,9 +252,10 @@ std::vector<double> numberList(const Arguments& args, std::string_view option, c
     return values;
 }
 
-// The picture's view: --size, --region, --globe, --contours.
-ZoneMapView mapView(const Arguments& args, const MapGrid& grid) {
-    ZoneMapView view;
+// The picture's view: --size, --globe, --contours (its region the grid's,
+// when --region gives it).
+void readMapView(const Arguments& args, MapRequest& request) {
+    ZoneMapView& view = request.view;
     if (args.has("--size")) {
         const std::vector<double> size = numberList(args, "--size", 'x', 2);
         if (size[0] != std::floor(size[0]) || size[1] != std::floor(size[1]) || size[0] < smallestMapWidth ||
@@ -288,7 +264,6 @@ ZoneMapView mapView(const Arguments& args, const MapGrid& grid) {
         view.width = static_cast<int>(size[0]);
         view.height = static_cast<int>(size[1]);
     }
-    if (args.has("--region")) view.region = {grid.west, grid.south, grid.east, grid.north};
     if (args.has("--globe")) {
         const std::vector<double> centre = numberList(args, "--globe", ',', 2);
         if (std::fabs(centre[0]) > 180 || std::fabs(centre[1]) > 90)
@@ -296,7 +271,50 @@ ZoneMapView mapView(const Arguments& args, const MapGrid& grid) {
         view.globe = std::pair{centre[0], centre[1]};
     }
     view.contours = args.has("--contours");
-    return view;
+}
+
+// The map request of the command line over the preferences (which take the
+// criterion and position options); a fault of the request is the option's.
+MapRequest mapRequestOf(const Arguments& args, Preferences& prefs) {
+    applyComputingOptions(args, prefs);
+    MapRequest request;
+    request.criterion = prefs.criterion;
+    request.yallopMoment = prefs.yallopMoment;
+    request.morning = args.has("--morning");
+    MapGrid& grid = request.grid;
+    grid.step = args.number("--resolution", 0.05, 10).value_or(1.0);
+    grid.south = args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin);
+    grid.north = args.number("--lat-max", -90, 90).value_or(prefs.scanLatitudeMax);
+    std::string bounds = "--lat-min";
+    if (args.has("--region")) {
+        const std::vector<double> r = numberList(args, "--region", ',', 4);
+        grid.west = r[0];
+        grid.south = r[1];
+        grid.east = r[2];
+        grid.north = r[3];
+        request.view.region = {grid.west, grid.south, grid.east, grid.north};
+        bounds = "--region: " + quotedValue(*args.text("--region")) + " (WEST,SOUTH,EAST,NORTH)";
+    }
+    readMapView(args, request);
+    request.png = args.text("--png");
+    request.svg = args.text("--svg");
+    request.csv = args.text("--csv");
+    request.geojson = args.text("--geojson");
+    request.places = args.text("--places");
+    request.date = args.text("--date");
+    request.threads = threadsOf(args);
+    request.jsonReport = args.has("--json");
+    if (!request.places) {
+        request.evenings = args.integer("--evenings", 1, 5).value_or(1);
+        request.panels = args.has("--panels");
+    }
+    if (const auto fault = mapRequestFault(request)) {
+        const std::string option = fault->parameter == MapParameter::region   ? bounds
+                                   : fault->parameter == MapParameter::panels ? "--panels"
+                                                                              : "--morning";
+        throw UsageError{option + ": " + fault->message};
+    }
+    return request;
 }
 
 // A file name of one of several evenings: the date before the extension
@@ -339,16 +357,16 @@ std::vector<ListedPlace> listedPlaces(const State& state, const std::string& giv
 }
 
 // map --places: every place judged, a report a place and the table.
-int runPlaces(const Arguments& args, const CommandContext& context, const State& state,
+int runPlaces(const MapRequest& request, const CommandContext& context, const State& state,
               const VisibilityEvening& evening, WorkerPool& pool) {
-    const std::vector<ListedPlace> places = listedPlaces(state, *args.text("--places"));
-    if (places.empty()) throw RunError{"no places in " + quotedValue(*args.text("--places"))};
+    const std::vector<ListedPlace> places = listedPlaces(state, *request.places);
+    if (places.empty()) throw RunError{"no places in " + quotedValue(*request.places)};
     std::vector<PlaceSighting> judged(places.size());
     pool.run(places.size(), [&](std::size_t i) { judged[i] = judgeListedPlace(evening, places[i]); });
-    if (const auto csv = args.text("--csv")) {
+    if (request.csv) {
         std::string table = placesTableHeader(evening.morning());
         for (const PlaceSighting& s : judged) table += placesTableLine(evening, s);
-        writeOutput(context, *csv, table);
+        writeOutput(context, *request.csv, table);
     }
     const Criterion criterion = evening.criterion();
     const double day = evening.dayNumber();
@@ -379,131 +397,98 @@ int runPlaces(const Arguments& args, const CommandContext& context, const State&
         }
         if (p.yallopQ) f.number("yallopQ", "q", *p.yallopQ, 3);
         if (p.odehV) f.number("odehV", "V", *p.odehV, 3);
-        Report(context.out, args.has("--json")).print(f);
+        Report(context.out, request.jsonReport).print(f);
     }
     return 0;
 }
 
-int runMap(const Arguments& args, const CommandContext& context) {
-    std::ostream& out = context.out;
-    Session session(context);
-    State& state = session.state();
-    Preferences& prefs = state.prefs;
-    applyComputingOptions(args, prefs);
-    MapGrid grid;
-    grid.step = args.number("--resolution", 0.05, 10).value_or(1.0);
-    grid.south = args.number("--lat-min", -90, 90).value_or(prefs.scanLatitudeMin);
-    grid.north = args.number("--lat-max", -90, 90).value_or(prefs.scanLatitudeMax);
-    std::string bounds = "--lat-min";
-    if (args.has("--region")) {
-        const std::vector<double> r = numberList(args, "--region", ',', 4);
-        grid.west = r[0];
-        grid.south = r[1];
-        grid.east = r[2];
-        grid.north = r[3];
-        bounds = "--region: " + quotedValue(*args.text("--region")) + " (WEST,SOUTH,EAST,NORTH)";
+// The report of one evening of the map.
+Fields mapFields(const MapRequest& request, const State& state, double day, const MapEvening& result) {
+    const Preferences& prefs = state.prefs;
+    const MapGrid& grid = request.grid;
+    Fields f;
+    dateField(f, "evening", "Evening", day);
+    f.flag("morning", "Morning", request.morning);
+    dynamicalInstantField(f, "conjunction", "New Moon", nullptr, state.scan.conjunction);
+    criterionField(f, prefs);
+    f.number("resolutionDegrees", "Resolution", grid.step, 2);
+    f.number("latitudeMin", "Southern limit", grid.south, 2);
+    f.number("latitudeMax", "Northern limit", grid.north, 2);
+    f.number("longitudeMin", "Western limit", grid.west, 2);
+    f.number("longitudeMax", "Eastern limit", grid.east, 2);
+    f.number("placesJudged", "Places judged", static_cast<double>(result.placesJudged), 0);
+    Fields& classes = f.group("placesByClass", "Places by class");
+    for (VisibilityClass c = 0; c <= 4; ++c) {
+        const std::string text = c == 0 ? "Not visible" : std::string(visibilityClassText(request.criterion, c));
+        classes.number(std::string(1, classLetter(c)), std::to_string(c) + " " + (text.empty() ? "-" : text),
+                       static_cast<double>(result.placesByClass[c]), 0);
     }
-    if (const std::string fault = gridFault(grid); !fault.empty()) throw UsageError{bounds + ": " + fault};
-    const ZoneMapView view = mapView(args, grid);
-    const bool morning = args.has("--morning");
-    if (morning && !criterionEntry(prefs.criterion).morning)
-        throw UsageError{"--morning: the morning is judged by Yallop's criterion (12) or Odeh's"};
-    if (morning && prefs.criterion == yallopCriterion && prefs.yallopMoment == yallopAtSunFiveDown)
-        throw UsageError{"--morning: Yallop's criterion is applied at sunrise or the best time in the morning"};
-    const auto png = args.text("--png");
-    const auto svg = args.text("--svg");
-    if ((png || svg) && !view.globe && !view.region.hasArea()) throw UsageError{bounds + ": no area to draw"};
-    if (png || svg) requireCatalogues(state, {worldMapFileName});
-    const auto csv = args.text("--csv");
-    const auto geojson = args.text("--geojson");
-    WorkerPool pool(threadsOf(args));
-    applyMomentOptions(args, state);
+    if (request.csv) f.text("csv", "Table", *request.csv);
+    if (request.geojson) f.text("geojson", "Zones", *request.geojson);
+    if (request.png) f.text("png", "Image", *request.png);
+    if (request.svg) f.text("svg", "Drawing", *request.svg);
+    return f;
+}
 
+// The request of one of several evenings: its own outputs, each with the
+// date in its name (the panels one image of them all).
+MapRequest eveningRequest(const MapRequest& request, double dayNumber) {
+    if (request.evenings == 1) return request;
+    MapRequest one = request;
+    for (std::optional<std::string>* name : {&one.csv, &one.geojson, &one.svg, &one.png})
+        if (*name && !platform::isStandardOutput(**name) && !(request.panels && name == &one.png))
+            **name = datedFileName(**name, dayNumber);
+    return one;
+}
+
+// The request run evening after evening, each evening's outputs and report
+// written as it is done.
+int writeMap(const MapRequest& request, const CommandContext& context, State& state) {
+    if (request.drawn()) requireCatalogues(state, {worldMapFileName});
+    WorkerPool pool(request.threads);
+    applyMoment(request.date, std::nullopt, state);
     const double day = state.times.dayNumber;
     state.scan.conjunction = workingConjunction(state);
-    if (args.has("--places"))
-        return runPlaces(args, context, state,
-                         VisibilityEvening(prefs, prefs.criterion, day, state.times.deltaTHours,
-                                           state.scan.conjunction, morning),
-                         pool);
-    const int evenings = args.integer("--evenings", 1, 5).value_or(1);
-    const bool panels = args.has("--panels");
-    if (panels && !png) throw UsageError{"--panels: the panels are of the --png image"};
+    if (request.places)
+        return runPlaces(request, context, state,
+                         mapEvening(request, state.prefs, day, state.times.deltaTHours, state.scan.conjunction), pool);
     std::optional<Coastline> coastline;
-    if (png || svg) {
+    if (request.drawn()) {
         coastline = readCoastline(platform::resolveDataFile(state.dataDirectory, worldMapFileName));
         if (!coastline) throw RunError{std::string("cannot read the coastline ") + worldMapFileName};
     }
     std::vector<platform::Image> panelImages;
-    for (int k = 0; k < evenings; ++k) {
+    for (int k = 0; k < request.evenings; ++k) {
         // The next evenings of the same lunation, each with its Delta T.
         const double dayK = day + k;
-        const VisibilityEvening e(prefs, prefs.criterion, dayK, k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
-                                  state.scan.conjunction, morning);
-        const auto fileOf = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
-            if (!name || evenings == 1 || platform::isStandardOutput(*name)) return name;
-            return datedFileName(*name, dayK);
-        };
-        const auto csvK = fileOf(csv), geojsonK = fileOf(geojson), svgK = fileOf(svg);
-        const auto pngK = panels ? png : fileOf(png);
-
+        const VisibilityEvening evening = mapEvening(request, state.prefs, dayK,
+                                                     k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
+                                                     state.scan.conjunction);
+        const MapRequest one = eveningRequest(request, dayK);
         // The table is written as the rows come and put in its place at the end.
         std::optional<OutputFile> table;
-        if (csvK) table.emplace(context, *csvK).stream() << mapTableHeader(morning);
-        MapSink sink(prefs.criterion, dayK, morning, table ? &table->stream() : nullptr);
-        std::optional<ZoneOutlines> zones;
-        if (geojsonK) zones.emplace(e, grid);
+        if (one.csv) table.emplace(context, *one.csv).stream() << mapTableHeader(one.morning);
+        MapEvening result;
         {
-            // The table and the zones from one pass over the grid.
-            struct Both : MapRowSink {
-                MapSink& sink;
-                std::optional<ZoneOutlines>& zones;
-                Both(MapSink& s, std::optional<ZoneOutlines>& z) : sink(s), zones(z) {}
-                void prepare(std::size_t row, std::span<const MapPlace> places, std::string& text) override {
-                    sink.prepare(row, places, text);
-                }
-                void take(std::size_t row, std::span<const MapPlace> places, const std::string& text) override {
-                    sink.take(row, places, text);
-                    if (zones) zones->take(row, places, text);
-                }
-            } both(sink, zones);
             ProgressLine progress(context.err);
-            judgeGrid(e, grid, pool, both, std::ref(progress));
+            result = runMapEvening(one, evening, pool, table ? &table->stream() : nullptr,
+                                   coastline ? &*coastline : nullptr, std::ref(progress));
         }
         if (table) table->finish();
-        if (zones) writeOutput(context, *geojsonK, zones->geoJson());
-        if (png) {
-            platform::Image image = drawZoneMap(e, view, judgeZoneRaster(e, view, pool), *coastline);
-            if (panels) panelImages.push_back(std::move(image));
-            else writeImage(context, *pngK, image);
-        }
-        if (svgK) writeOutput(context, *svgK, zoneMapSvg(e, view, pool, *coastline));
-
-        Fields f;
-        dateField(f, "evening", "Evening", dayK);
-        f.flag("morning", "Morning", morning);
-        dynamicalInstantField(f, "conjunction", "New Moon", nullptr, state.scan.conjunction);
-        criterionField(f, prefs);
-        f.number("resolutionDegrees", "Resolution", grid.step, 2);
-        f.number("latitudeMin", "Southern limit", grid.south, 2);
-        f.number("latitudeMax", "Northern limit", grid.north, 2);
-        f.number("longitudeMin", "Western limit", grid.west, 2);
-        f.number("longitudeMax", "Eastern limit", grid.east, 2);
-        f.number("placesJudged", "Places judged", static_cast<double>(sink.placesJudged), 0);
-        Fields& classes = f.group("placesByClass", "Places by class");
-        for (VisibilityClass c = 0; c <= 4; ++c) {
-            const std::string text = c == 0 ? "Not visible" : std::string(visibilityClassText(prefs.criterion, c));
-            classes.number(std::string(1, classLetter(c)), std::to_string(c) + " " + (text.empty() ? "-" : text),
-                           sink.counts[c], 0);
-        }
-        if (csvK) f.text("csv", "Table", *csvK);
-        if (geojsonK) f.text("geojson", "Zones", *geojsonK);
-        if (pngK) f.text("png", "Image", *pngK);
-        if (svgK) f.text("svg", "Drawing", *svgK);
-        Report(out, args.has("--json")).print(f);
+        if (result.geoJson) writeOutput(context, *one.geojson, *result.geoJson);
+        if (result.png && request.panels) panelImages.push_back(std::move(*result.png));
+        else if (result.png) writeImage(context, *one.png, *result.png);
+        if (result.svg) writeOutput(context, *one.svg, *result.svg);
+        Report(context.out, request.jsonReport).print(mapFields(one, state, dayK, result));
     }
-    if (panels) writeImage(context, *png, stackedPanels(panelImages));
+    if (request.panels) writeImage(context, *request.png, stackedPanels(panelImages));
     return 0;
+}
+
+int runMap(const Arguments& args, const CommandContext& context) {
+    Session session(context);
+    const MapRequest request = mapRequestOf(args, session.state().prefs);
+    return writeMap(request, context, session.state());
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
 #include "app/commands/serve_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <mutex>
 #include <sstream>
 
-#include "app/commands/commands.h"
+#include "app/commands/eclipse_command.h"
 #include "app/commands/forms.h"
 #include "app/commands/session.h"
+#include "app/commands/summary_command.h"
+#include "base/json_text.h"
 #include "files/gazetteer.h"
 #include "platform/files.h"
 #include "platform/render.h"
 #include "products/web/api.h"
 #include "products/web/coastline.h"
 #include "products/web/server.h"
+#include "products/map_request.h"
 #include "products/zone_map.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_screen.h"
@@ -30,17 +34,23 @@ constexpr OptionEntry serveEntries[] = {
 };
 const OptionGroup serveOptions{serveEntries};
 
-// The program's commands as the API runs them: output and messages kept.
-web::CommandResult runQuietly(const std::vector<std::string>& words, const std::filesystem::path& dataDirectory) {
-    std::ostringstream out, err;
-    web::CommandResult result;
-    result.status = runCommand(words, dataDirectory, out, err);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
+// A refusal of the program as the API tells it: a mistake in a value the
+// parameter of that option gave (told by the parameter's name), or a
+// failure of the server's.
+template <typename Work>
+std::string refusalsTold(const Work& work) {
+    try {
+        return work();
+    } catch (const UsageError& e) {
+        const auto parameter = web::parameterOfOption(e.option);
+        if (!parameter) throw web::RequestError{e.message, ""};
+        throw web::RequestError{*parameter + e.message.substr(e.option.size()), *parameter};
+    } catch (const RunError& e) {
+        throw web::BackendFailure{e.message};
+    }
 }
 
-// The maps of the zone-map engine (products/zone_map.h) for the API, with
+// The maps of the zone-map engine (products/map_request.h) for the API, with
 // the header of the map command's JSON: the evening, the conjunction and
 // the criterion.  The map work of concurrent requests takes turns on one
 // pool of all the machine's threads.
@@ -49,55 +59,49 @@ public:
     MapEngine(std::filesystem::path dataDirectory, Coastline coastline)
         : dataDirectory_(std::move(dataDirectory)), coastline_(std::move(coastline)) {}
 
-    std::string geoJson(const web::ZoneMapQuery& q) {
+    std::string geoJson(const MapRequest& request) {
         std::string header;
-        return withEvening(q, header, [&](const VisibilityEvening& evening) {
-            std::string json = zoneGeoJson(evening, q.grid(), pool_);
+        return withEvening(request, header, [&](const VisibilityEvening& evening) {
+            std::string json = *runMapEvening(request, evening, pool_, nullptr, nullptr).geoJson;
             const std::string_view opening = R"({"type":"FeatureCollection",)";
             if (json.starts_with(opening)) json.insert(opening.size(), R"("map":)" + header + ",");
             return json;
         });
     }
 
-    std::string png(const web::ZoneMapQuery& q, int width, int height) {
+    std::string png(const MapRequest& request) {
         std::string header;
-        return withEvening(q, header, [&](const VisibilityEvening& evening) {
-            ZoneMapView view;
-            view.width = width;
-            view.height = height;
-            view.region = {q.west, q.south, q.east, q.north};
-            const auto bytes = platform::encodePng(drawZoneMap(evening, view, judgeZoneRaster(evening, view, pool_), coastline_));
-            if (!bytes) throw web::RequestError{"the image could not be made", ""};
+        return withEvening(request, header, [&](const VisibilityEvening& evening) {
+            const auto bytes = platform::encodePng(mapPicture(request, evening, pool_, coastline_));
+            if (!bytes) throw web::BackendFailure{"the image could not be made"};
             return std::string(bytes->begin(), bytes->end());
         });
     }
 
 private:
-    // work's answer on the evening of the query, its header in JSON.
-    std::string withEvening(const web::ZoneMapQuery& q, std::string& header,
+    // work's answer on the evening of the request, its header in JSON.
+    std::string withEvening(const MapRequest& request, std::string& header,
                             const std::function<std::string(const VisibilityEvening&)>& work) {
-        if (q.morning && !criterionEntry(q.criterion).morning)
-            throw web::RequestError{"time: the morning is judged by Yallop's criterion (12) or Odeh's", "time"};
         std::ostringstream silent;
         Session session({dataDirectory_, silent, silent});
         State& state = session.state();
         try {
-            applyMomentOptions(Arguments({{"--date", q.date}}, {}), state);
+            applyMoment(request.date, std::nullopt, state);
         } catch (const UsageError& e) {
             throw web::RequestError{e.message.substr(2), "date"};
         }
         const double day = state.times.dayNumber;
         const double conjunction = workingConjunction(state);
-        if (q.morning && q.criterion == yallopCriterion && state.prefs.yallopMoment == yallopAtSunFiveDown)
+        if (request.morning && request.criterion == yallopCriterion && state.prefs.yallopMoment == yallopAtSunFiveDown)
             state.prefs.yallopMoment = yallopAtSunset;  // in the morning: at sunrise
-        const VisibilityEvening evening(state.prefs, q.criterion, day, state.times.deltaTHours, conjunction, q.morning);
+        const VisibilityEvening evening = mapEvening(request, state.prefs, day, state.times.deltaTHours, conjunction);
         Fields f;
         dateField(f, "evening", "Evening", day);
-        f.flag("morning", "Morning", q.morning);
+        f.flag("morning", "Morning", request.morning);
         dynamicalInstantField(f, "conjunction", "New Moon", nullptr, conjunction);
-        const std::string name = criterionShortName(q.criterion, state.prefs.yallopMoment);
-        criterionField(f, "Criterion", q.criterion, name, name);
-        f.number("resolutionDegrees", "Resolution", q.resolution, 2);
+        const std::string name = criterionShortName(request.criterion, state.prefs.yallopMoment);
+        criterionField(f, "Criterion", request.criterion, name, name);
+        f.number("resolutionDegrees", "Resolution", request.grid.step, 2);
         std::ostringstream json;
         f.writeJson(json);
         header = json.str();
@@ -116,9 +120,9 @@ std::string gazetteerPlaceJson(const GazetteerPlace& p) {
     char numbers[160];
     std::snprintf(numbers, sizeof numbers, R"(,"latitude":%.6f,"longitude":%.6f,"heightMetres":%s)", p.latitude, p.longitude,
                   p.elevation ? std::to_string(*p.elevation).c_str() : "null");
-    return R"({"name":)" + web::jsonText(p.name) + R"(,"asciiName":)" + web::jsonText(p.asciiName) + R"(,"country":)" +
-           web::jsonText(p.country) + R"(,"region":)" + web::jsonText(p.region) + numbers +
-           (p.elevation ? "" : R"(,"heightMetresStatus":"unknown")") + R"(,"zone":)" + web::jsonText(p.zone) +
+    return R"({"name":)" + jsonText(p.name) + R"(,"asciiName":)" + jsonText(p.asciiName) + R"(,"country":)" +
+           jsonText(p.country) + R"(,"region":)" + jsonText(p.region) + numbers +
+           (p.elevation ? "" : R"(,"heightMetresStatus":"unknown")") + R"(,"zone":)" + jsonText(p.zone) +
            R"(,"population":)" + std::to_string(p.population) + "}";
 }
 
@@ -147,9 +151,29 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory) {
     const std::string coast = web::coastlineGeoJson(*coastline);
     auto engine = std::make_shared<MapEngine>(dataDirectory, std::move(*coastline));
     web::Backend backend;
-    backend.commands = [dataDirectory](const std::vector<std::string>& words) { return runQuietly(words, dataDirectory); };
-    backend.geoJson = [engine](const web::ZoneMapQuery& q) { return engine->geoJson(q); };
-    backend.png = [engine](const web::ZoneMapQuery& q, int width, int height) { return engine->png(q, width, height); };
+    backend.geoJson = [engine](const MapRequest& request) { return engine->geoJson(request); };
+    backend.png = [engine](const MapRequest& request) { return engine->png(request); };
+    // The place's reports with the notes of the commands left out.
+    const auto placeReport = [dataDirectory](const PlaceRequest& request, bool hijri) {
+        return refusalsTold([&] {
+            std::ostringstream silent;
+            return placeReportJson(request, hijri, {dataDirectory, silent, silent});
+        });
+    };
+    backend.place = [placeReport](const PlaceRequest& request) { return placeReport(request, false); };
+    backend.hijri = [placeReport](const PlaceRequest& request) { return placeReport(request, true); };
+    backend.eclipses = [](int year) {
+        return refusalsTold([&] {
+            wholeNumber(std::to_string(year), "YEAR", firstEclipseYear, lastEclipseYear);
+            std::ostringstream lines;
+            Report report(lines, true);
+            printEclipses(report, year);
+            std::string json = "[" + lines.str();
+            std::replace(json.begin(), json.end(), '\n', ',');
+            if (json.back() == ',') json.pop_back();
+            return json + "]";
+        });
+    };
     backend.coastline = [coast] { return coast; };
     const auto gazetteer = std::make_shared<const Gazetteer>(
         Gazetteer::read(platform::resolveDataFile(dataDirectory, gazetteerFileName)).value_or(Gazetteer("")));

@@ -10,8 +10,8 @@ namespace lunovis::commands {
 
 extern const Command serveCommand;
 
-// What the server's API computes with: the program's commands and its map
-// engine, with the catalogues of the data directory.
+// What the server's API computes with: the reports of the commands and the
+// map engine, with the catalogues of the data directory.
 web::Backend programBackend(const std::filesystem::path& dataDirectory);
 
 }  // namespace lunovis::commands

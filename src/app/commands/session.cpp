@@ -109,7 +109,8 @@ void readPreferences(State& state, std::ostream& err) {
 // "2024-03-11": year, month and day of a date the date dialog would take.
 void readDate(const std::string& text, State& state) {
     const UsageError wrong{"--date: " + quotedValue(text) + " is not a date YYYY-MM-DD from " + std::to_string(firstYear) +
-                           " to " + std::to_string(lastYear)};
+                               " to " + std::to_string(lastYear),
+                           "--date"};
     int year = 0, month = 0, day = 0;
     char tail = 0;
     if (std::sscanf(text.c_str(), "%d-%d-%d%c", &year, &month, &day, &tail) != 3 || year < firstYear ||
@@ -131,7 +132,7 @@ void readTime(const std::string& text, State& state) {
     const int minute = matches ? std::stoi(parts[2]) : -1;
     const int second = matches && parts[3].matched ? std::stoi(parts[3]) : 0;
     if (!matches || hour > 24 || minute > 59 || second > 59 || (hour == 24 && (minute != 0 || second != 0)))
-        throw UsageError{"--time: " + quotedValue(text) + " is not a time HH:MM or HH:MM:SS up to 24:00"};
+        throw UsageError{"--time: " + quotedValue(text) + " is not a time HH:MM or HH:MM:SS up to 24:00", "--time"};
     WorkingDateTime& w = state.working;
     w.hour = static_cast<std::int16_t>(hour);
     w.minute = static_cast<std::int16_t>(minute);
@@ -154,7 +155,8 @@ std::optional<std::string> countryOption(const Arguments& args) {
     if (!code) return std::nullopt;
     if (code->size() != 2 || !std::isalpha(static_cast<unsigned char>((*code)[0])) ||
         !std::isalpha(static_cast<unsigned char>((*code)[1])))
-        throw UsageError{"--country: " + quotedValue(*code) + " is not a two-letter country code (ISO 3166: GB, US, ...)"};
+        throw UsageError{"--country: " + quotedValue(*code) + " is not a two-letter country code (ISO 3166: GB, US, ...)",
+                         "--country"};
     return upperCase(*code);
 }
 
@@ -163,7 +165,8 @@ TimeZone zoneOption(const std::string& name) {
     if (!TimeZone::databaseInstalled())
         throw RunError{"--zone: no time zone database is installed (/usr/share/zoneinfo, Debian package tzdata)"};
     throw UsageError{"--zone: " + quotedValue(name) + " is not a zone of the time zone database (Area/City: Europe/London, "
-                     "America/New_York, ...)"};
+                     "America/New_York, ...)",
+                     "--zone"};
 }
 
 // A name as typed on the screens, to look up in the atlas: its code page
@@ -217,7 +220,8 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     if (!gazetteer)
         throw UsageError{option + ": " + quotedValue(name) + " is not in the atlas " + atlasFileName + ", and the gazetteer " +
                          gazetteerFileName + " is in neither the working directory nor the data directory; give "
-                         "--lat and --lon for a new place"};
+                         "--lat and --lon for a new place",
+                         given ? option : ""};
     const std::string in = country ? " in " + *country : "";
     const auto found = gazetteer->named(name, country.value_or(""));
     if (found.empty()) {
@@ -229,7 +233,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
             message += placeText(*near[i]);
             message += '\'';
         }
-        throw UsageError{message + (near.empty() ? "" : "?)") + "; give --lat and --lon for a new place"};
+        throw UsageError{message + (near.empty() ? "" : "?)") + "; give --lat and --lon for a new place", given ? option : ""};
     }
     const GazetteerPlace& chosen = *found.front();
     site.name = atlasText(chosen.asciiName).substr(0, nameLength);
@@ -308,7 +312,8 @@ void applyComputingOptions(const Arguments& args, Preferences& prefs) {
         const auto criterion = criterionOfWord(*word);
         if (!criterion)
             throw UsageError{"--criterion: " + quotedValue(*word) + " is not a criterion; give a number or a word: " +
-                             judgedCriteriaText()};
+                                 judgedCriteriaText(),
+                             "--criterion"};
         prefs.criterion = *criterion;
     }
     if (const auto moment = args.choice("--yallop", {"sunset", "best", "minus5"}))
@@ -318,34 +323,53 @@ void applyComputingOptions(const Arguments& args, Preferences& prefs) {
     if (const auto kind = args.choice("--sunset", {"apparent", "geometric"})) prefs.sunriseKind = *kind == 0 ? 'A' : 'T';
 }
 
-void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
+PlaceRequest placeRequestOf(const Arguments& args) {
+    PlaceRequest request;
+    request.latitude = args.number("--lat", -90, 90);
+    request.longitude = args.number("--lon", -180, 180);
+    if (request.latitude.has_value() != request.longitude.has_value())
+        throw UsageError{request.latitude ? "--lat needs --lon" : "--lon needs --lat", request.latitude ? "--lat" : "--lon"};
+    request.zone = args.text("--zone");
+    request.fixedZoneHours = args.number("--tz", -12, 14);
+    request.summer = args.either("--summer", "--no-summer");
+    request.country = countryOption(args);
+    request.name = args.text("--place");
+    request.heightMetres = args.integer("--height", 0, maxHeight);
+    request.date = args.text("--date");
+    request.time = args.text("--time");
+    request.universalTime = args.either("--ut", "--lt");
+    return request;
+}
+
+void applyPlaceRequest(const PlaceRequest& request, State& state, std::ostream& err) {
+    if (request.criterion) state.prefs.criterion = *request.criterion;
     Site& site = state.site;
     CommandPlace& place = state.commandPlace;
     place = {};
-    const auto latitude = args.number("--lat", -90, 90);
-    const auto longitude = args.number("--lon", -180, 180);
-    if (latitude.has_value() != longitude.has_value())
-        throw UsageError{latitude ? "--lat needs --lon" : "--lon needs --lat"};
-    const bool coordinates = latitude.has_value();
-    const auto zoneName = args.text("--zone");
-    const auto fixedZone = args.number("--tz", -12, 14);
-    const auto summer = args.either("--summer", "--no-summer");
-    const auto country = countryOption(args);
+    const auto& latitude = request.latitude;
+    const auto& longitude = request.longitude;
+    const bool coordinates = latitude && longitude;
+    const auto& zoneName = request.zone;
+    const auto& fixedZone = request.fixedZoneHours;
+    const auto& summer = request.summer;
+    const auto& country = request.country;
     if (zoneName && fixedZone) throw UsageError{"--zone and --tz exclude each other"};
     if (zoneName && summer) throw UsageError{"--zone decides the summer time; --summer and --no-summer go with --tz"};
-    if (country && coordinates) throw UsageError{"--country chooses among the gazetteer's places, not with --lat and --lon"};
+    if (country && coordinates)
+        throw UsageError{"--country chooses among the gazetteer's places, not with --lat and --lon", "--country"};
 
     if (readAtlas(state.atlas) == AtlasFile::Unreadable && !coordinates) throw RunError{atlasRefusal(state.atlas)};
     std::string namesakesNote;
-    const auto given = args.text("--place");
-    if (given && given->empty()) throw UsageError{"--place: the name is empty"};
+    const auto& given = request.name;
+    if (given && given->empty()) throw UsageError{"--place: the name is empty", "--place"};
     if (coordinates) {
         // A new place, whatever town has that name: the zone of its
         // longitude, at sea level, no summer time.
         place.name = given.value_or("");
         site.name = platform::utf8ToCp437(place.name, '?');
         if (site.name.size() > nameLength)
-            throw UsageError{"--place: the name of a new place has 1 to " + std::to_string(nameLength) + " characters"};
+            throw UsageError{"--place: the name of a new place has 1 to " + std::to_string(nameLength) + " characters",
+                             "--place"};
         site.latitude = *latitude;
         site.longitude = *longitude;
         site.timeZone = longitudeZone(*longitude);
@@ -368,8 +392,10 @@ void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
                              std::string(place.zone->name()) + "; give --tz HOURS for a fixed zone"};
         site.observesSummerTime = *summer ? 1 : 0;
     }
-    if (const auto height = args.integer("--height", 0, maxHeight)) site.height = static_cast<std::int16_t>(*height);
+    if (request.heightMetres) site.height = static_cast<std::int16_t>(*request.heightMetres);
     if (!namesakesNote.empty()) err << "lunovis: " << namesakesNote << "\n";
+    if (request.universalTime) state.prefs.timeMode = *request.universalTime ? 1 : 0;
+    applyMoment(request.date, request.time, state);
 }
 
 int listPlaces(const Arguments& args, const CommandContext& context) {
@@ -437,11 +463,15 @@ void gazetteerFields(Fields& f, const GazetteerPlace& place) {
 
 void applyMomentOptions(const Arguments& args, State& state) {
     if (const auto universal = args.either("--ut", "--lt")) state.prefs.timeMode = *universal ? 1 : 0;
+    applyMoment(args.text("--date"), args.text("--time"), state);
+}
+
+void applyMoment(const std::optional<std::string>& date, const std::optional<std::string>& time, State& state) {
     // The session's moment is the clock's in UT; the entries are in clock
     // time of the place unless they are in UT.
     if (state.prefs.timeMode == 0) clockToPlaceTime(state);
-    if (const auto date = args.text("--date")) readDate(*date, state);
-    if (const auto time = args.text("--time")) readTime(*time, state);
+    if (date) readDate(*date, state);
+    if (time) readTime(*time, state);
     CommandPlace& place = state.commandPlace;
     if (place.zone) {
         const WorkingDateTime& w = state.working;

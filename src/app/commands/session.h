@@ -10,6 +10,7 @@
 
 #include "app/commands/command_line.h"
 #include "app/commands/report.h"
+#include "products/place_request.h"
 #include "program/state.h"
 #include "platform/frontends/headless.h"
 
@@ -62,7 +63,10 @@ void applyComputingOptions(const Arguments& args, Preferences& prefs);
 // The 256-colour mode of --svga for the graphics screen, as the program's
 // first argument s or h chooses it.
 void applyScreenModeOption(const Arguments& args, State& state);
-// The place and its zone (State::commandPlace): a town of the atlas by name,
+// The place request of the options of the place and of the moment.
+PlaceRequest placeRequestOf(const Arguments& args);
+// The criterion of the request (when it gives one); the place and its zone
+// (State::commandPlace): a town of the atlas by name,
 // else the gazetteer's most populous place of that name (of --country),
 // with a note on err when it has namesakes; or a new place at the
 // coordinates given, whatever town has the name of --place.  Without either
@@ -70,13 +74,16 @@ void applyScreenModeOption(const Arguments& args, State& state);
 // gazetteer's place it is (its name, within 50 km), else that of the
 // nearest place within 25 km when it keeps the town's standard time;
 // --zone gives a zone, --tz a fixed one with the preferences' summer-time
-// rule.
-void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err);
+// rule; then the moment, as applyMomentOptions sets it.
+void applyPlaceRequest(const PlaceRequest& request, State& state, std::ostream& err);
 // The working date and time of the options, the clock's where they are not
 // given (its UT, in the place's clock time unless the entries are in UT),
 // and the time mode; then the offset of the place's zone at that moment and
 // the times of the instant (summer time decided for the place).
 void applyMomentOptions(const Arguments& args, State& state);
+// The same for a date and a time of day as --date and --time give them, in
+// the time mode of the preferences.
+void applyMoment(const std::optional<std::string>& date, const std::optional<std::string>& time, State& state);
 
 // --place NAME --list: the atlas town of that name and the gazetteer's
 // places of that name (of --country), else those whose name begins so;

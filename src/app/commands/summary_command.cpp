@@ -1,6 +1,7 @@
 #include "app/commands/summary_command.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "app/commands/forms.h"
@@ -242,8 +243,7 @@ struct SummaryRun {
     SummaryRun(const Arguments& args, const CommandContext& context) : session(context) {
         State& state = session.state();
         applyComputingOptions(args, state.prefs);
-        applyPlaceOptions(args, state, context.err);
-        applyMomentOptions(args, state);
+        applyPlaceRequest(placeRequestOf(args), state, context.err);
         values = computeSummary(state);
     }
 };
@@ -280,6 +280,16 @@ Fields hijriFields(const State& state, const SummaryValues& values) {
     momentFields(f, state);
     hijriPage(f, state, values);
     return f;
+}
+
+std::string placeReportJson(const PlaceRequest& request, bool hijri, const CommandContext& context) {
+    Session session(context);
+    State& state = session.state();
+    applyPlaceRequest(request, state, context.err);
+    const SummaryValues values = computeSummary(state);
+    std::ostringstream json;
+    (hijri ? hijriFields(state, values) : summaryFields(state, values)).writeJson(json);
+    return json.str();
 }
 
 const Command summaryCommand{

@@ -4,6 +4,7 @@
 
 #include "app/commands/command_line.h"
 #include "app/commands/report.h"
+#include "products/place_request.h"
 #include "summary/summary_values.h"
 
 namespace lunovis::commands {
@@ -13,6 +14,10 @@ namespace lunovis::commands {
 Fields summaryFields(const State& state, const SummaryValues& values);
 // The place, the date and page 4.
 Fields hijriFields(const State& state, const SummaryValues& values);
+
+// The summary tables (or, hijri, the Hijri date) of a place request as one
+// JSON object, as `summary --json` (`hijri --json`) prints it.
+std::string placeReportJson(const PlaceRequest& request, bool hijri, const CommandContext& context);
 
 extern const Command summaryCommand;
 extern const Command hijriCommand;

@@ -9,6 +9,7 @@
 #include <map>
 #include <span>
 
+#include "base/json_text.h"
 #include "products/iso_time.h"
 #include "visibility/criteria.h"
 
@@ -37,7 +38,7 @@ struct Parameter {
     Kind kind;
     double min = 0, max = 0;
     std::span<const std::string_view> choices = {};
-    std::string_view option = {};  // the command's option it becomes, if any
+    std::string_view option = {};  // the command's option (or word) it is, if any
 };
 
 constexpr std::size_t longestName = 60;
@@ -77,7 +78,7 @@ constexpr Parameter placesParameters[] = {
     {"limit", Kind::Integer, 1, 50},
 };
 constexpr Parameter eclipsesParameters[] = {
-    {"year", Kind::Integer, -99999, 99999},
+    {"year", Kind::Integer, -99999, 99999, {}, "YEAR"},
 };
 
 // The checked values by parameter name.
@@ -181,7 +182,6 @@ void check(const Parameter& p, const std::string& value) {
             from = comma + 1;
         }
         if (!fine) wrong("not WEST,SOUTH,EAST,NORTH in degrees");
-        if (const std::string fault = gridFault({v[1], v[3], v[0], v[2]}); !fault.empty()) wrong(fault);
         break;
     }
     case Kind::Size: {
@@ -227,15 +227,33 @@ std::string get(const Checked& checked, std::string_view name, std::string fallb
     return found == checked.end() ? fallback : found->second;
 }
 
-ZoneMapQuery mapQueryOf(const Checked& checked) {
-    ZoneMapQuery q;
-    q.date = get(checked, "date", isoUniversalNow().substr(0, 10));
-    q.criterion = criterionOfWord(get(checked, "criterion", std::to_string(yallopCriterion))).value_or(yallopCriterion);
-    q.morning = get(checked, "time") == "morning";
-    q.resolution = std::stod(get(checked, "resolution", "1"));
+// The map request of the checked parameters: the region's grid at the
+// resolution, and for the image the picture of the region at the size; its
+// fault is the parameter's.
+MapRequest mapRequestOf(const Checked& checked, bool image) {
+    MapRequest request;
+    request.date = get(checked, "date", isoUniversalNow().substr(0, 10));
+    request.criterion =
+        criterionOfWord(get(checked, "criterion", std::to_string(yallopCriterion))).value_or(yallopCriterion);
+    request.morning = get(checked, "time") == "morning";
+    MapGrid& grid = request.grid;
+    grid = {-90, 90, -180, 180, std::stod(get(checked, "resolution", "1"))};
     if (const std::string region = get(checked, "region"); !region.empty())
-        std::sscanf(region.c_str(), "%lf,%lf,%lf,%lf", &q.west, &q.south, &q.east, &q.north);
-    return q;
+        std::sscanf(region.c_str(), "%lf,%lf,%lf,%lf", &grid.west, &grid.south, &grid.east, &grid.north);
+    if (!image) request.geojson = "";
+    if (image) {
+        request.png = "";
+        request.view.width = 1024;
+        request.view.height = 512;
+        if (const std::string size = get(checked, "size"); !size.empty())
+            std::sscanf(size.c_str(), "%dx%d", &request.view.width, &request.view.height);
+        request.view.region = {grid.west, grid.south, grid.east, grid.north};
+    }
+    if (const auto fault = mapRequestFault(request)) {
+        const std::string name = fault->parameter == MapParameter::morning ? "time" : "region";
+        throw BadParameter{name + ": " + fault->message, name};
+    }
+    return request;
 }
 
 // The criteria that are judged, from the program's table: the number (as
@@ -260,66 +278,41 @@ std::string criteriaJson() {
     return json + "]";
 }
 
-// The parameter an error message of a command names: the parameter whose
-// option (or positional word) starts the message.
-std::string parameterOfMessage(std::string_view message, std::span<const Parameter> parameters) {
-    const std::size_t colon = message.find(": ");
-    if (colon != std::string_view::npos) message.remove_prefix(colon + 2);  // "lunovis summary: "
-    for (const Parameter& p : parameters)
-        if (!p.option.empty() && message.starts_with(p.option)) return std::string(p.name);
-    if (message.starts_with("YEAR")) return "year";
-    return {};
-}
-
-// The one-line message of a command's error output.
-std::string firstLine(const std::string& text) {
-    std::string line = text.substr(0, text.find('\n'));
-    const std::size_t colon = line.find(": ");
-    return colon == std::string::npos ? line : line.substr(colon + 2);
-}
-
-// The command's options for the checked parameters.
-std::vector<std::string> optionWords(const Checked& checked, std::span<const Parameter> parameters) {
-    std::vector<std::string> words;
-    for (const Parameter& p : parameters)
-        if (const auto found = checked.find(p.name); found != checked.end() && !p.option.empty())
-            words.push_back(std::string(p.option) + "=" + found->second);
-    return words;
-}
-
-// The JSON lines a command printed, as one value: the object of a single
-// line, or an array of the lines.
-std::string jsonOfLines(const std::string& out, bool array) {
-    if (!array) return out.substr(0, out.find('\n'));
-    std::string json = "[";
-    std::size_t from = 0;
-    while (from < out.size()) {
-        const std::size_t end = out.find('\n', from);
-        const std::size_t stop = end == std::string::npos ? out.size() : end;
-        if (stop > from) json.append(json.size() > 1 ? "," : "").append(out, from, stop - from);
-        from = stop + 1;
-    }
-    return json + "]";
+// The place request of the checked parameters; coordinates without a zone
+// take the zone of the nearest town.
+PlaceRequest placeRequestOf(const Checked& checked, const Backend& backend) {
+    if (!checked.contains("name") && !(checked.contains("lat") && checked.contains("lon")))
+        throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};
+    const auto text = [&](std::string_view name) -> std::optional<std::string> {
+        if (!checked.contains(name)) return std::nullopt;
+        return get(checked, name);
+    };
+    const auto number = [&](std::string_view name) -> std::optional<double> {
+        if (!checked.contains(name)) return std::nullopt;
+        return std::stod(get(checked, name));
+    };
+    PlaceRequest request;
+    request.name = text("name");
+    request.country = text("country");
+    request.latitude = number("lat");
+    request.longitude = number("lon");
+    request.zone = text("zone");
+    if (const auto height = number("height")) request.heightMetres = static_cast<int>(*height);
+    request.date = text("date");
+    request.time = text("time");
+    if (const auto criterion = text("criterion")) request.criterion = criterionOfWord(*criterion);
+    if (!request.name && !request.zone) request.zone = backend.nearestZone(*request.latitude, *request.longitude);
+    return request;
 }
 
 }  // namespace
 
-std::string jsonText(std::string_view text) {
-    std::string json = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (u < 0x20 || u == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            json += escaped;
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
+std::optional<std::string> parameterOfOption(std::string_view option) {
+    const std::span<const Parameter> named[] = {placeParameters, eclipsesParameters};
+    for (const std::span<const Parameter> parameters : named)
+        for (const Parameter& p : parameters)
+            if (!option.empty() && p.option == option) return std::string(p.name);
+    return std::nullopt;
 }
 
 std::string errorJson(std::string_view message, std::string_view parameter) {
@@ -349,51 +342,22 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         const std::string key = cacheKey(path, checked);
         return *cache_.findOrCompute(key, [&] {
             ApiResponse response;
-            // A command of the program with the parameters as its options.
-            const auto command = [&](std::vector<std::string> words, bool lines) {
-                const CommandResult result = backend_.commands(words);
-                if (result.status == 0) {
-                    response.body = jsonOfLines(result.out, lines);
-                    return;
-                }
-                const std::string message = firstLine(result.err);
-                if (result.status == 2) {
-                    // The message names the command's option: it is told by the parameter's name.
-                    const std::string parameter = parameterOfMessage(result.err, parameters);
-                    const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const Parameter& q) { return q.name == parameter; });
-                    const bool named = p != parameters.end() && message.starts_with(p->option);
-                    throw BadParameter{named ? parameter + message.substr(p->option.size()) : message, parameter};
-                }
-                response = {500, "application/json", errorJson(message)};
-            };
             if (path == "/api/map") {
                 response.contentType = "application/geo+json";
-                response.body = backend_.geoJson(mapQueryOf(checked));
+                response.body = backend_.geoJson(mapRequestOf(checked, false));
             } else if (path == "/api/map.png") {
-                int width = 1024, height = 512;
-                if (const std::string size = get(checked, "size"); !size.empty())
-                    std::sscanf(size.c_str(), "%dx%d", &width, &height);
-                const ZoneMapQuery q = mapQueryOf(checked);
-                if (!MapRegion{q.west, q.south, q.east, q.north}.hasArea())
-                    throw BadParameter{"region: no area to draw", "region"};
                 response.contentType = "image/png";
-                response.body = backend_.png(q, width, height);
-            } else if (path == "/api/place" || path == "/api/hijri") {
-                if (!checked.contains("name") && !(checked.contains("lat") && checked.contains("lon")))
-                    throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};
-                std::vector<std::string> words{path == "/api/place" ? "summary" : "hijri", "--json"};
-                for (std::string& word : optionWords(checked, parameters)) words.push_back(std::move(word));
-                // Coordinates without a zone: the zone of the nearest town.
-                if (!checked.contains("name") && !checked.contains("zone"))
-                    if (const auto zone = backend_.nearestZone(std::stod(get(checked, "lat")), std::stod(get(checked, "lon"))))
-                        words.push_back("--zone=" + *zone);
-                command(std::move(words), false);
+                response.body = backend_.png(mapRequestOf(checked, true));
+            } else if (path == "/api/place") {
+                response.body = backend_.place(placeRequestOf(checked, backend_));
+            } else if (path == "/api/hijri") {
+                response.body = backend_.hijri(placeRequestOf(checked, backend_));
             } else if (path == "/api/places") {
                 if (!checked.contains("q")) throw BadParameter{"q: needed", "q"};
                 response.body = backend_.places(get(checked, "q"), std::stoi(get(checked, "limit", "10")));
             } else if (path == "/api/eclipses") {
                 if (!checked.contains("year")) throw BadParameter{"year: needed", "year"};
-                command({"eclipses", get(checked, "year"), "--json"}, true);
+                response.body = backend_.eclipses(std::stoi(get(checked, "year")));
             } else if (path == "/api/criteria") {
                 response.body = criteriaJson();
             } else {
@@ -404,6 +368,8 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         });
     } catch (const BadParameter& bad) {
         return {400, "application/json", errorJson(bad.message, bad.parameter)};
+    } catch (const BackendFailure& failure) {
+        return {500, "application/json", errorJson(failure.message)};
     }
 }
 

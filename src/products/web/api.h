@@ -1,6 +1,6 @@
-// The JSON API of the web page: each request's parameters checked (a bad
-// one is answered 400 with a JSON error naming it), the work done by the
-// program's own commands and map engine, and the answers of identical
+// The JSON API of the web page: each request's parameters checked and read
+// into a typed request (a bad one is answered 400 with a JSON error naming
+// it), the work done by the program's backend, and the answers of identical
 // requests kept in a cache of bounded size.
 #pragma once
 
@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "products/map_request.h"
+#include "products/place_request.h"
 #include "products/web/response_cache.h"
 #include "products/zone_map.h"
 #include "visibility/criteria.h"
@@ -27,31 +29,25 @@ struct RequestError {
 // The query of a request: name and value pairs in the order given.
 using Query = std::vector<std::pair<std::string, std::string>>;
 
-// What a command prints and its exit status, run as a script runs it.
-struct CommandResult {
-    int status = 0;
-    std::string out, err;
+// A failure of the backend itself (a catalogue that cannot be read): the
+// server's, answered 500 with the message.
+struct BackendFailure {
+    std::string message;
 };
-// Runs `lunovis WORDS...` without a screen.
-using CommandRunner = std::function<CommandResult(const std::vector<std::string>& words)>;
 
-// One evening's visibility zones over a grid, as the map engine gives them.
-struct ZoneMapQuery {
-    std::string date;      // YYYY-MM-DD
-    Criterion criterion = yallopCriterion;  // 0-12, or Odeh's 14
-    bool morning = false;  // the old crescent before sunrise
-    double resolution = 1;  // degrees
-    double west = -180, south = -90, east = 180, north = 90;  // degrees; east below west across the 180 meridian
-    // The grid of the region at the resolution, as the map command makes it.
-    MapGrid grid() const { return {south, north, west, east, resolution}; }
-};
-// What the API asks of the program beyond its commands.
+// What the API asks of the program: each answer in JSON (the map's image in
+// PNG); a value the program refuses is a RequestError naming the parameter.
 struct Backend {
-    CommandRunner commands;
-    // The zones as a GeoJSON FeatureCollection.
-    std::function<std::string(const ZoneMapQuery&)> geoJson;
-    // The map as a PNG image of the given size.
-    std::function<std::string(const ZoneMapQuery&, int width, int height)> png;
+    // The zones of the request's grid as a GeoJSON FeatureCollection.
+    std::function<std::string(const MapRequest&)> geoJson;
+    // The zone map of the request's view as a PNG image.
+    std::function<std::string(const MapRequest&)> png;
+    // The summary tables of the place at the moment, and the Hijri date
+    // there, as the summary and hijri commands write them in JSON.
+    std::function<std::string(const PlaceRequest&)> place;
+    std::function<std::string(const PlaceRequest&)> hijri;
+    // The eclipses of a year as a JSON array of the eclipses command's objects.
+    std::function<std::string(int year)> eclipses;
     // The coastline as a GeoJSON MultiLineString feature.
     std::function<std::string()> coastline;
     // The places of the gazetteer whose names begin with the text, as a JSON
@@ -78,8 +74,9 @@ private:
     ResponseCache cache_;
 };
 
-// A JSON string of UTF-8 text.
-std::string jsonText(std::string_view text);
+// The parameter of a place or eclipses request that is a command's option
+// or word ("--place" is "name", "YEAR" is "year"); nothing for another.
+std::optional<std::string> parameterOfOption(std::string_view option);
 // {"error": message, "parameter": name}; no "parameter" when name is empty.
 std::string errorJson(std::string_view message, std::string_view parameter = {});
 

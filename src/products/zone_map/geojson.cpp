@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "base/json_text.h"
+
 namespace lunovis {
 
 namespace {
@@ -24,14 +26,6 @@ bool inside(const OutlinePoint& p, const OutlineRing& ring) {
 }
 
 // A JSON string of a zone's text: quotes and backslashes escaped.
-std::string jsonText(std::string_view s) {
-    std::string out = "\"";
-    for (const char ch : s) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
-    }
-    return out + "\"";
-}
 
 }  // namespace
 

@@ -254,12 +254,5 @@ TEST(AtlasImport, AnAtlasThatCannotBeCreatedTakesNothing) {
     EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 
-TEST(AtlasImport, CsvFieldsWithQuotes) {
-    using commands::csvFields;
-    EXPECT_EQ(csvFields("a,b,,c"), (std::vector<std::string>{"a", "b", "", "c"}));
-    EXPECT_EQ(csvFields("\"a,b\",\"say \"\"hi\"\"\",c"), (std::vector<std::string>{"a,b", "say \"hi\"", "c"}));
-    EXPECT_EQ(csvFields(""), (std::vector<std::string>{""}));
-}
-
 }  // namespace
 }  // namespace lunovis

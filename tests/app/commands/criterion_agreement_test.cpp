@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/commands/serve_command.h"
 #include "astro/coordinates.h"
 #include "products/web/api.h"
 #include "visibility/criteria.h"
@@ -61,12 +62,7 @@ TEST(CriterionAgreement, TheMapTheSummaryAndTheWebReportGiveEachPlaceOneClass) {
     std::ofstream("places.csv") << table;
     const std::string date = "2024-03-11";
 
-    web::Backend backend;
-    backend.commands = [](const std::vector<std::string>& words) {
-        const test::Outcome o = test::command(words);
-        return web::CommandResult{o.status, o.out, o.err};
-    };
-    web::Api api(backend);
+    web::Api api(commands::programBackend(LUNOVIS_DATA_DIR));
 
     int seen = 0, notSeen = 0;
     for (const CriterionEntry& c : criterionTable()) {

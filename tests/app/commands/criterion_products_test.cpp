@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/commands/serve_command.h"
 #include "products/web/api.h"
 #include "visibility/criteria.h"
 #include "support/command_run.h"
@@ -49,15 +50,6 @@ std::vector<std::string> cells(const std::string& line) {
     return out;
 }
 
-web::Backend commandBackend() {
-    web::Backend backend;
-    backend.commands = [](const std::vector<std::string>& words) {
-        const test::Outcome o = test::command(words);
-        return web::CommandResult{o.status, o.out, o.err};
-    };
-    return backend;
-}
-
 class CriterionProducts : public testing::TestWithParam<CriterionEntry> {};
 
 TEST_P(CriterionProducts, EachProductTakesItAsItsEntrySays) {
@@ -65,7 +57,7 @@ TEST_P(CriterionProducts, EachProductTakesItAsItsEntrySays) {
     const std::string word(c.word), number = std::to_string(c.number);
     test::ScratchDirectory scratch;
     std::ofstream("places.csv") << "name,latitude,longitude\nwest,-10,-70\nmecca,21.42,39.83\neast,20,120\n";
-    web::Api api(commandBackend());
+    web::Api api(commands::programBackend(LUNOVIS_DATA_DIR));
     const json list = json::parse(api.handle("/api/criteria", {}).body);
     const auto listed = std::find_if(list.begin(), list.end(), [&](const json& e) { return e["id"] == number; });
 

@@ -1,10 +1,11 @@
 // The API's checks and cache over a backend that records what it is asked:
-// every bad parameter answered 400 naming it, the commands given the
-// parameters as their options, and identical requests answered once.
+// every bad parameter answered 400 naming it, the backend given typed
+// requests of the parameters, and identical requests answered once.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,24 +19,36 @@ namespace lunovis::web {
 namespace {
 
 struct Recorder {
-    std::vector<std::vector<std::string>> commands;
+    std::vector<PlaceRequest> places;
+    std::vector<bool> hijri;  // of each place request
+    std::vector<int> years;
     int maps = 0;
-    CommandResult result{0, "{\"ok\":1}\n", ""};
+    std::string answer = "{\"ok\":1}";
+    // What the backend's place report throws instead of answering, if anything.
+    std::function<void()> refusal;
 };
 
 Backend recordingBackend(Recorder& r) {
     Backend b;
-    b.commands = [&r](const std::vector<std::string>& words) {
-        r.commands.push_back(words);
-        return r.result;
+    const auto place = [&r](const PlaceRequest& request, bool hijri) {
+        r.places.push_back(request);
+        r.hijri.push_back(hijri);
+        if (r.refusal) r.refusal();
+        return r.answer;
     };
-    b.geoJson = [&r](const ZoneMapQuery& q) {
-        ++r.maps;
-        return "{\"date\":\"" + q.date + "\",\"criterion\":" + std::to_string(q.criterion) + "}";
+    b.place = [place](const PlaceRequest& request) { return place(request, false); };
+    b.hijri = [place](const PlaceRequest& request) { return place(request, true); };
+    b.eclipses = [&r](int year) {
+        r.years.push_back(year);
+        return std::string("[]");
     };
-    b.png = [&r](const ZoneMapQuery&, int width, int height) {
+    b.geoJson = [&r](const MapRequest& q) {
         ++r.maps;
-        return std::to_string(width) + "x" + std::to_string(height);
+        return "{\"date\":\"" + *q.date + "\",\"criterion\":" + std::to_string(q.criterion) + "}";
+    };
+    b.png = [&r](const MapRequest& q) {
+        ++r.maps;
+        return std::to_string(q.view.width) + "x" + std::to_string(q.view.height);
     };
     b.coastline = [] { return std::string("{}"); };
     b.places = [](const std::string& text, int limit) { return "[\"" + text + "\"," + std::to_string(limit) + "]"; };
@@ -115,7 +128,8 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
             << c.path << ": " << r.body;
         EXPECT_EQ(r.contentType, "application/json");
     }
-    EXPECT_TRUE(recorder.commands.empty());
+    EXPECT_TRUE(recorder.places.empty());
+    EXPECT_TRUE(recorder.years.empty());
     EXPECT_EQ(recorder.maps, 0);
 }
 
@@ -126,8 +140,8 @@ TEST(WebApi, TheGridOfARegionIsTheMapCommands) {
     Recorder recorder;
     Backend backend = recordingBackend(recorder);
     std::vector<MapGrid> grids;
-    backend.geoJson = [&grids](const ZoneMapQuery& q) {
-        grids.push_back(q.grid());
+    backend.geoJson = [&grids](const MapRequest& q) {
+        grids.push_back(q.grid);
         return std::string("{}");
     };
     Api api(std::move(backend));
@@ -152,31 +166,46 @@ TEST(WebApi, AnUnknownPathIsNotFound) {
     EXPECT_EQ(api.handle("/api/map/../place", {}).status, 404);
 }
 
-TEST(WebApi, ThePlaceIsTheSummaryCommandWithTheParametersAsOptions) {
+TEST(WebApi, ThePlaceIsATypedRequestOfTheParameters) {
     Recorder recorder;
     Api api(recordingBackend(recorder));
-    const ApiResponse r = api.handle("/api/place", {{"name", "Mecca"}, {"date", "2024-03-10"}, {"criterion", "12"}});
+    const ApiResponse r = api.handle("/api/place", {{"name", "Mecca"}, {"date", "2024-03-10"}, {"criterion", "12"},
+                                                    {"time", "19:30"}, {"height", "250"}, {"country", "SA"}});
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "{\"ok\":1}");
-    ASSERT_EQ(recorder.commands.size(), 1u);
-    EXPECT_EQ(recorder.commands[0],
-              (std::vector<std::string>{"summary", "--json", "--place=Mecca", "--date=2024-03-10", "--criterion=12"}));
+    ASSERT_EQ(recorder.places.size(), 1u);
+    const PlaceRequest& mecca = recorder.places[0];
+    EXPECT_EQ(mecca.name, "Mecca");
+    EXPECT_EQ(mecca.country, "SA");
+    EXPECT_EQ(mecca.date, "2024-03-10");
+    EXPECT_EQ(mecca.time, "19:30");
+    EXPECT_EQ(mecca.criterion, yallopCriterion);
+    EXPECT_EQ(mecca.heightMetres, 250);
+    EXPECT_FALSE(mecca.latitude || mecca.longitude || mecca.zone);
+    EXPECT_FALSE(recorder.hijri[0]);
 
     // Coordinates without a zone take the nearest town's.
-    api.handle("/api/place", {{"lat", "21.4"}, {"lon", "39.8"}});
-    EXPECT_EQ(recorder.commands.back(),
-              (std::vector<std::string>{"summary", "--json", "--lat=21.4", "--lon=39.8", "--zone=Asia/Riyadh"}));
+    api.handle("/api/hijri", {{"lat", "21.4"}, {"lon", "39.8"}});
+    EXPECT_TRUE(recorder.hijri.back());
+    EXPECT_EQ(recorder.places.back().latitude, 21.4);
+    EXPECT_EQ(recorder.places.back().longitude, 39.8);
+    EXPECT_EQ(recorder.places.back().zone, "Asia/Riyadh");
+    EXPECT_FALSE(recorder.places.back().name);
     api.handle("/api/place", {{"lat", "21.4"}, {"lon", "39.8"}, {"zone", "Etc/GMT-3"}});
-    EXPECT_EQ(recorder.commands.back().back(), "--zone=Etc/GMT-3");
+    EXPECT_EQ(recorder.places.back().zone, "Etc/GMT-3");
 
-    // A value the command refuses: 400, told by the parameter's name.
-    recorder.result = {2, "", "lunovis hijri: --date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\n"};
+    // A value the program refuses: 400, told by the parameter's name.
+    recorder.refusal = [] {
+        throw RequestError{"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100", "date"};
+    };
     const ApiResponse bad = api.handle("/api/hijri", {{"lat", "1"}, {"lon", "2"}, {"date", "2024-02-30"}});
     EXPECT_EQ(bad.status, 400);
     EXPECT_EQ(bad.body, "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\"}");
-    // A failure of the command itself is the server's.
-    recorder.result = {1, "", "lunovis summary: cannot read\n"};
-    EXPECT_EQ(api.handle("/api/place", {{"lat", "1"}, {"lon", "3"}}).status, 500);
+    // A failure of the program itself is the server's.
+    recorder.refusal = [] { throw BackendFailure{"cannot read"}; };
+    const ApiResponse failed = api.handle("/api/place", {{"lat", "1"}, {"lon", "3"}});
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.body, "{\"error\":\"cannot read\"}");
 }
 
 // A criterion by its number or its word, as the commands take it; the list
@@ -190,7 +219,7 @@ TEST(WebApi, TakesEachCriterionByNumberOrWord) {
         EXPECT_EQ(api.handle("/api/map", {{"date", "2024-03-10"}, {"criterion", given}}).body,
                   "{\"date\":\"2024-03-10\",\"criterion\":" + std::to_string(number) + "}");
         EXPECT_EQ(api.handle("/api/place", {{"name", "Mecca"}, {"criterion", given}}).status, 200);
-        EXPECT_EQ(recorder.commands.back().back(), "--criterion=" + given);
+        EXPECT_EQ(recorder.places.back().criterion, number);
     }
     const ApiResponse bad = api.handle("/api/place", {{"name", "Mecca"}, {"criterion", "danjon"}});
     EXPECT_EQ(bad.status, 400);
@@ -208,14 +237,11 @@ TEST(WebApi, TakesEachCriterionByNumberOrWord) {
     EXPECT_EQ(list.find("schaefer"), std::string::npos) << list;
 }
 
-TEST(WebApi, TheEclipsesOfAYearAreOneArray) {
+TEST(WebApi, TheEclipsesOfAYearAreTheBackends) {
     Recorder recorder;
-    recorder.result = {0, "{\"a\":1}\n{\"b\":2}\n", ""};
     Api api(recordingBackend(recorder));
-    EXPECT_EQ(api.handle("/api/eclipses", {{"year", "2024"}}).body, "[{\"a\":1},{\"b\":2}]");
-    EXPECT_EQ(recorder.commands.at(0), (std::vector<std::string>{"eclipses", "2024", "--json"}));
-    recorder.result = {0, "", ""};
-    EXPECT_EQ(api.handle("/api/eclipses", {{"year", "2025"}}).body, "[]");
+    EXPECT_EQ(api.handle("/api/eclipses", {{"year", "2024"}}).body, "[]");
+    EXPECT_EQ(recorder.years, (std::vector<int>{2024}));
 }
 
 TEST(WebApi, IdenticalRequestsAreComputedOnce) {
@@ -229,18 +255,18 @@ TEST(WebApi, IdenticalRequestsAreComputedOnce) {
     api.handle("/api/map", {{"date", "2024-03-11"}, {"criterion", "12"}});
     api.handle("/api/map.png", {{"date", "2024-03-10"}, {"criterion", "12"}, {"size", "640x320"}});
     EXPECT_EQ(recorder.maps, 3);
-    // A refusal is not kept: the command is asked again.
-    recorder.result = {2, "", "lunovis summary: --place: 'X' is not in the atlas\n"};
-    api.handle("/api/place", {{"name", "X"}});
-    api.handle("/api/place", {{"name", "X"}});
-    EXPECT_EQ(recorder.commands.size(), 2u);
+    // A refusal is not kept: the backend is asked again.
+    recorder.refusal = [] { throw RequestError{"name: 'X' is not in the atlas", "name"}; };
+    EXPECT_EQ(api.handle("/api/place", {{"name", "X"}}).status, 400);
+    EXPECT_EQ(api.handle("/api/place", {{"name", "X"}}).status, 400);
+    EXPECT_EQ(recorder.places.size(), 2u);
 }
 
 TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {
     std::atomic<int> computed = 0;
     Recorder recorder;
     Backend backend = recordingBackend(recorder);
-    backend.geoJson = [&](const ZoneMapQuery&) {
+    backend.geoJson = [&](const MapRequest&) {
         ++computed;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return std::string("{}");
@@ -256,7 +282,7 @@ TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {
 }
 
 TEST(WebApi, ErrorTextIsValidJsonWhateverTheInput) {
-    EXPECT_EQ(errorJson("a \"b\" \\ c\n"), "{\"error\":\"a \\\"b\\\" \\\\ c\\u000a\"}");
+    EXPECT_EQ(errorJson("a \"b\" \\ c\n"), "{\"error\":\"a \\\"b\\\" \\\\ c\\n\"}");
     EXPECT_EQ(errorJson("\xff\xfe"), "{\"error\":\"bad request\"}");
     Recorder recorder;
     Api api(recordingBackend(recorder));

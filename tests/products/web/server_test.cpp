@@ -134,6 +134,16 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_NE(refused->body.find("\"parameter\":\"name\""), std::string::npos);
+    // The program's refusals are told by the parameter's name.
+    const auto noDate = get("/api/place?name=Mecca&date=2024-02-30");
+    ASSERT_TRUE(noDate);
+    EXPECT_EQ(noDate->status, 400);
+    EXPECT_EQ(noDate->body,
+              "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\"}");
+    const auto noYear = get("/api/eclipses?year=3000");
+    ASSERT_TRUE(noYear);
+    EXPECT_EQ(noYear->status, 400);
+    EXPECT_EQ(noYear->body, "{\"error\":\"year: '3000' is not a whole number from 500 to 2100\",\"parameter\":\"year\"}");
 }
 
 TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {

@@ -1,0 +1,78 @@
+#include "products/map_request.h"
+
+#include "products/map_table.h"
+
+namespace lunovis {
+
+std::optional<MapRequestError> mapRequestFault(const MapRequest& request) {
+    if (const std::string fault = gridFault(request.grid); !fault.empty())
+        return MapRequestError{MapParameter::region, fault};
+    if (request.drawn() && !request.view.globe && !request.view.region.hasArea())
+        return MapRequestError{MapParameter::region, "no area to draw"};
+    if (request.morning && !criterionEntry(request.criterion).morning)
+        return MapRequestError{MapParameter::morning, "the morning is judged by Yallop's criterion (12) or Odeh's"};
+    if (request.morning && request.criterion == yallopCriterion && request.yallopMoment == yallopAtSunFiveDown)
+        return MapRequestError{MapParameter::morning,
+                               "Yallop's criterion is applied at sunrise or the best time in the morning"};
+    if (request.panels && !request.png) return MapRequestError{MapParameter::panels, "the panels are of the --png image"};
+    return std::nullopt;
+}
+
+VisibilityEvening mapEvening(const MapRequest& request, const Preferences& prefs, double dayNumber, double deltaTHours,
+                             double newMoonDayNumber) {
+    Preferences settings = prefs;
+    settings.criterion = request.criterion;
+    if (request.yallopMoment) settings.yallopMoment = *request.yallopMoment;
+    return VisibilityEvening(settings, request.criterion, dayNumber, deltaTHours, newMoonDayNumber, request.morning);
+}
+
+platform::Image mapPicture(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,
+                           const Coastline& coastline) {
+    return drawZoneMap(evening, request.view, judgeZoneRaster(evening, request.view, pool), coastline);
+}
+
+namespace {
+
+// The rows as they come: the counts of the classes, the table's lines
+// (formatted on the threads) and the zones' outlines.
+class MapSink : public MapRowSink {
+public:
+    MapSink(const VisibilityEvening& evening, const MapGrid& grid, std::ostream* table, bool outlines)
+        : evening_(evening), table_(table) {
+        if (outlines) zones.emplace(evening, grid);
+    }
+    void prepare(std::size_t, std::span<const MapPlace> places, std::string& text) override {
+        if (table_) appendMapTableLines(evening_.criterion(), evening_.dayNumber(), places, text, evening_.morning());
+    }
+    void take(std::size_t row, std::span<const MapPlace> places, const std::string& text) override {
+        if (table_) *table_ << text;
+        for (const MapPlace& p : places) {
+            ++result.placesByClass[p.visibility <= 4 ? p.visibility : 0];
+            ++result.placesJudged;
+        }
+        if (zones) zones->take(row, places, text);
+    }
+    MapEvening result;
+    std::optional<ZoneOutlines> zones;
+
+private:
+    const VisibilityEvening& evening_;
+    std::ostream* table_;
+};
+
+}  // namespace
+
+MapEvening runMapEvening(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,
+                         std::ostream* table, const Coastline* coastline,
+                         const std::function<void(std::size_t done, std::size_t rows)>& progress) {
+    // The table, the counts and the zones from one pass over the grid.
+    MapSink sink(evening, request.grid, table, request.geojson.has_value());
+    judgeGrid(evening, request.grid, pool, sink, progress);
+    MapEvening result = sink.result;
+    if (sink.zones) result.geoJson = sink.zones->geoJson();
+    if (request.png) result.png = mapPicture(request, evening, pool, *coastline);
+    if (request.svg) result.svg = zoneMapSvg(evening, request.view, pool, *coastline);
+    return result;
+}
+
+}  // namespace lunovis
