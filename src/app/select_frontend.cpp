@@ -10,6 +10,7 @@
 #include "platform/frontends/terminal.h"
 #ifdef LUNOVIS_HAVE_WINDOW
 #include "platform/frontends/window.h"
+#include "platform/module.h"
 #endif
 
 namespace lunovis {
@@ -32,6 +33,14 @@ bool readStandardInput(std::string& text) {
 }
 
 #ifdef LUNOVIS_HAVE_WINDOW
+// The window, from the module that holds SDL2 (loaded only now); nothing,
+// with error set, when the module cannot be loaded.
+std::unique_ptr<platform::Frontend> openWindow(std::string& error) {
+    const auto open = reinterpret_cast<decltype(&lunovisOpenWindow)>(
+        platform::moduleEntry("window", "lunovisOpenWindow", error));
+    return std::unique_ptr<platform::Frontend>(open ? open() : nullptr);
+}
+
 bool displayPresent() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
@@ -46,13 +55,14 @@ bool displayPresent() {
 std::unique_ptr<platform::Frontend> makeFrontend(const Options& options, std::string& error) {
     FrontendKind kind = options.frontend;
 #ifdef LUNOVIS_HAVE_WINDOW
-    if (kind == FrontendKind::Window) return platform::makeWindowFrontend();
+    if (kind == FrontendKind::Window) return openWindow(error);
     if (kind == FrontendKind::Automatic && displayPresent()) {
+        // A display that cannot be used, or no window module: as if there were none.
         try {
-            return platform::makeWindowFrontend();
+            if (auto window = openWindow(error)) return window;
         } catch (const std::runtime_error&) {
-            // A display that cannot be used: as if there were none.
         }
+        error.clear();
     }
 #else
     if (kind == FrontendKind::Window) {
