@@ -8,9 +8,9 @@
 
 #include "platform/frontends/headless.h"
 #include "platform/frontends/terminal.h"
+#include "platform/module.h"
 #ifdef LUNOVIS_HAVE_WINDOW
 #include "platform/frontends/window.h"
-#include "platform/module.h"
 #endif
 
 namespace lunovis {
@@ -32,13 +32,16 @@ bool readStandardInput(std::string& text) {
     return true;
 }
 
-#ifdef LUNOVIS_HAVE_WINDOW
-// The window, from the module that holds SDL2 (loaded only now); nothing,
-// with error set, when the module cannot be loaded.
-std::unique_ptr<platform::Frontend> openWindow(std::string& error) {
-    const auto open = reinterpret_cast<decltype(&lunovisOpenWindow)>(
-        platform::moduleEntry("window", "lunovisOpenWindow", error));
+// The frontend that the entry of the module makes, the module loaded only
+// now; nothing, with error set, when the module cannot be loaded.
+std::unique_ptr<platform::Frontend> moduleFrontend(const char* module, const char* entry, std::string& error) {
+    const auto open = reinterpret_cast<decltype(&lunovisOpenTerminal)>(platform::moduleEntry(module, entry, error));
     return std::unique_ptr<platform::Frontend>(open ? open() : nullptr);
+}
+
+#ifdef LUNOVIS_HAVE_WINDOW
+std::unique_ptr<platform::Frontend> openWindow(std::string& error) {
+    return moduleFrontend("window", "lunovisOpenWindow", error);
 }
 
 bool displayPresent() {
@@ -77,7 +80,7 @@ std::unique_ptr<platform::Frontend> makeFrontend(const Options& options, std::st
             error = "the terminal frontend needs a terminal on standard input and output";
             return nullptr;
         }
-        return platform::makeTerminalFrontend();
+        return moduleFrontend("terminal", "lunovisOpenTerminal", error);
     }
     std::string script;
     if (options.keys) {

@@ -1,9 +1,9 @@
-// The parts of the program that need a large library of their own (the
-// window frontend and SDL2) are shared modules, loaded only when they are
-// used, so that every other run starts without them.  A module,
-// lunovis-NAME.so, lies beside the program in the build, or in the
-// installation's lib/lunovis folder; it takes the program's own functions
-// from the program.
+// The parts of the program that need a library of their own (the window
+// frontend SDL2, the terminal frontend ncursesw, the web server cpp-httplib
+// and OpenSSL) are shared modules, loaded only when they are used, so that
+// every other run starts without them.  A module, lunovis-NAME.so, lies
+// beside the program in the build, or in the installation's lib/lunovis
+// folder; it takes the program's own functions from the program.
 #pragma once
 
 #include <filesystem>
