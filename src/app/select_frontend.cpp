@@ -32,10 +32,12 @@ bool readStandardInput(std::string& text) {
     return true;
 }
 
-// The frontend that the entry of the module makes, the module loaded only
-// now; nothing, with error set, when the module cannot be loaded.
+// The frontend that the entry of the module makes (lunovisOpenTerminal,
+// lunovisOpenWindow), the module loaded only now; nothing, with error set,
+// when the module cannot be loaded.
 std::unique_ptr<platform::Frontend> moduleFrontend(const char* module, const char* entry, std::string& error) {
-    const auto open = reinterpret_cast<decltype(&lunovisOpenTerminal)>(platform::moduleEntry(module, entry, error));
+    using Open = platform::Frontend* (*)();
+    const auto open = reinterpret_cast<Open>(platform::moduleEntry(module, entry, error));
     return std::unique_ptr<platform::Frontend>(open ? open() : nullptr);
 }
 
