@@ -22,19 +22,19 @@ const std::filesystem::path dataDirectory = LUNOVIS_BENCH_DATA_DIR;
 struct RunningServer {
     std::ostringstream log;
     web::Api api{commands::programBackend(dataDirectory)};
-    web::WebServer server{api, {"127.0.0.1", 0, dataDirectory / "web", 0, 5}, log};
+    const std::unique_ptr<web::WebServer> server = web::makeWebServer(api, {"127.0.0.1", 0, dataDirectory / "web", 0, 5}, log);
     std::thread serving;
     RunningServer() {
         std::string error;
-        if (!server.bind(error)) throw std::runtime_error(error);
-        serving = std::thread([this] { server.serve(); });
+        if (!server->bind(error)) throw std::runtime_error(error);
+        serving = std::thread([this] { server->serve(); });
     }
     ~RunningServer() {
-        server.stop();
+        server->stop();
         serving.join();
     }
     std::size_t get(const char* target) {
-        httplib::Client client("127.0.0.1", server.port());
+        httplib::Client client("127.0.0.1", server->port());
         const auto r = client.Get(target);
         if (!r || r->status != 200) throw std::runtime_error("the map was not answered");
         return r->body.size();

@@ -13,6 +13,7 @@
 #include "app/commands/commands.h"
 #include "app/options.h"
 #include "platform/files.h"
+#include "platform/module.h"
 #include "program/state.h"
 #include "app/select_frontend.h"
 #include "app/mainmenu.h"
@@ -24,9 +25,9 @@ namespace {
 // installation's bin folder (an installation moved or made with --prefix),
 // else the configured installation's data folder.
 std::filesystem::path installedDataDirectory() {
+    const auto program = lunovis::platform::programDirectory();
+    if (program.empty()) return LUNOVIS_INSTALL_DATA_DIR;
     std::error_code failed;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path();
-    if (failed) return LUNOVIS_INSTALL_DATA_DIR;
     for (const auto& folder : {program / "data", program.parent_path() / "share" / "lunovis"})
         if (std::filesystem::is_directory(folder, failed)) return folder;
     return LUNOVIS_INSTALL_DATA_DIR;

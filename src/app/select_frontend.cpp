@@ -8,6 +8,7 @@
 
 #include "platform/frontends/headless.h"
 #include "platform/frontends/terminal.h"
+#include "platform/module.h"
 #ifdef LUNOVIS_HAVE_WINDOW
 #include "platform/frontends/window.h"
 #endif
@@ -31,7 +32,20 @@ bool readStandardInput(std::string& text) {
     return true;
 }
 
+// The frontend that the entry of the module makes (lunovisOpenTerminal,
+// lunovisOpenWindow), the module loaded only now; nothing, with error set,
+// when the module cannot be loaded.
+std::unique_ptr<platform::Frontend> moduleFrontend(const char* module, const char* entry, std::string& error) {
+    using Open = platform::Frontend* (*)();
+    const auto open = reinterpret_cast<Open>(platform::moduleEntry(module, entry, error));
+    return std::unique_ptr<platform::Frontend>(open ? open() : nullptr);
+}
+
 #ifdef LUNOVIS_HAVE_WINDOW
+std::unique_ptr<platform::Frontend> openWindow(std::string& error) {
+    return moduleFrontend("window", "lunovisOpenWindow", error);
+}
+
 bool displayPresent() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
@@ -46,13 +60,14 @@ bool displayPresent() {
 std::unique_ptr<platform::Frontend> makeFrontend(const Options& options, std::string& error) {
     FrontendKind kind = options.frontend;
 #ifdef LUNOVIS_HAVE_WINDOW
-    if (kind == FrontendKind::Window) return platform::makeWindowFrontend();
+    if (kind == FrontendKind::Window) return openWindow(error);
     if (kind == FrontendKind::Automatic && displayPresent()) {
+        // A display that cannot be used, or no window module: as if there were none.
         try {
-            return platform::makeWindowFrontend();
+            if (auto window = openWindow(error)) return window;
         } catch (const std::runtime_error&) {
-            // A display that cannot be used: as if there were none.
         }
+        error.clear();
     }
 #else
     if (kind == FrontendKind::Window) {
@@ -67,7 +82,7 @@ std::unique_ptr<platform::Frontend> makeFrontend(const Options& options, std::st
             error = "the terminal frontend needs a terminal on standard input and output";
             return nullptr;
         }
-        return platform::makeTerminalFrontend();
+        return moduleFrontend("terminal", "lunovisOpenTerminal", error);
     }
     std::string script;
     if (options.keys) {

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The program installed under a prefix of its own and run from another folder:
 # it finds its catalogues and web page in <prefix>/share/lunovis and draws
-# them; its manual page renders and its bash completion parses; with the
-# data folder gone, a command that needs a catalogue fails in one line.
+# them, and its modules in its lib folder; its manual page renders and
+# its bash completion parses; with the data folder gone, a command that needs
+# a catalogue fails in one line.
 #   check_install.sh CMAKE BUILD_DIR PREFIX
 set -eu
 cmake=$1 build=$2 prefix=$3
@@ -17,6 +18,15 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 "$lunovis" closeup --craters --crater-names --png "$prefix/moon.png" --date 2024-03-20 >/dev/null || fail "closeup --craters"
 for image in chart map moon; do test -s "$prefix/$image.png" || fail "no $image.png"; done
 test -s "$prefix/share/lunovis/web/index.html" || fail "no web page"
+# The modules are found and loaded: the web server's (here without its
+# coastline) and the window frontend's, when the build has one (here without
+# a display).
+said=$("$lunovis" serve --data-dir / 2>&1 || true)
+test "$said" = "lunovis serve: cannot read the coastline worldmap.dat" || fail "serve: $said"
+if test -e "$build/src/lunovis-window.so"; then
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$lunovis" --frontend=window 2>&1 </dev/null || true)
+    test "$said" = "lunovis: cannot open a window: there is no display" || fail "--frontend=window: $said"
+fi
 
 page=$prefix/share/man/man1/lunovis.1
 test -s "$page" || fail "no manual page"

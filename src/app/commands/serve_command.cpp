@@ -13,6 +13,7 @@
 #include "base/json_text.h"
 #include "files/gazetteer.h"
 #include "platform/files.h"
+#include "platform/module.h"
 #include "platform/render.h"
 #include "products/web/api.h"
 #include "products/web/coastline.h"
@@ -127,6 +128,10 @@ std::string gazetteerPlaceJson(const GazetteerPlace& p) {
 }
 
 int runServe(const Arguments& args, const CommandContext& context) {
+    std::string error;
+    const auto makeServer = reinterpret_cast<decltype(&lunovisMakeWebServer)>(
+        platform::moduleEntry("serve", "lunovisMakeWebServer", error));
+    if (!makeServer) throw RunError{error};
     // Before the first thread starts: SIGINT and SIGTERM are the server's to take.
     web::blockStopSignals();
     web::ServerSettings settings;
@@ -134,11 +139,10 @@ int runServe(const Arguments& args, const CommandContext& context) {
     settings.address = args.text("--bind").value_or(settings.address);
     settings.webDirectory = context.dataDirectory / "web";
     web::Api api(programBackend(context.dataDirectory));
-    web::WebServer server(api, settings, context.err);
-    std::string error;
-    if (!server.bind(error)) throw RunError{error};
-    context.err << "lunovis serve: http://" << settings.address << ":" << server.port() << "/ (Ctrl-C ends)" << std::endl;
-    web::serveUntilSignalled(server);
+    const std::unique_ptr<web::WebServer> server(makeServer(api, settings, context.err));
+    if (!server->bind(error)) throw RunError{error};
+    context.err << "lunovis serve: http://" << settings.address << ":" << server->port() << "/ (Ctrl-C ends)" << std::endl;
+    web::serveUntilSignalled(*server);
     context.err << "lunovis serve: ended" << std::endl;
     return 0;
 }

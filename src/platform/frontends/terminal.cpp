@@ -334,3 +334,5 @@ bool TerminalFrontend::finish(const Machine& machine) {
 std::unique_ptr<Frontend> makeTerminalFrontend() { return std::make_unique<TerminalFrontend>(); }
 
 }  // namespace lunovis::platform
+
+lunovis::platform::Frontend* lunovisOpenTerminal() { return lunovis::platform::makeTerminalFrontend().release(); }

@@ -13,3 +13,8 @@ namespace lunovis::platform {
 std::unique_ptr<Frontend> makeTerminalFrontend();
 
 }  // namespace lunovis::platform
+
+// makeTerminalFrontend as the entry of the module lunovis-terminal.so, which
+// holds ncursesw and which the program loads only to take over a terminal;
+// the frontend is the caller's to delete.
+extern "C" lunovis::platform::Frontend* lunovisOpenTerminal();

@@ -319,3 +319,5 @@ void WindowFrontend::noSound() {
 std::unique_ptr<Frontend> makeWindowFrontend() { return std::make_unique<WindowFrontend>(); }
 
 }  // namespace lunovis::platform
+
+lunovis::platform::Frontend* lunovisOpenWindow() { return lunovis::platform::makeWindowFrontend().release(); }

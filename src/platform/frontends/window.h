@@ -14,3 +14,7 @@ namespace lunovis::platform {
 std::unique_ptr<Frontend> makeWindowFrontend();
 
 }  // namespace lunovis::platform
+
+// makeWindowFrontend as the entry of the module lunovis-window.so, by which
+// the program opens the window; the frontend is the caller's to delete.
+extern "C" lunovis::platform::Frontend* lunovisOpenWindow();

@@ -1,11 +1,10 @@
 #include "products/web/server.h"
 
 #include <httplib.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "products/iso_time.h"
@@ -34,11 +33,29 @@ std::string loggedTarget(const httplib::Request& req) {
     return target;
 }
 
-}  // namespace
+class HttpServer final : public WebServer {
+public:
+    HttpServer(Api& api, ServerSettings settings, std::ostream& log);
 
-WebServer::WebServer(Api& api, ServerSettings settings, std::ostream& log)
-    : api_(api), settings_(std::move(settings)), log_(log), server_(std::make_unique<httplib::Server>()) {
-    httplib::Server& s = *server_;
+    bool bind(std::string& error) override;
+    int port() const override { return port_; }
+    void serve() override { server_.listen_after_bind(); }
+    void stop() override { server_.stop(); }
+
+private:
+    void log(const std::string& line);
+
+    Api& api_;
+    ServerSettings settings_;
+    std::ostream& log_;
+    std::mutex logMutex_;
+    httplib::Server server_;
+    int port_ = 0;
+};
+
+HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
+    : api_(api), settings_(std::move(settings)), log_(log) {
+    httplib::Server& s = server_;
     const unsigned threads = threadsFor(settings_.threads);
     s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     s.set_read_timeout(settings_.timeoutSeconds, 0);
@@ -87,16 +104,14 @@ WebServer::WebServer(Api& api, ServerSettings settings, std::ostream& log)
     });
 }
 
-WebServer::~WebServer() = default;
-
-bool WebServer::bind(std::string& error) {
+bool HttpServer::bind(std::string& error) {
     if (!std::filesystem::is_regular_file(settings_.webDirectory / "index.html")) {
         error = "the page's files are not in " + settings_.webDirectory.string();
         return false;
     }
     if (settings_.port == 0) {
-        port_ = server_->bind_to_any_port(settings_.address);
-    } else if (server_->bind_to_port(settings_.address, settings_.port)) {
+        port_ = server_.bind_to_any_port(settings_.address);
+    } else if (server_.bind_to_port(settings_.address, settings_.port)) {
         port_ = settings_.port;
     }
     if (port_ <= 0) {
@@ -106,47 +121,20 @@ bool WebServer::bind(std::string& error) {
     return true;
 }
 
-void WebServer::serve() { server_->listen_after_bind(); }
-
-void WebServer::stop() { server_->stop(); }
-
-void WebServer::log(const std::string& line) {
+void HttpServer::log(const std::string& line) {
     const std::lock_guard lock(logMutex_);
     log_ << line << std::endl;
 }
 
-namespace {
-
-sigset_t stopSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    return signals;
-}
-
 }  // namespace
 
-void blockStopSignals() {
-    const sigset_t stopping = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
-}
-
-void serveUntilSignalled(WebServer& server) {
-    const sigset_t stopping = stopSignals();
-    std::atomic<bool> served = false;
-    std::thread watcher([&] {
-        const timespec poll{0, 200'000'000};
-        while (!served) {
-            if (sigtimedwait(&stopping, nullptr, &poll) > 0) {
-                server.stop();
-                return;
-            }
-        }
-    });
-    server.serve();
-    served = true;
-    watcher.join();
+std::unique_ptr<WebServer> makeWebServer(Api& api, ServerSettings settings, std::ostream& log) {
+    return std::make_unique<HttpServer>(api, std::move(settings), log);
 }
 
 }  // namespace lunovis::web
+
+lunovis::web::WebServer* lunovisMakeWebServer(lunovis::web::Api& api, const lunovis::web::ServerSettings& settings,
+                                              std::ostream& log) {
+    return lunovis::web::makeWebServer(api, settings, log).release();
+}

@@ -4,15 +4,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 
 #include "products/web/api.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace lunovis::web {
 
@@ -24,32 +19,21 @@ struct ServerSettings {
     int timeoutSeconds = 5;  // a client silent this long is dropped
 };
 
+// The server, on cpp-httplib; serve() serves until stop() is called from
+// another thread.
 class WebServer {
 public:
-    // Requests are logged on log, one line each.
-    WebServer(Api& api, ServerSettings settings, std::ostream& log);
-    ~WebServer();
-    WebServer(const WebServer&) = delete;
-    WebServer& operator=(const WebServer&) = delete;
-
+    virtual ~WebServer() = default;
     // Takes the address and port; false with the reason when it cannot.
-    bool bind(std::string& error);
+    virtual bool bind(std::string& error) = 0;
     // The port taken (the free one chosen for port 0).
-    int port() const { return port_; }
-    // Serves until stop() is called from another thread.
-    void serve();
-    void stop();
-
-private:
-    void log(const std::string& line);
-
-    Api& api_;
-    ServerSettings settings_;
-    std::ostream& log_;
-    std::mutex logMutex_;
-    std::unique_ptr<httplib::Server> server_;
-    int port_ = 0;
+    virtual int port() const = 0;
+    virtual void serve() = 0;
+    virtual void stop() = 0;
 };
+
+// Requests are logged on log, one line each.
+std::unique_ptr<WebServer> makeWebServer(Api& api, ServerSettings settings, std::ostream& log);
 
 // Blocks SIGINT and SIGTERM in the calling thread and so in every thread it
 // starts afterwards: called before any thread is started, it leaves them to
@@ -61,3 +45,9 @@ void blockStopSignals();
 void serveUntilSignalled(WebServer& server);
 
 }  // namespace lunovis::web
+
+// makeWebServer as the entry of the module lunovis-serve.so, which holds the
+// HTTP library and which the program loads only to serve (platform/module.h);
+// the server is the caller's to delete.
+extern "C" lunovis::web::WebServer* lunovisMakeWebServer(lunovis::web::Api& api, const lunovis::web::ServerSettings& settings,
+                                                         std::ostream& log);

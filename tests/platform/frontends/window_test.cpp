@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -148,6 +150,44 @@ TEST(WindowOpen, WithoutADisplayNoInvisibleWindowOpens) {
         EXPECT_NE(opened, "dummy");
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "cannot open a window: there is no display");
+    }
+}
+
+// The program loads the window frontend's module only to open a window;
+// without the module the window asked for is refused in one line, and the
+// automatic choice goes on to the next frontend.
+TEST(WindowModule, TheProgramOpensTheWindowFromItsModule) {
+    struct Case {
+        bool withModule;
+        const char* environment;
+        const char* options;
+        int status;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {true, "", "--frontend=window", 2, {"lunovis: cannot open a window: there is no display"}},
+        {false, "", "--frontend=window", 2, {"lunovis: cannot load lunovis-window.so"}},
+        {false, "DISPLAY=:0", "--screen=screen.txt", 0, {}},  // headless: the keys on standard input
+    };
+    for (const Case& c : cases) {
+        test::ScratchDirectory dir;
+        std::string program = LUNOVIS_BINARY;
+        if (!c.withModule) {
+            // A copy of the program with no module beside it or in a lib folder.
+            std::filesystem::create_directory("bin");
+            std::filesystem::copy_file(program, "bin/lunovis");
+            program = (std::filesystem::current_path() / "bin/lunovis").string();
+        }
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + c.environment +
+                                    " " + program + " " + c.options + " </dev/null >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.options;
+        std::vector<std::string> said = test::fileLines("err.txt");
+        // The loader's reason follows the module's name.
+        for (std::string& line : said)
+            if (const auto end = line.find(".so: "); end != std::string::npos) line.resize(end + 3);
+        EXPECT_EQ(said, c.said) << c.options;
+        EXPECT_EQ(std::filesystem::exists("screen.txt"), c.status == 0) << c.options;
     }
 }
 

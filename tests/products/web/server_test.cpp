@@ -39,7 +39,7 @@ protected:
         settings.port = 0;
         settings.webDirectory = std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web";
         settings.timeoutSeconds = 1;
-        server = new WebServer(*api, settings, *log);
+        server = makeWebServer(*api, settings, *log).release();
         std::string error;
         ASSERT_TRUE(server->bind(error)) << error;
         serving = new std::thread([] { server->serve(); });
