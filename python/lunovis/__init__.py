@@ -51,7 +51,8 @@ _ALIASES = {"ibn tariq": "ibn-tariq", "indian": "indian-schoch", "ilyas a": "ily
             "ilyas c": "ilyas-c", "rgo": "rgo-67"}
 CRITERIA.update({alias: CRITERIA[word] for alias, word in _ALIASES.items()})
 _YALLOP = CRITERIA["yallop"]
-_MOMENTS = {"sunset": 0, "best": 1, "minus5": 5}
+_MOMENTS = {"sunset": _core.YallopMoment.sunset, "best": _core.YallopMoment.best_time,
+            "minus5": _core.YallopMoment.sun_five_down}
 # The words of the commands' JSON for the statuses of rising and setting and the causes of no
 # sighting.
 _STATUS = {0: "risesAndSets", 1: "neverSets", 2: "neverRises"}
@@ -132,7 +133,7 @@ class Place:
 
 
 def _options(topocentric=True, refraction=True, sunset="apparent", temperature=25, pressure=1010):
-    kinds = {"apparent": "A", "geometric": "T"}
+    kinds = {"apparent": _core.SunsetKind.apparent, "geometric": _core.SunsetKind.geometric}
     if sunset not in kinds:
         raise ValueError(f"sunset must be 'apparent' or 'geometric', not {sunset!r}")
     return _core.PositionOptions(bool(topocentric), bool(refraction), temperature, pressure, kinds[sunset])

@@ -133,7 +133,7 @@ void criterionField(Fields& f, std::string_view label, int id, std::string_view 
 
 std::string criterionName(const Preferences& prefs) {
     return prefs.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(prefs.rgoMinAltitude, 0, 1)
-                                           : criterionShortName(prefs.criterion, prefs.yallopMoment);
+                                           : criterionShortName(prefs.criterion, yallopMomentOf(prefs.yallopMoment));
 }
 
 void criterionField(Fields& f, const Preferences& prefs) {

@@ -100,7 +100,7 @@ void readoutFields(Fields& f, const std::optional<SightingReadout>& r, const Pre
     g.number("moonAgeHours", "Age", r->ageDays * 24, 2, "hr");
     g.number("sunsetMoonsetLagMinutes", "Lag", r->lagMinutes, 1, "min");
     const double zoneHours = scanPlace(0, longitude).timeZone / 15;
-    const std::string kind = criterionSunsetKind(prefs.criterion) == 'A' ? "Apparent " : "Geometric ";
+    const std::string kind = criterionSunsetKind(prefs.criterion) == SunsetKind::apparent ? "Apparent " : "Geometric ";
     g.instant("sunset", kind + "Sunset",
               {evening + (r->sunsetTime - zoneHours) / 24, static_cast<int>(std::lround(zoneHours * 3600)), std::nullopt},
               hmText(r->sunsetTime, ' ', ' '));
@@ -152,20 +152,21 @@ int runScan(const Arguments& args, const CommandContext& context) {
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);
 
+    const ObservingOptions options = observingOptionsOf(prefs);
     ScanState& scan = state.scan;
     scan.conjunction = workingConjunction(state);
     const double d0 = dateOf(scan.conjunction);
-    const int suggested = suggestStartDay(prefs.criterion, scanEvening(prefs, d0, deltaTOn(d0), scan.conjunction),
+    const int suggested = suggestStartDay(prefs.criterion, scanEvening(options, d0, deltaTOn(d0), scan.conjunction),
                                           prefs.scanLatitudeMin, prefs.scanLatitudeMax);
     const int startDay = startDayOption.value_or(suggested);
     const double first = d0 + (startDay - 1);
     // Delta T of the first evening serves the whole walk.
     scan.outcome = walkScanInParallel({prefs.criterion, scanGridOf(prefs), first, d0},
-                                      crescentJudge(prefs, deltaTOn(first), scan.conjunction), pool);
+                                      crescentJudge(options, deltaTOn(first), scan.conjunction), pool);
     const ScanOutcome& found = scan.outcome;
     if (!writeScanFile(scanFileName, found.records)) throw RunError{std::string("cannot write ") + scanFileName};
 
-    const EveningContext evening = scanEvening(prefs, found.evening, deltaTOn(found.evening), scan.conjunction);
+    const EveningContext evening = scanEvening(options, found.evening, deltaTOn(found.evening), scan.conjunction);
     const auto mostEast = computeSightingReadout(evening, found.mostEastLatitude, found.mostEastLongitude);
     const auto youngest = computeSightingReadout(evening, found.youngestLatitude, found.youngestLongitude);
     if (mostEast) scan.mostEastReadout = *mostEast;
@@ -408,7 +409,8 @@ int runMap(const Arguments& args, const CommandContext& context) {
     const bool morning = args.has("--morning");
     if (morning && prefs.criterion != yallopCriterion && prefs.criterion != odehCriterion)
         throw UsageError{"--morning: the morning is judged by Yallop's criterion (12) or Odeh's"};
-    if (morning && prefs.criterion == yallopCriterion && prefs.yallopMoment == yallopAtSunFiveDown)
+    const ObservingOptions options = observingOptionsOf(prefs);
+    if (morning && options.criterion == yallopCriterion && options.yallopMoment == YallopMoment::sunFiveDown)
         throw UsageError{"--morning: Yallop's criterion is applied at sunrise or the best time in the morning"};
     const auto png = args.text("--png");
     const auto svg = args.text("--svg");
@@ -423,7 +425,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
     state.scan.conjunction = workingConjunction(state);
     if (args.has("--places"))
         return runPlaces(args, context, state,
-                         VisibilityEvening(prefs, prefs.criterion, day, state.times.deltaTHours,
+                         VisibilityEvening(options, options.criterion, day, state.times.deltaTHours,
                                            state.scan.conjunction, morning),
                          pool);
     const int evenings = args.integer("--evenings", 1, 5).value_or(1);
@@ -438,7 +440,7 @@ int runMap(const Arguments& args, const CommandContext& context) {
     for (int k = 0; k < evenings; ++k) {
         // The next evenings of the same lunation, each with its Delta T.
         const double dayK = day + k;
-        const VisibilityEvening e(prefs, prefs.criterion, dayK, k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
+        const VisibilityEvening e(options, options.criterion, dayK, k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
                                   state.scan.conjunction, morning);
         const auto fileOf = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
             if (!name || evenings == 1 || platform::isStandardOutput(*name)) return name;

@@ -30,11 +30,12 @@ constexpr OptionEntry serveEntries[] = {
 };
 const OptionGroup serveOptions{serveEntries};
 
-// The program's commands as the API runs them: output and messages kept.
+// The program's commands as the API runs them: output and messages kept,
+// under the server's own (factory) preferences.
 web::CommandResult runQuietly(const std::vector<std::string>& words, const std::filesystem::path& dataDirectory) {
     std::ostringstream out, err;
     web::CommandResult result;
-    result.status = runCommand(words, dataDirectory, out, err);
+    result.status = runCommand(words, dataDirectory, out, err, {}, PreferencesSource::factory);
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -42,8 +43,9 @@ web::CommandResult runQuietly(const std::vector<std::string>& words, const std::
 
 // The maps of the zone-map engine (products/zone_map.h) for the API, with
 // the header of the map command's JSON: the evening, the conjunction and
-// the criterion.  The map work of concurrent requests takes turns on one
-// pool of all the machine's threads.
+// the criterion, under the server's own options (the factory preferences,
+// never a DEFAULTS.LV of the working directory).  The map work of
+// concurrent requests takes turns on one pool of all the machine's threads.
 class MapEngine {
 public:
     MapEngine(std::filesystem::path dataDirectory, Coastline coastline)
@@ -79,7 +81,7 @@ private:
         if (q.morning && q.criterion != yallopCriterion && q.criterion != odehCriterion)
             throw web::RequestError{"time: the morning is judged by Yallop's criterion (12) or Odeh's", "time"};
         std::ostringstream silent;
-        Session session({dataDirectory_, silent, silent});
+        Session session({dataDirectory_, silent, silent, PreferencesSource::factory});
         State& state = session.state();
         try {
             applyMomentOptions(Arguments({{"--date", q.date}}, {}), state);
@@ -88,14 +90,15 @@ private:
         }
         const double day = state.times.dayNumber;
         const double conjunction = workingConjunction(state);
-        if (q.morning && q.criterion == yallopCriterion && state.prefs.yallopMoment == yallopAtSunFiveDown)
-            state.prefs.yallopMoment = yallopAtSunset;  // in the morning: at sunrise
-        const VisibilityEvening evening(state.prefs, q.criterion, day, state.times.deltaTHours, conjunction, q.morning);
+        ObservingOptions options = observingOptionsOf(state.prefs);
+        if (q.morning && q.criterion == yallopCriterion && options.yallopMoment == YallopMoment::sunFiveDown)
+            options.yallopMoment = YallopMoment::sunset;  // in the morning: at sunrise
+        const VisibilityEvening evening(options, q.criterion, day, state.times.deltaTHours, conjunction, q.morning);
         Fields f;
         dateField(f, "evening", "Evening", day);
         f.flag("morning", "Morning", q.morning);
         dynamicalInstantField(f, "conjunction", "New Moon", nullptr, conjunction);
-        const std::string name = criterionShortName(q.criterion, state.prefs.yallopMoment);
+        const std::string name = criterionShortName(q.criterion, options.yallopMoment);
         criterionField(f, "Criterion", q.criterion, name, name);
         f.number("resolutionDegrees", "Resolution", q.resolution, 2);
         std::ostringstream json;

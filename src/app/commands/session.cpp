@@ -290,7 +290,12 @@ void applyScreenModeOption(const Arguments& args, State& state) {
 Session::Session(const CommandContext& context)
     : frontend_({}), machine_(frontend_, platform::Clock::universal()), state_(machine_) {
     state_.dataDirectory = context.dataDirectory;
-    readPreferences(state_, context.err);
+    if (context.preferences == PreferencesSource::file) {
+        readPreferences(state_, context.err);
+    } else {
+        applyFactoryDefaults(state_);
+        applyAdvancedDefaults(state_);
+    }
     setWorkingMoment(state_.working, machine_.now());
 }
 
@@ -312,7 +317,8 @@ void applyComputingOptions(const Arguments& args, Preferences& prefs) {
         prefs.criterion = *criterion;
     }
     if (const auto moment = args.choice("--yallop", {"sunset", "best", "minus5"}))
-        prefs.yallopMoment = std::array{yallopAtSunset, yallopAtBestTime, yallopAtSunFiveDown}[*moment];
+        prefs.yallopMoment = storedYallopMoment(
+            std::array{YallopMoment::sunset, YallopMoment::bestTime, YallopMoment::sunFiveDown}[*moment]);
     if (const auto topocentric = args.either("--topocentric", "--geocentric")) prefs.topocentric = *topocentric;
     if (const auto refraction = args.either("--refraction", "--no-refraction")) prefs.refraction = *refraction;
     if (const auto kind = args.choice("--sunset", {"apparent", "geometric"})) prefs.sunriseKind = *kind == 0 ? 'A' : 'T';

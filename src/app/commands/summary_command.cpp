@@ -25,7 +25,9 @@ void modelFields(Fields& f, const State& state) {
     f.flag("refraction", "Refraction", state.prefs.refraction == 1);
 }
 
-std::string_view sunriseKindWord(const Preferences& prefs) { return prefs.sunriseKind == 'A' ? "apparent" : "geometric"; }
+std::string_view sunriseKindWord(const Preferences& prefs) {
+    return observingOptionsOf(prefs).sunsetKind == SunsetKind::apparent ? "apparent" : "geometric";
+}
 
 void headerFields(Fields& f, const State& state, const SummaryValues& v) {
     const Preferences& prefs = state.prefs;
@@ -226,7 +228,7 @@ void hijriPage(Fields& f, const State& state, const SummaryValues& v) {
     else
         dateField(f, "crescentFirstSeen", "Crescent first seen", h.monthStart);
     f.flag("dateApproximate", "Date approximate", approximate);
-    const std::string name = criterionShortName(prefs.criterion, prefs.yallopMoment);
+    const std::string name = criterionShortName(prefs.criterion, yallopMomentOf(prefs.yallopMoment));
     // Yallop's and Odeh's classes A and B count as a sighting.
     const bool lettered = prefs.criterion == yallopCriterion || prefs.criterion == odehCriterion;
     criterionField(f, "Criterion", prefs.criterion, name, name + (lettered ? " [A or B]" : ""));

@@ -114,14 +114,14 @@ VisibilityClass sunsetCriterionClass(Criterion criterion, double latitude, const
 
 }  // namespace
 
-std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment) {
+std::string criterionShortName(Criterion criterion, YallopMoment yallopMoment) {
     const CriterionEntry* entry = entryOf(criterion);
     if (!entry) return {};
     std::string name(entry->shortName);
     if (criterion == yallopCriterion) {
-        if (yallopMoment == yallopAtSunset) name += "/SS";
-        if (yallopMoment == yallopAtBestTime) name += "/BT";
-        if (yallopMoment == yallopAtSunFiveDown) name += "/-5";
+        if (yallopMoment == YallopMoment::sunset) name += "/SS";
+        if (yallopMoment == YallopMoment::bestTime) name += "/BT";
+        if (yallopMoment == YallopMoment::sunFiveDown) name += "/-5";
     }
     return name;
 }
@@ -175,28 +175,29 @@ bool criterionRefractsAltitudes(Criterion criterion) {
     return criterion >= rgoCriterion && criterion != yallopCriterion && criterion != odehCriterion;
 }
 
-char criterionSunsetKind(Criterion criterion) {
-    return criterion >= ibnTariqCriterion && criterion <= ilyasCCriterion && criterion != ilyasBCriterion ? 'T'
-                                                                                                          : 'A';
+SunsetKind criterionSunsetKind(Criterion criterion) {
+    return criterion >= ibnTariqCriterion && criterion <= ilyasCCriterion && criterion != ilyasBCriterion
+               ? SunsetKind::geometric
+               : SunsetKind::apparent;
 }
 
 double azimuthDifference(double moonAzimuth, double sunAzimuth) { return std::fabs(sunAzimuth - moonAzimuth); }
 
-EveningContext eveningContextOf(const Site& site, const Preferences& prefs, const InstantTimes& times,
+EveningContext eveningContextOf(const Site& site, const ObservingOptions& options, const InstantTimes& times,
                                 int workingYear, double newMoonDayNumber) {
     EveningContext evening;
     evening.sky.dayNumber = times.dayNumber;
     evening.sky.place = placeOf(site);
-    evening.sky.position = positionSettingsOf(prefs, workingYear);
-    evening.criterion = prefs.criterion;
-    evening.sky.timeMode = prefs.timeMode;
-    evening.sky.summerTimeActive = prefs.summerTimeActive;
-    evening.sky.sunriseKind = prefs.sunriseKind;
+    evening.sky.position = positionSettingsOf(options.position, workingYear);
+    evening.criterion = options.criterion;
+    evening.sky.timeMode = options.timeMode;
+    evening.sky.summerTimeActive = options.summerTimeActive;
+    evening.sky.sunsetKind = options.sunsetKind;
     evening.deltaTHours = times.deltaTHours;
     evening.newMoonDayNumber = newMoonDayNumber;
-    evening.rgoMinAltitude = prefs.rgoMinAltitude;
-    evening.rgoMaxRelAzimuth = prefs.rgoMaxRelAzimuth;
-    evening.yallopMoment = prefs.yallopMoment;
+    evening.rgoMinAltitude = options.rgoMinAltitude;
+    evening.rgoMaxRelAzimuth = options.rgoMaxRelAzimuth;
+    evening.yallopMoment = options.yallopMoment;
     return evening;
 }
 
@@ -219,8 +220,8 @@ namespace {
 
 // The sunset (sunrise) in the time scale of the Moon's times.
 double horizonEventOnMoonClock(const EveningContext& evening, const SunRiseSet& sun) {
-    return evening.sky.timeMode == 1 ? horizonEventUt(evening, sun)
-                                     : horizonEventZoneTime(evening, sun) + evening.sky.summerTimeActive;
+    if (evening.sky.timeMode == TimeMode::universal) return horizonEventUt(evening, sun);
+    return horizonEventZoneTime(evening, sun) + evening.sky.summerTimeActive;
 }
 
 }  // namespace
@@ -265,7 +266,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
 
     double t = 0;  // UT hours
     double sunAltitude = yallopSunsetAltitude;
-    if (evening.yallopMoment == yallopAtSunFiveDown) {
+    if (evening.yallopMoment == YallopMoment::sunFiveDown) {
         if (evening.morning) return yallop;  // the Sun 5 degrees down is an evening's
         const SunDepression fiveDown = sunDepressionTime(sky, 1);
         if (fiveDown.status != risesAndSets) return yallop;
@@ -275,7 +276,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
         yallop.sunset = sunRiseSet(sky, 2, sunset);
         if (yallop.sunset.sunStatus != risesAndSets) return yallop;
         t = horizonEventUt(evening, yallop.sunset);
-        if (evening.yallopMoment == yallopAtBestTime) {
+        if (evening.yallopMoment == YallopMoment::bestTime) {
             const std::optional<double> lag = sunsetMoonsetLag(evening, yallop.sunset, moonRiseSet(sky));
             if (!lag) return yallop;
             yallop.sunsetMoonsetLag = lag;
@@ -294,7 +295,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     const EquatorialPosition sun = sunEquatorial(frame, place, geocentric, bodies.sun, t);
     const double sunRa = sun.geocentricRightAscension;
     const double sunDec = sun.geocentricDeclination;
-    if (evening.yallopMoment == yallopAtBestTime) {
+    if (evening.yallopMoment == YallopMoment::bestTime) {
         sunAltitude = airlessAltitude(place, sky, sunDec, sunRa, t);
         // The Moon follows at the latitude the Sun's altitude was taken at.
         place.latitude = poleSafeLatitude(place.latitude);

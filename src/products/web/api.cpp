@@ -378,7 +378,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                     if (c.judged)
                         response.body += std::string(response.body.size() > 1 ? "," : "") + "{\"id\":\"" +
                                          std::to_string(c.number) + "\",\"word\":\"" + std::string(c.word) +
-                                         "\",\"name\":" + jsonText(criterionShortName(c.number, yallopAtSunset)) + "}";
+                                         "\",\"name\":" + jsonText(criterionShortName(c.number, YallopMoment::sunset)) + "}";
                 response.body += "]";
             } else {
                 response.contentType = "application/geo+json";

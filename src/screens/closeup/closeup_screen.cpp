@@ -43,7 +43,7 @@ CloseUpInstant computeInstant(State& state) {
     const InstantTimes& t = state.times;
     const WorkingDateTime& w = state.working;
     Place place = placeOf(state.site);
-    const PositionSettings position = positionSettingsOf(state.prefs, w.year);
+    const PositionSettings position = positionSettingsOf(positionModelOf(state.prefs), w.year);
     CloseUpInstant result;
     MoonSunState& a = result.appearance;
 

@@ -27,7 +27,7 @@ std::filesystem::path skyFile(const State& state, std::string_view name) {
 SkyInstant computeSkyInstant(State& state) {
     const InstantTimes& t = state.times;
     Place place = placeOf(state.site);
-    const PositionSettings position = positionSettingsOf(state.prefs, state.working.year);
+    const PositionSettings position = positionSettingsOf(positionModelOf(state.prefs), state.working.year);
     SkyInstant result;
     MoonSunState& a = result.appearance;
     result.frame = dateFrame(t.dayNumber);

@@ -29,7 +29,7 @@ constexpr int firstApproximateDeltaTYear = 1999;
 constexpr int lastTabulatedDeltaTYear = 2010;
 
 std::string_view sunriseKindWord(const State& state) {
-    return state.prefs.sunriseKind == 'A' ? "Apparent " : "Geometric ";
+    return observingOptionsOf(state.prefs).sunsetKind == SunsetKind::apparent ? "Apparent " : "Geometric ";
 }
 
 void placeRow(State& state) {
