@@ -2,7 +2,7 @@
 // heights and years near and far from its epoch, and the declination as the
 // header of the summary tables shows it.
 #include "astro/magnetic.h"
-#include "fuzz.h"
+#include "program.h"
 #include "settings/datetime_entry.h"
 #include "summary/summary_screen.h"
 #include "summary/summary_values.h"
