@@ -36,12 +36,12 @@ void headerFields(Fields& f, const State& state, const SummaryValues& v) {
     modelFields(f, state);
 
     const MagneticModel& m = v.magnetic;
-    if (m.modelFileMissing == 'Y') {
+    if (m.modelFileMissing) {
         f.none("magneticDeclination", "Magnetic declination", "modelFileMissing", "MAGMODEL.DAT file not found");
     } else if (!v.magneticModelValid) {
         f.none("magneticDeclination", "Magnetic declination", "modelNotValid", "model not valid");
     } else {
-        const bool approximate = m.approximateFlag == 'T';
+        const bool approximate = m.approximate;
         const double d = m.declinationDegrees;
         f.numberAs("magneticDeclination", "Magnetic declination", d, 3,
                    fixedText(d, 0, 3) + "  " + dmsText(d, degreeMarks) + (approximate ? " approx" : ""));

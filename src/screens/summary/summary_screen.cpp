@@ -67,14 +67,14 @@ void magneticAndDateRow(State& state) {
     platform::Console& con = state.con;
     const SummaryValues& v = state.summary;
     con.write(" Mag Dec:  ");
-    if (v.magnetic.modelFileMissing == 'Y') {
+    if (v.magnetic.modelFileMissing) {
         con.write("MAGMODEL.DAT file not found");
     } else if (!v.magneticModelValid) {
         con.write("model not valid");
     } else {
         writeAlignedValue(state, v.magnetic.declinationDegrees, 8, 3, 18);
         writeSexagesimal(state, v.magnetic.declinationDegrees, 23, degreeMarks);
-        if (v.magnetic.approximateFlag == 'T') con.write(" approx");
+        if (v.magnetic.approximate) con.write(" approx");
     }
     // The date of the moment shown (the summer hour may have moved it on).
     const WorkingDateTime& w = state.working;
