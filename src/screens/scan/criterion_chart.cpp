@@ -225,7 +225,7 @@ void drawCriterionChart(State& state, int left, int top, int width, int height, 
         g.line(left, y, left + 2, y);
     }
 
-    const bool colour = state.prefs.monitorType == 'C';
+    const bool colour = state.colourMonitor();
     const int lineColour = colour ? Colour::LightRed : Colour::Yellow;
     const int secondLineColour = colour ? Colour::LightMagenta : Colour::Yellow;
     g.setColor(lineColour);

@@ -318,7 +318,7 @@ bool appendTown(State& state, const TownRecord& town) {
 void drawTownPage(State& state, int column, int row, int first, int last, std::string_view currentName) {
     if (first > last) return;  // an empty atlas has no page
     platform::Console& con = state.con;
-    const bool colour = state.prefs.monitorType == 'C';
+    const bool colour = state.colourMonitor();
     const int background = colour ? Colour::Cyan : Colour::Black;
     con.textBackground(background);
     con.gotoXY(column + 2, row);

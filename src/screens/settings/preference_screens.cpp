@@ -69,7 +69,7 @@ void drawPanel(State& state, int boxHeight, int headingColour, std::string_view 
     drawRaisedBox(state, 6, 3, 69, boxHeight, 'b');
     con.window(7, 4, 78, 4 + boxHeight - 2);
     con.gotoXY(1, 2);
-    if (state.prefs.monitorType == 'C') con.textBackground(Colour::LightGreen);
+    if (state.colourMonitor()) con.textBackground(Colour::LightGreen);
     writeIn(state, headingColour, heading);
     con.textBackground(Colour::Black);
     con.writeln();
