@@ -61,7 +61,9 @@ BENCHMARK(BM_ScanPlaceIlyasC);
 void BM_ScanPlaceYallopAtSunset(benchmark::State& state) { judgePlaces(state, yallopCriterion, YallopMoment::sunset); }
 BENCHMARK(BM_ScanPlaceYallopAtSunset);
 
-void BM_ScanPlaceYallopAtBestTime(benchmark::State& state) { judgePlaces(state, yallopCriterion, YallopMoment::bestTime); }
+void BM_ScanPlaceYallopAtBestTime(benchmark::State& state) {
+    judgePlaces(state, yallopCriterion, YallopMoment::bestTime);
+}
 BENCHMARK(BM_ScanPlaceYallopAtBestTime);
 
 void BM_ScanPlaceYallopSunFiveDown(benchmark::State& state) {

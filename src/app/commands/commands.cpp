@@ -173,8 +173,8 @@ int runCommand(std::span<const std::string> words, const std::filesystem::path& 
             return program(options);
         }
         const auto dataDirectory = args.text("--data-dir");
-        const CommandContext context{dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory, out, err,
-                                     preferences};
+        const CommandContext context{dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory,
+                                     out, err, preferences};
         if (args.has("--list") && std::ranges::count(command->groups, placeOptions.data(), &OptionGroup::data) > 0)
             return listPlaces(args, context);
         return command->run(args, context);

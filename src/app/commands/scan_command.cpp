@@ -440,8 +440,8 @@ int runMap(const Arguments& args, const CommandContext& context) {
     for (int k = 0; k < evenings; ++k) {
         // The next evenings of the same lunation, each with its Delta T.
         const double dayK = day + k;
-        const VisibilityEvening e(options, options.criterion, dayK, k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
-                                  state.scan.conjunction, morning);
+        const double deltaTHours = k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK);
+        const VisibilityEvening e(options, options.criterion, dayK, deltaTHours, state.scan.conjunction, morning);
         const auto fileOf = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
             if (!name || evenings == 1 || platform::isStandardOutput(*name)) return name;
             return datedFileName(*name, dayK);

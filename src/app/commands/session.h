@@ -1,7 +1,7 @@
 // What every command starts from: a program state on a headless machine with
 // no keys, the preferences of DEFAULTS.LV in the working directory (or the
-// factory ones, always those of the web server: CommandContext), and the options that override them for the run, for the
-// place and for the moment.  Nothing is written to DEFAULTS.LV or TOWNS.DAT.
+// factory ones, always those of the web server: CommandContext), and the
+// options that override them for the run, for the place and for the moment.  Nothing is written to DEFAULTS.LV or TOWNS.DAT.
 #pragma once
 
 #include <filesystem>

@@ -288,7 +288,8 @@ void drawCriterionLegend(State& state, Criterion criterion, Real48 chartAltitude
     auto& g = state.machine.graphics;
     const LegendTexts& texts = legendTexts[criterion];
     const std::string title = texts.title;
-    const std::string subject = subjectLine(criterion, yallopMomentOf(state.prefs.yallopMoment), chartAltitude, maxRelAzimuth);
+    const YallopMoment moment = yallopMomentOf(state.prefs.yallopMoment);
+    const std::string subject = subjectLine(criterion, moment, chartAltitude, maxRelAzimuth);
     const int maxX = g.getMaxX();
 
     if (state.prefs.mapType == fullFlatMap) {
@@ -315,7 +316,7 @@ void drawCriterionLegend(State& state, Criterion criterion, Real48 chartAltitude
     g.setColor(Colour::Yellow);
     g.outTextXY(q + texts.subjectDx, layout.titleY + 10, subject);
     if (!layout.chart) return;
-    for (const Note& note : splitNotes(criterion, yallopMomentOf(state.prefs.yallopMoment)))
+    for (const Note& note : splitNotes(criterion, moment))
         keyLine(state, q + note.dx, r + note.dy, note.text, note.symbol);
 }
 

@@ -120,7 +120,8 @@ TEST(SunRiseSet, PolarDayAndNight) {
         {{-70, -60, -45, 0}, 12, 24, SunsetKind::apparent, neverSets},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.place.latitude << " " << c.month << "-" << c.day << " " << static_cast<int>(c.kind));
+        SCOPED_TRACE(testing::Message() << c.place.latitude << " " << c.month << "-" << c.day << " "
+                                        << static_cast<int>(c.kind));
         const SunRiseSet sun = sunRiseSet(contextAt(c.place, 2024, c.month, c.day, c.kind), 2, previous);
         EXPECT_EQ(sun.sunStatus, c.status);
         EXPECT_EQ(double(sun.sunriseZoneTime), 3);
