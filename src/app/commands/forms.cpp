@@ -64,13 +64,13 @@ Instant dynamicalInstant(const State* state, double dynamicalDayNumber) {
 
 double displayedToUniversal(const State& state, double displayHours) {
     const double universalHours =
-        state.prefs.timeMode == 1 ? displayHours : displayHours - displayOffsetHours(state);
+        timeModeOf(state.prefs) == TimeMode::universal ? displayHours : displayHours - displayOffsetHours(state);
     return state.times.dayNumber + universalHours / 24;
 }
 
 void clockField(Fields& f, std::string_view name, std::string_view label, const State& state, double universalDayNumber,
                 double displayHours) {
-    const std::string scale = state.prefs.timeMode == 1 ? "UT" : "LT";
+    const std::string scale = timeModeOf(state.prefs) == TimeMode::universal ? "UT" : "LT";
     f.instant(name, label, placeInstant(state, universalDayNumber),
               dmsText(displayHours, hourMarks) + " " + (state.prefs.summerTimeActive == 1 ? "*" : "") + scale);
 }

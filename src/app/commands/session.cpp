@@ -445,14 +445,15 @@ void applyMomentOptions(const Arguments& args, State& state) {
     if (const auto universal = args.either("--ut", "--lt")) state.prefs.timeMode = *universal ? 1 : 0;
     // The session's moment is the clock's in UT; the entries are in clock
     // time of the place unless they are in UT.
-    if (state.prefs.timeMode == 0) clockToPlaceTime(state);
+    if (timeModeOf(state.prefs) == TimeMode::local) clockToPlaceTime(state);
     if (const auto date = args.text("--date")) readDate(*date, state);
     if (const auto time = args.text("--time")) readTime(*time, state);
     CommandPlace& place = state.commandPlace;
     if (place.zone) {
         const WorkingDateTime& w = state.working;
         const std::int64_t moment = civilSeconds(w.year, w.month, w.day, w.hour, w.minute, w.second);
-        place.offset = state.prefs.timeMode == 1 ? place.zone->atUniversal(moment) : place.zone->atClock(moment);
+        const bool universal = timeModeOf(state.prefs) == TimeMode::universal;
+        place.offset = universal ? place.zone->atUniversal(moment) : place.zone->atClock(moment);
         state.site.timeZone = 15.0 * place.offset.utcOffsetSeconds / 3600;
         state.site.observesSummerTime = 0;
     }

@@ -80,7 +80,7 @@ void headerFields(Fields& f, const State& state, const SummaryValues& v) {
         if (moon.moonStatus == risesAndSets && !(rising ? moon.risesNextDay == 1 : moon.setsNextDay == 1)) {
             const double time = rising ? moon.moonriseTime : moon.moonsetTime;
             // A time just after midnight that is zone time of the day before.
-            const bool nextDay = prefs.timeMode == 0 && prefs.summerTimeActive == 1 && time < 1.0;
+            const bool nextDay = timeModeOf(prefs) == TimeMode::local && prefs.summerTimeActive == 1 && time < 1.0;
             clockField(f, name, label, state, displayedToUniversal(state, time) + (nextDay ? 1 : 0), time);
             sexagesimalAngleField(f, azimuthName, azimuthLabel,
                                   (rising ? moon.moonriseAzimuth : moon.moonsetAzimuth) * degreesPerRadian);

@@ -281,11 +281,13 @@ PositionModel positionModelOf(const Preferences& prefs) {
     return {prefs.topocentric == 1, prefs.refraction == 1, prefs.temperature, prefs.pressure};
 }
 
+TimeMode timeModeOf(const Preferences& prefs) { return prefs.timeMode == 1 ? TimeMode::universal : TimeMode::local; }
+
 ObservingOptions observingOptionsOf(const Preferences& prefs) {
     ObservingOptions options;
     options.position = positionModelOf(prefs);
     options.sunsetKind = prefs.sunriseKind == 'A' ? SunsetKind::apparent : SunsetKind::geometric;
-    options.timeMode = prefs.timeMode == 1 ? TimeMode::universal : TimeMode::local;
+    options.timeMode = timeModeOf(prefs);
     options.summerTimeActive = prefs.summerTimeActive;
     options.criterion = prefs.criterion;
     options.yallopMoment = yallopMomentOf(prefs.yallopMoment);

@@ -90,9 +90,10 @@ YallopMoment yallopMomentOf(std::uint8_t stored);
 std::uint8_t storedYallopMoment(YallopMoment moment);
 
 // The options the core judges under, as the preferences give them, and
-// the position model among them.
+// the position model and the time mode among them.
 ObservingOptions observingOptionsOf(const Preferences& prefs);
 PositionModel positionModelOf(const Preferences& prefs);
+TimeMode timeModeOf(const Preferences& prefs);
 // The grid of the global scan.
 ScanGrid scanGridOf(const Preferences& prefs);
 

@@ -158,7 +158,7 @@ std::string skyClockText(const State& state) {
     const WorkingDateTime& w = state.working;
     return std::to_string(w.defaultHour) + "h " + std::to_string(w.defaultMinute) + "m " +
            std::to_string(w.defaultSecond) + "s" + (state.prefs.summerTimeActive == 1 ? " *" : "") +
-           (state.prefs.timeMode == 1 ? " UT" : " LT");
+           (timeModeOf(state.prefs) == TimeMode::universal ? " UT" : " LT");
 }
 
 SkyKey readSkyKey(State& state) {

@@ -136,7 +136,7 @@ void moonEventRow(State& state, bool rising) {
             const double time = rising ? m.moonriseTime : m.moonsetTime;
             writeTimeOfDay(state, time, 23, 35);
             // A time just after midnight that is zone time of the day before.
-            if (state.prefs.timeMode == 0 && state.prefs.summerTimeActive == 1 && time < 1.0)
+            if (timeModeOf(state.prefs) == TimeMode::local && state.prefs.summerTimeActive == 1 && time < 1.0)
                 writeLabel(state, 12, "\"next\" day");
             writeLabel(state, 40, " Azimuth:");
             writeSexagesimal(state, (rising ? m.moonriseAzimuth : m.moonsetAzimuth) * degreesPerRadian, 61,

@@ -8,7 +8,7 @@
 namespace lunovis {
 
 double displayTime(const State& state, double universalTime, double zoneTime) {
-    return state.prefs.timeMode == 1 ? universalTime : zoneTime + state.prefs.summerTimeActive;
+    return timeModeOf(state.prefs) == TimeMode::universal ? universalTime : zoneTime + state.prefs.summerTimeActive;
 }
 
 SummaryValues computeSummary(const State& state) {
