@@ -181,6 +181,7 @@ struct EveningContext {
     // sunrise (Yallop's and Odeh's criteria; the maps).
     bool morning = false;
 };
+
 // The user's options an evening is judged under: the position model, the
 // clock, the criterion and its parameters.  The defaults are the factory
 // preferences'.
