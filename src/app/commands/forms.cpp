@@ -108,7 +108,7 @@ void placeFields(Fields& f, const State& state) {
     p.add("utcOffset", "Clock time - UT", jsonString(offset), offset);
     p.number("heightMetres", "Height", site.height, 0, "m");
     p.flag("observesSummerTime", "Summer time kept",
-           place.zone ? place.zone->keepsSummerTime(state.working.year) : site.observesSummerTime == 1);
+           place.zone ? place.zone->keepsSummerTime(state.working.year) : site.observesSummerTime);
     if (place.gazetteerPlace) {
         Fields& g = p.group("gazetteer", "Gazetteer");
         gazetteerFields(g, *place.gazetteerPlace);

@@ -238,7 +238,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     site.latitude = chosen.latitude;
     site.longitude = chosen.longitude;
     site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), 0, maxHeight));
-    site.observesSummerTime = 0;
+    site.observesSummerTime = false;
     site.timeZone = longitudeZone(chosen.longitude);
     place.zone = TimeZone::find(chosen.zone);
     place.gazetteerPlace = chosen;
@@ -356,7 +356,7 @@ void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
         site.longitude = *longitude;
         site.timeZone = longitudeZone(*longitude);
         site.height = 0;
-        site.observesSummerTime = 0;
+        site.observesSummerTime = false;
     } else {
         namesakesNote = findPlace(given.value_or(platform::cp437ToUtf8(site.name)), given.has_value(), country, state);
         if (!place.zone && place.gazetteerPlace && !zoneName && !fixedZone)
@@ -372,7 +372,7 @@ void applyPlaceOptions(const Arguments& args, State& state, std::ostream& err) {
         if (place.zone)
             throw UsageError{std::string(*summer ? "--summer" : "--no-summer") + ": the place keeps the summer time of " +
                              std::string(place.zone->name()) + "; give --tz HOURS for a fixed zone"};
-        site.observesSummerTime = *summer ? 1 : 0;
+        site.observesSummerTime = *summer;
     }
     if (const auto height = args.integer("--height", 0, maxHeight)) site.height = static_cast<std::int16_t>(*height);
     if (!namesakesNote.empty()) err << "lunovis: " << namesakesNote << "\n";
@@ -455,7 +455,7 @@ void applyMomentOptions(const Arguments& args, State& state) {
         const bool universal = timeModeOf(state.prefs) == TimeMode::universal;
         place.offset = universal ? place.zone->atUniversal(moment) : place.zone->atClock(moment);
         state.site.timeZone = 15.0 * place.offset.utcOffsetSeconds / 3600;
-        state.site.observesSummerTime = 0;
+        state.site.observesSummerTime = false;
     }
     offerWorkingMoment(state.working);
     deriveWorkingInstant(state);

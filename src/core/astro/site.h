@@ -14,7 +14,7 @@ struct Site {
     Real48 longitude;              // degrees, east positive
     Real48 timeZone;               // degrees: (zone time - UT) in hours x 15
     std::int16_t height = 0;       // metres
-    std::uint8_t observesSummerTime = 0;  // 1 yes, 0 no
+    bool observesSummerTime = false;  // the place keeps summer time by the preferences' rule
 };
 
 }  // namespace lunovis

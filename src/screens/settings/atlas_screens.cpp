@@ -52,7 +52,7 @@ std::optional<std::string> askTownName(State& state, std::string_view question) 
 TownRecord townFromSite(const Site& site, const std::string& name, const std::string& country) {
     return {name,
             country,
-            static_cast<std::uint8_t>(site.observesSummerTime == 1 ? 1 : 0),
+            static_cast<std::uint8_t>(site.observesSummerTime ? 1 : 0),
             static_cast<float>(site.latitude),
             static_cast<float>(site.longitude),
             static_cast<float>(site.timeZone),

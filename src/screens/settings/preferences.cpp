@@ -48,7 +48,7 @@ void applyFactoryDefaults(State& state) {
     state.site.longitude = -1.9166666667;
     state.site.timeZone = 0.0;
     state.site.height = 236;
-    state.site.observesSummerTime = 1;
+    state.site.observesSummerTime = true;
 }
 
 void applyAdvancedDefaults(State& state) { setAdvancedGroup(state.prefs); }
@@ -156,7 +156,7 @@ int ruleDay(const State& state, const std::string& weekday, int ordinal, int mon
 void updateSummerTime(State& state, int month) {
     Preferences& p = state.prefs;
     p.summerTimeActive = 0;
-    if (timeModeOf(p) == TimeMode::universal || state.site.observesSummerTime != 1) return;
+    if (timeModeOf(p) == TimeMode::universal || !state.site.observesSummerTime) return;
     p.summerStartDay = static_cast<std::uint8_t>(ruleDay(state, p.summerStartWeekday, p.summerStartOrdinal, p.summerStartMonth));
     p.summerEndDay = static_cast<std::uint8_t>(ruleDay(state, p.summerEndWeekday, p.summerEndOrdinal, p.summerEndMonth));
 
