@@ -73,9 +73,9 @@ RiseSetContext contextOf(std::size_t i) {
     RiseSetContext context;
     context.dayNumber = dayOf(i);
     context.place = placeOf(i);
-    context.position.topocentric = static_cast<int>(i % 2);
+    context.position.topocentric = i % 2 == 1;
     context.position.workingYear = yearOf(i);
-    context.sunriseKind = i % 3 == 0 ? 'G' : 'A';
+    context.sunsetKind = i % 3 == 0 ? SunsetKind::geometric : SunsetKind::apparent;
     return context;
 }
 

@@ -10,21 +10,19 @@
 #include "astro/phases.h"
 #include "astro/timescales.h"
 #include "scan/parallel_scan.h"
-#include "settings/preferences.h"
-#include "astro/site.h"
 #include "base/calendar.h"
 
 namespace lunovis {
 namespace {
 
 void walkEvening(benchmark::State& state, int day, double walkConjunctionDate) {
-    const Preferences prefs = factoryPreferences();
+    const ObservingOptions options;
     const double evening = dateToDayNumber(2024, 3, day);
     const double conjunction = lunarPhases(phaseDecimalYear(2024, 3, 10), LunationMode::current,
                                            dateToDayNumber(2024, 3, 10), 0)
                                    .newMoon.dayNumber;
-    const ScanWalkSettings settings{prefs.criterion, ScanGrid{1, 1, -60, 60}, evening, walkConjunctionDate};
-    const ScanPlaceJudge judge = crescentJudge(prefs, deltaT(2024, 3, day), conjunction);
+    const ScanWalkSettings settings{options.criterion, ScanGrid{1, 1, -60, 60}, evening, walkConjunctionDate};
+    const ScanPlaceJudge judge = crescentJudge(options, deltaT(2024, 3, day), conjunction);
     WorkerPool pool(static_cast<unsigned>(state.range(0)));
     std::size_t records = 0;
     double passes = 0;

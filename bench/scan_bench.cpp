@@ -25,13 +25,12 @@ const double firstEvening = dateToDayNumber(2024, 3, 10);
 // Every place of the 1-degree grid from 60 S to 60 N all round the globe,
 // with no narrowing of the latitude band.
 void BM_FineGridEvening(benchmark::State& state) {
-    const Preferences prefs = factoryPreferences();
-    const EveningContext evening = scanEvening(prefs, firstEvening, 69.0 / 3600, conjunction);
+    const EveningContext evening = scanEvening(ObservingOptions{}, firstEvening, 69.0 / 3600, conjunction);
     int visible = 0;
     for (auto _ : state) {
         for (int longitude = -180; longitude <= 180; ++longitude)
             for (int latitude = -60; latitude <= 60; ++latitude)
-                visible += evaluateScanPlace(prefs.criterion, evening, latitude, longitude).visibility != 0;
+                visible += evaluateScanPlace(ilyasCCriterion, evening, latitude, longitude).visibility != 0;
         benchmark::DoNotOptimize(visible);
     }
     state.counters["places"] = benchmark::Counter(121.0 * 361, benchmark::Counter::kIsIterationInvariantRate);

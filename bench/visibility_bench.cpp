@@ -18,7 +18,7 @@ namespace lunovis {
 namespace {
 
 // The evening of 2024 April 9, a day after the new moon of 8 April 18:21 UT.
-EveningContext scanEvening(Criterion criterion, std::uint8_t yallopMoment) {
+EveningContext scanEvening(Criterion criterion, YallopMoment yallopMoment) {
     EveningContext evening;
     evening.sky.dayNumber = dateToDayNumber(2024, 4, 9);
     evening.sky.position.workingYear = 2024;
@@ -39,7 +39,7 @@ Place gridPlace(std::size_t i) {
     return {latitude, longitude, static_cast<double>(static_cast<int>(longitude / 15)) * 15, 0};
 }
 
-void judgePlaces(benchmark::State& state, Criterion criterion, std::uint8_t yallopMoment,
+void judgePlaces(benchmark::State& state, Criterion criterion, YallopMoment yallopMoment,
                  const EphemerisTable* table = nullptr) {
     EveningContext evening = scanEvening(criterion, yallopMoment);
     evening.sky.position.ephemeris = table;
@@ -55,17 +55,19 @@ void judgePlaces(benchmark::State& state, Criterion criterion, std::uint8_t yall
     }
 }
 
-void BM_ScanPlaceIlyasC(benchmark::State& state) { judgePlaces(state, ilyasCCriterion, yallopAtSunset); }
+void BM_ScanPlaceIlyasC(benchmark::State& state) { judgePlaces(state, ilyasCCriterion, YallopMoment::sunset); }
 BENCHMARK(BM_ScanPlaceIlyasC);
 
-void BM_ScanPlaceYallopAtSunset(benchmark::State& state) { judgePlaces(state, yallopCriterion, yallopAtSunset); }
+void BM_ScanPlaceYallopAtSunset(benchmark::State& state) { judgePlaces(state, yallopCriterion, YallopMoment::sunset); }
 BENCHMARK(BM_ScanPlaceYallopAtSunset);
 
-void BM_ScanPlaceYallopAtBestTime(benchmark::State& state) { judgePlaces(state, yallopCriterion, yallopAtBestTime); }
+void BM_ScanPlaceYallopAtBestTime(benchmark::State& state) {
+    judgePlaces(state, yallopCriterion, YallopMoment::bestTime);
+}
 BENCHMARK(BM_ScanPlaceYallopAtBestTime);
 
 void BM_ScanPlaceYallopSunFiveDown(benchmark::State& state) {
-    judgePlaces(state, yallopCriterion, yallopAtSunFiveDown);
+    judgePlaces(state, yallopCriterion, YallopMoment::sunFiveDown);
 }
 BENCHMARK(BM_ScanPlaceYallopSunFiveDown);
 
@@ -76,11 +78,11 @@ const EphemerisTable& aprilNinth() {
     return table;
 }
 void BM_TabulatedPlaceIlyasC(benchmark::State& state) {
-    judgePlaces(state, ilyasCCriterion, yallopAtSunset, &aprilNinth());
+    judgePlaces(state, ilyasCCriterion, YallopMoment::sunset, &aprilNinth());
 }
 BENCHMARK(BM_TabulatedPlaceIlyasC);
 void BM_TabulatedPlaceYallopAtSunset(benchmark::State& state) {
-    judgePlaces(state, yallopCriterion, yallopAtSunset, &aprilNinth());
+    judgePlaces(state, yallopCriterion, YallopMoment::sunset, &aprilNinth());
 }
 BENCHMARK(BM_TabulatedPlaceYallopAtSunset);
 

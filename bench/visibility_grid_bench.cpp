@@ -36,10 +36,9 @@ VisibilityEvening marchEvening() {
     const double day = dateToDayNumber(2024, 3, 10);
     const double conjunction =
         lunarPhases(phaseDecimalYear(2024, 3, 10), LunationMode::current, day, 0).newMoon.dayNumber;
-    Preferences prefs;
-    prefs.topocentric = 1;
-    prefs.refraction = 1;
-    return VisibilityEvening(prefs, yallopCriterion, day, deltaT(2024, 3, 10), conjunction);
+    ObservingOptions options;
+    options.position = {true, true, 0, 0};
+    return VisibilityEvening(options, yallopCriterion, day, deltaT(2024, 3, 10), conjunction);
 }
 
 void globalEvening(benchmark::State& state, bool table) {

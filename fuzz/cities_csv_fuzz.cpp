@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/commands/commands.h"
-#include "fuzz.h"
+#include "program.h"
 #include "platform/files.h"
 #include "settings/atlas.h"
 

@@ -1,41 +1,22 @@
-// DEFAULTS.LV: the start-up read, the summer-time rule of every month, both
-// preference screens and the criterion chart and legend of the global scan
-// drawn with what was read, and the record written back.
+// DEFAULTS.LV: the record read, its values within their ranges, the options
+// and the scan grid made of them, the record written back, and a save
+// merged onto the file as it was read.
 #include "fuzz.h"
 
-#include <algorithm>
+#include <span>
 
 #include "platform/files.h"
-#include "scan/criterion_chart.h"
-#include "scan/world_map.h"
-#include "ui/graphics_screen.h"
-#include "settings/preference_screens.h"
-#include "settings/preferences.h"
-
-namespace {
-
-using namespace lunovis;
-
-// Draws a screen up to its first key read.
-template <typename Screen>
-void showUntilFirstKey(Screen screen, Preferences prefs) {
-    fuzz::Program program;
-    program.state.prefs = std::move(prefs);
-    try {
-        screen(program.state);
-    } catch (const platform::EndOfInput&) {
-    }
-}
-
-}  // namespace
+#include "settings/preferences_file.h"
 
 LUNOVIS_FUZZ_TARGET(defaults_lv) {
+    using namespace lunovis;
     const fuzz::InWorkDirectory here;
     fuzz::writeFile(preferencesFileName, input);
-    fuzz::Program program;
-    State& state = program.state;
-    loadPreferences(state);
-    const Preferences& p = state.prefs;
+    const platform::FileContents contents = platform::readFile(preferencesFileName, preferencesRecordSize);
+    if (contents.status != platform::FileStatus::Read || contents.bytes.size() < preferencesRecordSize) return;
+    const auto record = std::span<const std::uint8_t>(contents.bytes).first<preferencesRecordSize>();
+    Preferences p = factoryPreferences();
+    decodePreferences(record, p);
 
     // What is read is either the factory value or within its range.
     fuzz::check(p.criterion <= 12 && p.timeMode <= 1 && p.mapType >= 0 && p.mapType <= 2, "criterion, time or map");
@@ -47,31 +28,29 @@ LUNOVIS_FUZZ_TARGET(defaults_lv) {
     fuzz::check(p.scanLatitudeMin >= -90 && p.scanLatitudeMin <= -30 && p.scanLatitudeMax >= 30 && p.scanLatitudeMax <= 90,
                 "scan limits");
 
-    for (int month = 1; month <= 12; ++month) {
-        for (const int day : {1, 15, 28, 31}) {
-            state.working.month = static_cast<std::int16_t>(month);
-            state.working.day = static_cast<std::int16_t>(day);
-            updateSummerTime(state, month);
-            fuzz::check(p.summerTimeActive <= 1, "summer time flag");
-            fuzz::check(p.summerStartDay <= 31 && p.summerEndDay <= 31, "summer-time days");
-        }
-    }
-
-    showUntilFirstKey(runPreferencesScreen, p);
-    showUntilFirstKey(runAdvancedScreen, p);
-
-    fuzz::check(openGraphics(state), "graphics start");
-    const std::int16_t readMapType = p.mapType;
-    for (const int mapType : {fullFlatMap, splitFlatMap}) {
-        state.prefs.mapType = static_cast<std::int16_t>(mapType);
-        drawCriterionChart(state, 465, 120, 145, 90, p.criterion, p.rgoChartAltitude);
-        drawCriterionLegend(state, p.criterion, p.rgoChartAltitude, p.rgoMaxRelAzimuth);
-    }
-    state.prefs.mapType = readMapType;
+    // The options keep every choice the record makes.
+    const ObservingOptions options = observingOptionsOf(p);
+    fuzz::check(storedYallopMoment(options.yallopMoment) == p.yallopMoment, "yallop moment of the options");
+    fuzz::check((options.timeMode == TimeMode::universal) == (p.timeMode == 1), "time mode of the options");
+    fuzz::check(options.criterion == p.criterion && options.position.topocentric == (p.topocentric == 1) &&
+                    options.position.refraction == (p.refraction == 1),
+                "criterion and position model of the options");
+    const ScanGrid grid = scanGridOf(p);
+    fuzz::check(grid.latitudeMin < grid.latitudeMax && grid.longitudeStep >= 1 && grid.latitudeStep >= 1, "scan grid");
 
     // Written back, the record reads as the same settings.
     const PreferencesRecord written = encodePreferences(p, 2026);
     Preferences again = p;
     decodePreferences(written, again);
     fuzz::check(encodePreferences(again, 2026) == written, "the record written back reads differently");
+
+    // A save of one changed setting onto the file as read keeps the rest of it.
+    Preferences changed = p;
+    changed.criterion = p.criterion == 12 ? 0 : 12;
+    fuzz::check(static_cast<bool>(writePreferencesFile(encodePreferences(changed, 2026), record)), "the save");
+    const platform::FileContents saved = platform::readFile(preferencesFileName, preferencesRecordSize);
+    fuzz::check(saved.bytes.size() == preferencesRecordSize, "the saved record's size");
+    Preferences reread = factoryPreferences();
+    decodePreferences(std::span<const std::uint8_t>(saved.bytes).first<preferencesRecordSize>(), reread);
+    fuzz::check(reread.criterion == changed.criterion, "the saved setting");
 }

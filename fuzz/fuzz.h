@@ -21,11 +21,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "program/state.h"
-#include "platform/frontends/headless.h"
-#include "platform/machine.h"
-#include "settings/datetime_entry.h"
-#include "settings/preferences.h"
 
 namespace lunovis::fuzz {
 
@@ -104,29 +99,6 @@ inline void writeFile(const std::filesystem::path& path, Input bytes) {
 }
 
 inline std::string_view asText(Input bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
-
-// A program state on a headless machine with the given keys (when they run
-// out the machine throws platform::EndOfInput): the factory settings, the
-// working moment 2026 March 21 19:30, the catalogues looked up in the working
-// directory only.
-struct Program {
-    explicit Program(std::vector<platform::ScriptedKey> keys = {})
-        : frontend(std::move(keys)), machine(frontend, platform::Clock({2026, 3, 21, 19, 30, 0, 0})), state(machine) {
-        applyFactoryDefaults(state);
-        applyAdvancedDefaults(state);
-        WorkingDateTime& w = state.working;
-        w.year = w.defaultYear = w.clockYear = 2026;
-        w.month = w.defaultMonth = 3;
-        w.day = w.defaultDay = 21;
-        w.hour = w.defaultHour = 19;
-        w.minute = w.defaultMinute = 30;
-        state.times.enteredHours = 19.5;
-        refreshTimeScales(state);
-    }
-    platform::HeadlessFrontend frontend;
-    platform::Machine machine;
-    State state;
-};
 
 }  // namespace lunovis::fuzz
 

@@ -1,7 +1,7 @@
 // The key script of the headless frontend: parsed, and the keys read
 // through the machine as the program reads them, each {NOW} key waiting at
 // the poll before it.
-#include "fuzz.h"
+#include "program.h"
 #include "platform/keyboard.h"
 
 LUNOVIS_FUZZ_TARGET(keyscript) {

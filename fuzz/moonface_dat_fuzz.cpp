@@ -4,7 +4,7 @@
 
 #include "closeup/craters.h"
 #include "closeup/moonface_file.h"
-#include "fuzz.h"
+#include "program.h"
 #include "ui/graphics_screen.h"
 
 LUNOVIS_FUZZ_TARGET(moonface_dat) {

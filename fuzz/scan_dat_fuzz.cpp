@@ -1,6 +1,6 @@
 // scan.dat: every record read, and the sightings plotted again on the three
 // map types as the map screen of the global scan redraws them.
-#include "fuzz.h"
+#include "program.h"
 #include "scan/scan_file.h"
 #include "scan/scan_screen.h"
 #include "scan/world_map.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "fuzz.h"
+#include "program.h"
 #include "ui/graphics_screen.h"
 #include "sky/local_sky.h"
 #include "sky/star_chart.h"

@@ -1,7 +1,7 @@
 // TOWNS.DAT: the atlas read, put in name order, shown on the pick list and
 // the table of towns, a town taken as the place of the summary tables, and
 // the atlas written back.
-#include "fuzz.h"
+#include "program.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 // worldmap.dat: every point read, and the coastline drawn on the three map
 // types of the global scan, the globe turned several ways.
-#include "fuzz.h"
+#include "program.h"
 #include "scan/world_map.h"
 #include "scan/worldmap_file.h"
 

@@ -23,6 +23,7 @@
 #include "astro/coordinates.h"
 #include "astro/ephemeris_table.h"
 #include "astro/phases.h"
+#include "astro/observing_options.h"
 #include "astro/site.h"
 #include "astro/sun.h"
 #include "base/calendar.h"
@@ -42,13 +43,11 @@ namespace {
 
 constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
 
-// How positions are taken: the settings of the preferences screen.
+// How positions are taken: the position model and the kind of sunrise and
+// sunset, as the preferences screen sets them.
 struct PositionOptions {
-    bool topocentric = true;
-    bool refraction = true;
-    int temperature = 25;  // degrees Celsius
-    int pressure = 1010;   // millibars
-    char sunriseKind = 'A';
+    PositionModel position;
+    SunsetKind sunsetKind = SunsetKind::apparent;
 };
 
 struct Observer {
@@ -56,21 +55,20 @@ struct Observer {
     int year = 2000, month = 1, day = 1;  // the civil date in the zone
 };
 
-Preferences preferencesOf(const PositionOptions& options, Criterion criterion, std::uint8_t yallopMoment) {
-    Preferences prefs = factoryPreferences();
-    prefs.topocentric = options.topocentric ? 1 : 0;
-    prefs.refraction = options.refraction ? 1 : 0;
-    prefs.temperature = static_cast<std::int16_t>(options.temperature);
-    prefs.pressure = static_cast<std::int16_t>(options.pressure);
-    prefs.sunriseKind = options.sunriseKind;
-    prefs.criterion = criterion;
-    prefs.yallopMoment = yallopMoment;
-    return prefs;
+// The options of a judgement: the factory's, with the position options,
+// the criterion and Yallop's moment given, in the zone's own time without
+// a summer hour (the offset given is the whole of it).
+ObservingOptions observingOptionsOf(const PositionOptions& position, Criterion criterion, YallopMoment yallopMoment) {
+    ObservingOptions options;
+    options.position = position.position;
+    options.sunsetKind = position.sunsetKind;
+    options.criterion = criterion;
+    options.yallopMoment = yallopMoment;
+    return options;
 }
 
-// The evening of the observer's date under the options, in the zone's own
-// time without a summer hour (the offset given is the whole of it).
-EveningContext eveningOf(const Observer& o, const Preferences& prefs) {
+// The evening of the observer's date under the options.
+EveningContext eveningOf(const Observer& o, const ObservingOptions& options) {
     Site site;
     site.latitude = o.latitude;
     site.longitude = o.longitude;
@@ -79,10 +77,7 @@ EveningContext eveningOf(const Observer& o, const Preferences& prefs) {
     InstantTimes times;
     times.dayNumber = dateToDayNumber(o.year, o.month, o.day);
     times.deltaTHours = deltaT(o.year, o.month, o.day);
-    Preferences local = prefs;
-    local.timeMode = 0;
-    local.summerTimeActive = 0;
-    EveningContext evening = eveningContextOf(site, local, times, o.year, 0);
+    EveningContext evening = eveningContextOf(site, options, times, o.year, 0);
     // The place keeps the offset exactly (a Site rounds it to a Real48).
     evening.sky.place.timeZone = o.zoneHours * 15;
     return evening;
@@ -101,7 +96,7 @@ double tdToUt(double dayNumber) {
 
 // The Sun and the Moon at UT hours of the observer's date.
 py::dict instant(const Observer& o, double utHours, const PositionOptions& options) {
-    EveningContext evening = eveningOf(o, preferencesOf(options, 0, 0));
+    EveningContext evening = eveningOf(o, observingOptionsOf(options, 0, YallopMoment::sunset));
     evening.newMoonDayNumber = currentNewMoon(o, evening, utHours);
     const EveningInstant at = eveningInstantAt(evening, utHours);
     const double zoneTime = utHours + o.zoneHours;
@@ -140,7 +135,7 @@ py::dict instant(const Observer& o, double utHours, const PositionOptions& optio
 // 1 never sets, 2 never rises; the Moon's next-day flags mark an event that
 // falls on the next date.
 py::dict riseSet(const Observer& o, const PositionOptions& options) {
-    const EveningContext evening = eveningOf(o, preferencesOf(options, 0, 0));
+    const EveningContext evening = eveningOf(o, observingOptionsOf(options, 0, YallopMoment::sunset));
     const SunRiseSet sun = sunRiseSet(evening.sky, 2);
     const MoonRiseSet moon = moonRiseSet(evening.sky);
     py::dict d;
@@ -177,10 +172,10 @@ JudgedQuantities judgedQuantities(const SightingQuantities& q, std::optional<dou
 
 // The judgement of the observer's evening by a criterion, as the summary's
 // page 2 gives it, with the quantities it rests on.
-py::dict crescent(const Observer& o, int criterion, int yallopMoment, const PositionOptions& options) {
+py::dict crescent(const Observer& o, int criterion, YallopMoment yallopMoment, const PositionOptions& options) {
     const auto code = static_cast<Criterion>(criterion);
     const Criterion judgedCode = placeVerdictCriterion(code);
-    EveningContext evening = eveningOf(o, preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment)));
+    EveningContext evening = eveningOf(o, observingOptionsOf(options, code, yallopMoment));
     const SunRiseSet userSunset = sunRiseSet(evening.sky, 2);
     evening.newMoonDayNumber = currentNewMoon(o, evening, userSunset.sunsetUt);
 
@@ -279,9 +274,9 @@ py::list eclipses(int year) {
     return list;
 }
 
-py::dict hijri(const Observer& o, int criterion, int yallopMoment, const PositionOptions& options) {
+py::dict hijri(const Observer& o, int criterion, YallopMoment yallopMoment, const PositionOptions& options) {
     const auto code = static_cast<Criterion>(criterion);
-    const EveningContext evening = eveningOf(o, preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment)));
+    const EveningContext evening = eveningOf(o, observingOptionsOf(options, code, yallopMoment));
     const double sunsetUt = sunRiseSet(evening.sky, 2).sunsetUt;
     const HijriMonthStart start =
         findHijriMonthStart(evening.sky.dayNumber, phaseDecimalYear(o.year, o.month, o.day), sunsetUt,
@@ -389,23 +384,24 @@ private:
 // A grid of places judged on one evening by the engine of the map command,
 // on `threads` threads (0: all) with the interpreter released: the map
 // command's request (MapRequest) of the criterion and the grid.
-py::dict visibilityMap(int year, int month, int day, int criterion, int yallopMoment, double step, double south,
-                       double north, double west, double east, unsigned threads, const PositionOptions& options) {
+py::dict visibilityMap(int year, int month, int day, int criterion, YallopMoment yallopMoment, double step,
+                       double south, double north, double west, double east, unsigned threads,
+                       const PositionOptions& options) {
     const auto code = static_cast<Criterion>(criterion);
-    const Preferences prefs = preferencesOf(options, code, static_cast<std::uint8_t>(yallopMoment));
+    const ObservingOptions judged = observingOptionsOf(options, code, yallopMoment);
     const double dayNumber = dateToDayNumber(year, month, day);
     const double conjunction =
         lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current, dayNumber, 0).newMoon.dayNumber;
     MapRequest request;
     request.criterion = code;
-    request.yallopMoment = static_cast<std::uint8_t>(yallopMoment);
+    request.yallopMoment = yallopMoment;
     request.grid = {south, north, west, east, step};
     request.threads = threads;
     if (const auto fault = mapRequestFault(request)) throw py::value_error("region: " + fault->message);
     MapArrays arrays(code, request.grid);
     {
         py::gil_scoped_release release;
-        const VisibilityEvening evening = mapEvening(request, prefs, dayNumber, deltaT(year, month, day), conjunction);
+        const VisibilityEvening evening = mapEvening(request, judged, dayNumber, deltaT(year, month, day), conjunction);
         WorkerPool pool(request.threads);
         judgeGrid(evening, request.grid, pool, arrays);
     }
@@ -465,9 +461,19 @@ std::optional<std::vector<py::array_t<double>>> coastlines(const std::string& pa
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The computations of the lunovis core; use the lunovis package, not this module.";
 
+    py::enum_<SunsetKind>(m, "SunsetKind")
+        .value("apparent", SunsetKind::apparent)
+        .value("geometric", SunsetKind::geometric);
+    py::enum_<YallopMoment>(m, "YallopMoment")
+        .value("sunset", YallopMoment::sunset)
+        .value("best_time", YallopMoment::bestTime)
+        .value("sun_five_down", YallopMoment::sunFiveDown);
     py::class_<PositionOptions>(m, "PositionOptions")
-        .def(py::init<bool, bool, int, int, char>(), py::arg("topocentric"), py::arg("refraction"),
-             py::arg("temperature"), py::arg("pressure"), py::arg("sunrise_kind"));
+        .def(py::init([](bool topocentric, bool refraction, int temperature, int pressure, SunsetKind sunset) {
+                 return PositionOptions{{topocentric, refraction, temperature, pressure}, sunset};
+             }),
+             py::arg("topocentric"), py::arg("refraction"), py::arg("temperature"), py::arg("pressure"),
+             py::arg("sunset"));
     py::class_<Observer>(m, "Observer")
         .def(py::init<double, double, double, double, int, int, int>(), py::arg("latitude"), py::arg("longitude"),
              py::arg("height"), py::arg("zone_hours"), py::arg("year"), py::arg("month"), py::arg("day"));
@@ -489,8 +495,8 @@ PYBIND11_MODULE(_core, m) {
         if (const auto criterion = criterionOfWord(text)) return *criterion;
         return std::nullopt;
     }, py::arg("text"));
-    m.def("criterion_name", [](int criterion, int yallopMoment) {
-        return criterionShortName(static_cast<Criterion>(criterion), static_cast<std::uint8_t>(yallopMoment));
+    m.def("criterion_name", [](int criterion, YallopMoment yallopMoment) {
+        return criterionShortName(static_cast<Criterion>(criterion), yallopMoment);
     }, py::arg("criterion"), py::arg("yallop_moment"));
     m.def("longitude_zone", [](double longitude) { return longitudeZone(longitude) / 15; }, py::arg("longitude"));
     m.def("delta_t", [](int year, int month, int day) { return double(deltaT(year, month, day)) * 3600; },

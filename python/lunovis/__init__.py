@@ -50,7 +50,8 @@ CRITERIA = {c["word"]: c["number"] for c in _core.criteria()}
 _ALIASES = {"ibn tariq": "ibn-tariq", "indian": "indian-schoch", "ilyas a": "ilyas-a", "ilyas b": "ilyas-b",
             "ilyas c": "ilyas-c", "rgo": "rgo-67"}
 CRITERIA.update({alias: CRITERIA[word] for alias, word in _ALIASES.items()})
-_MOMENTS = {"sunset": 0, "best": 1, "minus5": 5}
+_MOMENTS = {"sunset": _core.YallopMoment.sunset, "best": _core.YallopMoment.best_time,
+            "minus5": _core.YallopMoment.sun_five_down}
 # The words of the commands' JSON for the statuses of rising and setting and the causes of no
 # sighting.
 _STATUS = {0: "risesAndSets", 1: "neverSets", 2: "neverRises"}
@@ -131,7 +132,7 @@ class Place:
 
 
 def _options(topocentric=True, refraction=True, sunset="apparent", temperature=25, pressure=1010):
-    kinds = {"apparent": "A", "geometric": "T"}
+    kinds = {"apparent": _core.SunsetKind.apparent, "geometric": _core.SunsetKind.geometric}
     if sunset not in kinds:
         raise ValueError(f"sunset must be 'apparent' or 'geometric', not {sunset!r}")
     return _core.PositionOptions(bool(topocentric), bool(refraction), temperature, pressure, kinds[sunset])

@@ -13,7 +13,7 @@ MagneticModel loadMagneticModel(const std::filesystem::path& path) {
         addMagneticModelLine(model, line, firstLine);
         firstLine = false;
     });
-    model.modelFileMissing = opened ? 'N' : 'Y';
+    model.modelFileMissing = !opened;
     return model;
 }
 

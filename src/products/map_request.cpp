@@ -11,19 +11,18 @@ std::optional<MapRequestError> mapRequestFault(const MapRequest& request) {
         return MapRequestError{MapParameter::region, "no area to draw"};
     if (request.morning && !criterionEntry(request.criterion).morning)
         return MapRequestError{MapParameter::morning, "the morning is judged by Yallop's criterion (12) or Odeh's"};
-    if (request.morning && request.criterion == yallopCriterion && request.yallopMoment == yallopAtSunFiveDown)
+    if (request.morning && request.criterion == yallopCriterion && request.yallopMoment == YallopMoment::sunFiveDown)
         return MapRequestError{MapParameter::morning,
                                "Yallop's criterion is applied at sunrise or the best time in the morning"};
     if (request.panels && !request.png) return MapRequestError{MapParameter::panels, "the panels are of the --png image"};
     return std::nullopt;
 }
 
-VisibilityEvening mapEvening(const MapRequest& request, const Preferences& prefs, double dayNumber, double deltaTHours,
+VisibilityEvening mapEvening(const MapRequest& request, ObservingOptions options, double dayNumber, double deltaTHours,
                              double newMoonDayNumber) {
-    Preferences settings = prefs;
-    settings.criterion = request.criterion;
-    if (request.yallopMoment) settings.yallopMoment = *request.yallopMoment;
-    return VisibilityEvening(settings, request.criterion, dayNumber, deltaTHours, newMoonDayNumber, request.morning);
+    options.criterion = request.criterion;
+    if (request.yallopMoment) options.yallopMoment = *request.yallopMoment;
+    return VisibilityEvening(options, request.criterion, dayNumber, deltaTHours, newMoonDayNumber, request.morning);
 }
 
 platform::Image mapPicture(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,

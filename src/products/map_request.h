@@ -35,9 +35,8 @@ struct MapRequestError {
 struct MapRequest {
     std::optional<std::string> date;  // YYYY-MM-DD; none: the working date
     Criterion criterion = yallopCriterion;
-    // When Yallop's criterion is applied (yallopAtSunset, ...); none: as the
-    // preferences have it.
-    std::optional<std::uint8_t> yallopMoment;
+    // When Yallop's criterion is applied; none: as the observing options have it.
+    std::optional<YallopMoment> yallopMoment;
     bool morning = false;             // the old crescent before sunrise
     MapGrid grid;                     // the places judged
     ZoneMapView view;                 // the picture's size, region or globe, contours
@@ -69,8 +68,8 @@ struct MapEvening {
     std::optional<platform::Image> png;
 };
 // The evening (or morning) of a day under the request's criterion and
-// Yallop moment, the position settings of the preferences.
-VisibilityEvening mapEvening(const MapRequest& request, const Preferences& prefs, double dayNumber, double deltaTHours,
+// Yallop moment, the position model and time settings of the options.
+VisibilityEvening mapEvening(const MapRequest& request, ObservingOptions options, double dayNumber, double deltaTHours,
                              double newMoonDayNumber);
 
 // The zone map of the request's view as a PNG image's pixels.

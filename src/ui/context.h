@@ -19,6 +19,9 @@ struct UiContext {
     platform::Console& con;
     const char& monitorType;       // 'C' colour, otherwise black and white
 
+    // Whether the colours are those of a colour monitor.
+    bool colourMonitor() const { return monitorType == 'C'; }
+
     std::string firstArgument;     // the first command-line argument ("s", "h", ...): the 256-colour modes
 };
 

@@ -25,7 +25,7 @@ void drawBox(UiContext& state, int left, int top, int width, int height, char co
     case 'g': con.textBackground(platform::Green); break;
     default: break;
     }
-    if (state.monitorType != 'C') con.textBackground(platform::Black);
+    if (!state.colourMonitor()) con.textBackground(platform::Black);
     con.clrScr();
     // One row more, so that writing the bottom-right frame cell does not
     // scroll the box.
@@ -57,7 +57,7 @@ void drawMenuBar(UiContext& state, int selected, int index, int width) {
     if (index != selected) {
         con.textBackground(platform::Black);
         con.textColor(platform::Yellow);
-    } else if (state.monitorType == 'C') {
+    } else if (state.colourMonitor()) {
         con.textBackground(platform::Blue);
         con.textColor(platform::White);
     } else {

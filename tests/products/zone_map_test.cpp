@@ -30,13 +30,14 @@ namespace lunovis {
 namespace {
 
 VisibilityEvening eveningOf(int year, int month, int day, Criterion criterion, bool morning = false) {
-    Preferences prefs;
-    prefs.topocentric = 1;
-    prefs.refraction = 1;
+    // Topocentric and refracted, at 0 degrees Celsius and 0 millibars.
+    ObservingOptions options;
+    options.position = {true, true, 0, 0};
+    options.rgoMinAltitude = options.rgoMaxRelAzimuth = 0;
     const double d = dateToDayNumber(year, month, day);
     const double conjunction =
         lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current, d, 0).newMoon.dayNumber;
-    return VisibilityEvening(prefs, criterion, d, deltaT(year, month, day), conjunction, morning);
+    return VisibilityEvening(options, criterion, d, deltaT(year, month, day), conjunction, morning);
 }
 
 // The table's zone of each place: its cause word for the causes, else its letter.

@@ -3,6 +3,7 @@
 // help text of a command.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <ostream>
@@ -80,12 +81,18 @@ int wholeNumber(std::string_view word, std::string_view name, int min, int max);
 std::string commandHelp(std::string_view synopsis, std::string_view description,
                         std::span<const OptionGroup> groups);
 
-// Where a command runs: the data directory of the catalogues and the
-// streams of its results and of its warnings.
+// Where a command's preferences come from: DEFAULTS.LV of the working
+// directory over the factory values, or the factory values alone (the web
+// server's own, whatever file its working directory holds).
+enum class PreferencesSource : std::uint8_t { file, factory };
+
+// Where a command runs: the data directory of the catalogues, the streams
+// of its results and of its warnings, and its preferences.
 struct CommandContext {
     std::filesystem::path dataDirectory;
     std::ostream& out;
     std::ostream& err;
+    PreferencesSource preferences = PreferencesSource::file;
 };
 
 // One command: its name (the first word of the command line), what its help

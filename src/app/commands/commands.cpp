@@ -152,7 +152,7 @@ CommandLine parseCommandLine(std::span<const std::string> words) {
 }
 
 int runCommand(std::span<const std::string> words, const std::filesystem::path& installedDataDirectory,
-               std::ostream& out, std::ostream& err, const Program& program) {
+               std::ostream& out, std::ostream& err, const Program& program, PreferencesSource preferences) {
     const Command* named = words.empty() ? nullptr : find(words.front());
     const std::string prefix = "lunovis" + (named ? " " + std::string(named->name) : std::string()) + ": ";
     try {
@@ -173,7 +173,8 @@ int runCommand(std::span<const std::string> words, const std::filesystem::path& 
             return program(options);
         }
         const auto dataDirectory = args.text("--data-dir");
-        const CommandContext context{dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory, out, err};
+        const CommandContext context{dataDirectory ? std::filesystem::path(*dataDirectory) : installedDataDirectory,
+                                     out, err, preferences};
         if (args.has("--list") && std::ranges::count(command->groups, placeOptions.data(), &OptionGroup::data) > 0)
             return listPlaces(args, context);
         return command->run(args, context);

@@ -64,13 +64,13 @@ Instant dynamicalInstant(const State* state, double dynamicalDayNumber) {
 
 double displayedToUniversal(const State& state, double displayHours) {
     const double universalHours =
-        state.prefs.timeMode == 1 ? displayHours : displayHours - displayOffsetHours(state);
+        timeModeOf(state.prefs) == TimeMode::universal ? displayHours : displayHours - displayOffsetHours(state);
     return state.times.dayNumber + universalHours / 24;
 }
 
 void clockField(Fields& f, std::string_view name, std::string_view label, const State& state, double universalDayNumber,
                 double displayHours) {
-    const std::string scale = state.prefs.timeMode == 1 ? "UT" : "LT";
+    const std::string scale = timeModeOf(state.prefs) == TimeMode::universal ? "UT" : "LT";
     f.instant(name, label, placeInstant(state, universalDayNumber),
               dmsText(displayHours, hourMarks) + " " + (state.prefs.summerTimeActive == 1 ? "*" : "") + scale);
 }
@@ -108,7 +108,7 @@ void placeFields(Fields& f, const State& state) {
     p.add("utcOffset", "Clock time - UT", jsonString(offset), offset);
     p.number("heightMetres", "Height", site.height, 0, "m");
     p.flag("observesSummerTime", "Summer time kept",
-           place.zone ? place.zone->keepsSummerTime(state.working.year) : site.observesSummerTime == 1);
+           place.zone ? place.zone->keepsSummerTime(state.working.year) : site.observesSummerTime);
     if (place.gazetteerPlace) {
         Fields& g = p.group("gazetteer", "Gazetteer");
         gazetteerFields(g, *place.gazetteerPlace);
@@ -133,7 +133,7 @@ void criterionField(Fields& f, std::string_view label, int id, std::string_view 
 
 std::string criterionName(const Preferences& prefs) {
     return prefs.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(prefs.rgoMinAltitude, 0, 1)
-                                           : criterionShortName(prefs.criterion, prefs.yallopMoment);
+                                           : criterionShortName(prefs.criterion, yallopMomentOf(prefs.yallopMoment));
 }
 
 void criterionField(Fields& f, const Preferences& prefs) {

@@ -101,7 +101,7 @@ void readoutFields(Fields& f, const std::optional<SightingReadout>& r, const Pre
     g.number("moonAgeHours", "Age", r->ageDays * 24, 2, "hr");
     g.number("sunsetMoonsetLagMinutes", "Lag", r->lagMinutes, 1, "min");
     const double zoneHours = scanPlace(0, longitude).timeZone / 15;
-    const std::string kind = criterionSunsetKind(prefs.criterion) == 'A' ? "Apparent " : "Geometric ";
+    const std::string kind = criterionSunsetKind(prefs.criterion) == SunsetKind::apparent ? "Apparent " : "Geometric ";
     g.instant("sunset", kind + "Sunset",
               {evening + (r->sunsetTime - zoneHours) / 24, static_cast<int>(std::lround(zoneHours * 3600)), std::nullopt},
               hmText(r->sunsetTime, ' ', ' '));
@@ -153,20 +153,21 @@ int runScan(const Arguments& args, const CommandContext& context) {
     WorkerPool pool(threadsOf(args));
     applyMomentOptions(args, state);
 
+    const ObservingOptions options = observingOptionsOf(prefs);
     ScanState& scan = state.scan;
     scan.conjunction = workingConjunction(state);
     const double d0 = dateOf(scan.conjunction);
-    const int suggested = suggestStartDay(prefs.criterion, scanEvening(prefs, d0, deltaTOn(d0), scan.conjunction),
+    const int suggested = suggestStartDay(prefs.criterion, scanEvening(options, d0, deltaTOn(d0), scan.conjunction),
                                           prefs.scanLatitudeMin, prefs.scanLatitudeMax);
     const int startDay = startDayOption.value_or(suggested);
     const double first = d0 + (startDay - 1);
     // Delta T of the first evening serves the whole walk.
     scan.outcome = walkScanInParallel({prefs.criterion, scanGridOf(prefs), first, d0},
-                                      crescentJudge(prefs, deltaTOn(first), scan.conjunction), pool);
+                                      crescentJudge(options, deltaTOn(first), scan.conjunction), pool);
     const ScanOutcome& found = scan.outcome;
     if (!writeScanFile(scanFileName, found.records)) throw RunError{std::string("cannot write ") + scanFileName};
 
-    const EveningContext evening = scanEvening(prefs, found.evening, deltaTOn(found.evening), scan.conjunction);
+    const EveningContext evening = scanEvening(options, found.evening, deltaTOn(found.evening), scan.conjunction);
     const auto mostEast = computeSightingReadout(evening, found.mostEastLatitude, found.mostEastLongitude);
     const auto youngest = computeSightingReadout(evening, found.youngestLatitude, found.youngestLongitude);
     if (mostEast) scan.mostEastReadout = *mostEast;
@@ -279,7 +280,7 @@ MapRequest mapRequestOf(const Arguments& args, Preferences& prefs) {
     applyComputingOptions(args, prefs);
     MapRequest request;
     request.criterion = prefs.criterion;
-    request.yallopMoment = prefs.yallopMoment;
+    request.yallopMoment = yallopMomentOf(prefs.yallopMoment);
     request.morning = args.has("--morning");
     MapGrid& grid = request.grid;
     grid.step = args.number("--resolution", 0.05, 10).value_or(1.0);
@@ -451,7 +452,7 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
     state.scan.conjunction = workingConjunction(state);
     if (request.places)
         return runPlaces(request, context, state,
-                         mapEvening(request, state.prefs, day, state.times.deltaTHours, state.scan.conjunction), pool);
+                         mapEvening(request, observingOptionsOf(state.prefs), day, state.times.deltaTHours, state.scan.conjunction), pool);
     std::optional<Coastline> coastline;
     if (request.drawn()) {
         coastline = readCoastline(platform::resolveDataFile(state.dataDirectory, worldMapFileName));
@@ -461,7 +462,7 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
     for (int k = 0; k < request.evenings; ++k) {
         // The next evenings of the same lunation, each with its Delta T.
         const double dayK = day + k;
-        const VisibilityEvening evening = mapEvening(request, state.prefs, dayK,
+        const VisibilityEvening evening = mapEvening(request, observingOptionsOf(state.prefs), dayK,
                                                      k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
                                                      state.scan.conjunction);
         const MapRequest one = eveningRequest(request, dayK);

@@ -53,8 +53,9 @@ std::string refusalsTold(const Work& work) {
 
 // The maps of the zone-map engine (products/map_request.h) for the API, with
 // the header of the map command's JSON: the evening, the conjunction and
-// the criterion.  The map work of concurrent requests takes turns on one
-// pool of all the machine's threads.
+// the criterion, under the server's own options (the factory preferences,
+// never a DEFAULTS.LV of the working directory).  The map work of
+// concurrent requests takes turns on one pool of all the machine's threads.
 class MapEngine {
 public:
     MapEngine(std::filesystem::path dataDirectory, Coastline coastline)
@@ -84,7 +85,7 @@ private:
     std::string withEvening(const MapRequest& request, std::string& header,
                             const std::function<std::string(const VisibilityEvening&)>& work) {
         std::ostringstream silent;
-        Session session({dataDirectory_, silent, silent});
+        Session session({dataDirectory_, silent, silent, PreferencesSource::factory});
         State& state = session.state();
         try {
             applyMoment(request.date, std::nullopt, state);
@@ -93,14 +94,15 @@ private:
         }
         const double day = state.times.dayNumber;
         const double conjunction = workingConjunction(state);
-        if (request.morning && request.criterion == yallopCriterion && state.prefs.yallopMoment == yallopAtSunFiveDown)
-            state.prefs.yallopMoment = yallopAtSunset;  // in the morning: at sunrise
-        const VisibilityEvening evening = mapEvening(request, state.prefs, day, state.times.deltaTHours, conjunction);
+        ObservingOptions options = observingOptionsOf(state.prefs);
+        if (request.morning && request.criterion == yallopCriterion && options.yallopMoment == YallopMoment::sunFiveDown)
+            options.yallopMoment = YallopMoment::sunset;  // in the morning: at sunrise
+        const VisibilityEvening evening = mapEvening(request, options, day, state.times.deltaTHours, conjunction);
         Fields f;
         dateField(f, "evening", "Evening", day);
         f.flag("morning", "Morning", request.morning);
         dynamicalInstantField(f, "conjunction", "New Moon", nullptr, conjunction);
-        const std::string name = criterionShortName(request.criterion, state.prefs.yallopMoment);
+        const std::string name = criterionShortName(request.criterion, options.yallopMoment);
         criterionField(f, "Criterion", request.criterion, name, name);
         f.number("resolutionDegrees", "Resolution", request.grid.step, 2);
         std::ostringstream json;
@@ -161,7 +163,7 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory) {
     const auto placeReport = [dataDirectory](const PlaceRequest& request, bool hijri) {
         return refusalsTold([&] {
             std::ostringstream silent;
-            return placeReportJson(request, hijri, {dataDirectory, silent, silent});
+            return placeReportJson(request, hijri, {dataDirectory, silent, silent, PreferencesSource::factory});
         });
     };
     backend.place = [placeReport](const PlaceRequest& request) { return placeReport(request, false); };

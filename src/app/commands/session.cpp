@@ -242,7 +242,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     site.latitude = chosen.latitude;
     site.longitude = chosen.longitude;
     site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), 0, maxHeight));
-    site.observesSummerTime = 0;
+    site.observesSummerTime = false;
     site.timeZone = longitudeZone(chosen.longitude);
     place.zone = TimeZone::find(chosen.zone);
     place.gazetteerPlace = chosen;
@@ -294,7 +294,12 @@ void applyScreenModeOption(const Arguments& args, State& state) {
 Session::Session(const CommandContext& context)
     : frontend_({}), machine_(frontend_, platform::Clock::universal()), state_(machine_) {
     state_.dataDirectory = context.dataDirectory;
-    readPreferences(state_, context.err);
+    if (context.preferences == PreferencesSource::file) {
+        readPreferences(state_, context.err);
+    } else {
+        applyFactoryDefaults(state_);
+        applyAdvancedDefaults(state_);
+    }
     setWorkingMoment(state_.working, machine_.now());
 }
 
@@ -317,7 +322,8 @@ void applyComputingOptions(const Arguments& args, Preferences& prefs) {
         prefs.criterion = *criterion;
     }
     if (const auto moment = args.choice("--yallop", {"sunset", "best", "minus5"}))
-        prefs.yallopMoment = std::array{yallopAtSunset, yallopAtBestTime, yallopAtSunFiveDown}[*moment];
+        prefs.yallopMoment = storedYallopMoment(
+            std::array{YallopMoment::sunset, YallopMoment::bestTime, YallopMoment::sunFiveDown}[*moment]);
     if (const auto topocentric = args.either("--topocentric", "--geocentric")) prefs.topocentric = *topocentric;
     if (const auto refraction = args.either("--refraction", "--no-refraction")) prefs.refraction = *refraction;
     if (const auto kind = args.choice("--sunset", {"apparent", "geometric"})) prefs.sunriseKind = *kind == 0 ? 'A' : 'T';
@@ -374,7 +380,7 @@ void applyPlaceRequest(const PlaceRequest& request, State& state, std::ostream& 
         site.longitude = *longitude;
         site.timeZone = longitudeZone(*longitude);
         site.height = 0;
-        site.observesSummerTime = 0;
+        site.observesSummerTime = false;
     } else {
         namesakesNote = findPlace(given.value_or(platform::cp437ToUtf8(site.name)), given.has_value(), country, state);
         if (!place.zone && place.gazetteerPlace && !zoneName && !fixedZone)
@@ -390,7 +396,7 @@ void applyPlaceRequest(const PlaceRequest& request, State& state, std::ostream& 
         if (place.zone)
             throw UsageError{std::string(*summer ? "--summer" : "--no-summer") + ": the place keeps the summer time of " +
                              std::string(place.zone->name()) + "; give --tz HOURS for a fixed zone"};
-        site.observesSummerTime = *summer ? 1 : 0;
+        site.observesSummerTime = *summer;
     }
     if (request.heightMetres) site.height = static_cast<std::int16_t>(*request.heightMetres);
     if (!namesakesNote.empty()) err << "lunovis: " << namesakesNote << "\n";
@@ -469,16 +475,17 @@ void applyMomentOptions(const Arguments& args, State& state) {
 void applyMoment(const std::optional<std::string>& date, const std::optional<std::string>& time, State& state) {
     // The session's moment is the clock's in UT; the entries are in clock
     // time of the place unless they are in UT.
-    if (state.prefs.timeMode == 0) clockToPlaceTime(state);
+    if (timeModeOf(state.prefs) == TimeMode::local) clockToPlaceTime(state);
     if (date) readDate(*date, state);
     if (time) readTime(*time, state);
     CommandPlace& place = state.commandPlace;
     if (place.zone) {
         const WorkingDateTime& w = state.working;
         const std::int64_t moment = civilSeconds(w.year, w.month, w.day, w.hour, w.minute, w.second);
-        place.offset = state.prefs.timeMode == 1 ? place.zone->atUniversal(moment) : place.zone->atClock(moment);
+        const bool universal = timeModeOf(state.prefs) == TimeMode::universal;
+        place.offset = universal ? place.zone->atUniversal(moment) : place.zone->atClock(moment);
         state.site.timeZone = 15.0 * place.offset.utcOffsetSeconds / 3600;
-        state.site.observesSummerTime = 0;
+        state.site.observesSummerTime = false;
     }
     offerWorkingMoment(state.working);
     deriveWorkingInstant(state);

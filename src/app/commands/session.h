@@ -1,7 +1,7 @@
 // What every command starts from: a program state on a headless machine with
 // no keys, the preferences of DEFAULTS.LV in the working directory (or the
-// factory ones), and the options that override them for the run, for the
-// place and for the moment.  Nothing is written to DEFAULTS.LV or TOWNS.DAT.
+// factory ones, always those of the web server: CommandContext), and the
+// options that override them for the run, for the place and for the moment.  Nothing is written to DEFAULTS.LV or TOWNS.DAT.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +20,8 @@ class Session {
 public:
     // The system clock's UT gives the moment when no option does; the catalogues
     // come from the working directory or the context's data directory; a
-    // damaged DEFAULTS.LV is reported on the context's err.
+    // damaged DEFAULTS.LV is reported on the context's err.  The preferences
+    // are the context's.
     explicit Session(const CommandContext& context);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

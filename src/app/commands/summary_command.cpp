@@ -26,7 +26,9 @@ void modelFields(Fields& f, const State& state) {
     f.flag("refraction", "Refraction", state.prefs.refraction == 1);
 }
 
-std::string_view sunriseKindWord(const Preferences& prefs) { return prefs.sunriseKind == 'A' ? "apparent" : "geometric"; }
+std::string_view sunriseKindWord(const Preferences& prefs) {
+    return observingOptionsOf(prefs).sunsetKind == SunsetKind::apparent ? "apparent" : "geometric";
+}
 
 void headerFields(Fields& f, const State& state, const SummaryValues& v) {
     const Preferences& prefs = state.prefs;
@@ -35,12 +37,12 @@ void headerFields(Fields& f, const State& state, const SummaryValues& v) {
     modelFields(f, state);
 
     const MagneticModel& m = v.magnetic;
-    if (m.modelFileMissing == 'Y') {
+    if (m.modelFileMissing) {
         f.none("magneticDeclination", "Magnetic declination", "modelFileMissing", "MAGMODEL.DAT file not found");
     } else if (!v.magneticModelValid) {
         f.none("magneticDeclination", "Magnetic declination", "modelNotValid", "model not valid");
     } else {
-        const bool approximate = m.approximateFlag == 'T';
+        const bool approximate = m.approximate;
         const double d = m.declinationDegrees;
         f.numberAs("magneticDeclination", "Magnetic declination", d, 3,
                    fixedText(d, 0, 3) + "  " + dmsText(d, degreeMarks) + (approximate ? " approx" : ""));
@@ -79,7 +81,7 @@ void headerFields(Fields& f, const State& state, const SummaryValues& v) {
         if (moon.moonStatus == risesAndSets && !(rising ? moon.risesNextDay == 1 : moon.setsNextDay == 1)) {
             const double time = rising ? moon.moonriseTime : moon.moonsetTime;
             // A time just after midnight that is zone time of the day before.
-            const bool nextDay = prefs.timeMode == 0 && prefs.summerTimeActive == 1 && time < 1.0;
+            const bool nextDay = timeModeOf(prefs) == TimeMode::local && prefs.summerTimeActive == 1 && time < 1.0;
             clockField(f, name, label, state, displayedToUniversal(state, time) + (nextDay ? 1 : 0), time);
             sexagesimalAngleField(f, azimuthName, azimuthLabel,
                                   (rising ? moon.moonriseAzimuth : moon.moonsetAzimuth) * degreesPerRadian);
@@ -229,7 +231,7 @@ void hijriPage(Fields& f, const State& state, const SummaryValues& v) {
     else
         dateField(f, "crescentFirstSeen", "Crescent first seen", h.monthStart);
     f.flag("dateApproximate", "Date approximate", approximate);
-    const std::string name = criterionShortName(prefs.criterion, prefs.yallopMoment);
+    const std::string name = criterionShortName(prefs.criterion, yallopMomentOf(prefs.yallopMoment));
     // Yallop's and Odeh's classes A and B count as a sighting.
     const bool lettered = prefs.criterion == yallopCriterion || prefs.criterion == odehCriterion;
     criterionField(f, "Criterion", prefs.criterion, name, name + (lettered ? " [A or B]" : ""));

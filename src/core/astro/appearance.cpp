@@ -56,7 +56,7 @@ double brightLimbAngle(double sunDeclination, double sunRightAscension, double m
 
 double parallacticAngle(const Place& place, const PositionSettings& position, double dayNumber, double declination,
                         double rightAscension, double zoneTime) {
-    const TimeSettings time{0, 0, place.timeZone, place.longitude, position.workingYear};
+    const TimeSettings time{TimeMode::local, 0, place.timeZone, place.longitude, position.workingYear};
     const double h = 15 * hourAngle(dayNumber, rightAscension / radiansPerDegree, zoneTime, time) * radiansPerDegree;
     const double phi = place.latitude * radiansPerDegree;
     return quadrantAngle(std::sin(h), std::tan(phi) * std::cos(declination) - std::sin(declination) * std::cos(h));
@@ -73,7 +73,7 @@ double moonAgeDays(double t, const InstantTimes& times, double newMoonDayNumber)
 
 Real48 moonSemiDiameter(const MoonPosition& moon, const EquatorialPosition& moonPlace,
                         const PositionSettings& position) {
-    if (position.topocentric == 1) return moonPlace.moonSemiDiameter;
+    if (position.topocentric) return moonPlace.moonSemiDiameter;
     return arcSin(moonRadiusRatio * std::sin(moon.horizontalParallax));
 }
 

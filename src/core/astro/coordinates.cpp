@@ -49,12 +49,9 @@ Place placeOf(const Site& site) {
 
 double longitudeZone(double longitude) { return static_cast<double>(RoundEven(longitude / 15) * 15); }
 
-PositionSettings positionSettingsOf(const Preferences& prefs, int workingYear) {
+PositionSettings positionSettingsOf(const PositionModel& model, int workingYear) {
     PositionSettings settings;
-    settings.topocentric = prefs.topocentric;
-    settings.refraction = prefs.refraction;
-    settings.temperature = prefs.temperature;
-    settings.pressure = prefs.pressure;
+    static_cast<PositionModel&>(settings) = model;
     settings.workingYear = workingYear;
     return settings;
 }
@@ -151,7 +148,7 @@ bool topocentricInForce(const PositionSettings& settings) {
     case ObserverShift::geocentric: return false;
     case ObserverShift::preference: break;
     }
-    return settings.topocentric == 1;
+    return settings.topocentric;
 }
 
 EquatorialPoint rotateToEquator(double sinObliquity, double cosObliquity, double lambda, double beta) {
@@ -186,7 +183,7 @@ EquatorialPosition equatorialOf(const EquatorialPoint& point, const DateFrame& f
     if (mode == EquatorialMode::geocentric) return result;
 
     if (topocentricInForce(settings)) {
-        const TimeSettings time{0, 0, place.timeZone, place.longitude, settings.workingYear};
+        const TimeSettings time{TimeMode::local, 0, place.timeZone, place.longitude, settings.workingYear};
         const double h =
             hourAngle(frame.dayNumber, alpha / radiansPerDegree, universalTime + place.timeZone / 15, time);
         const double p = mode == EquatorialMode::moon ? parallax : std::sin(solarParallax) / parallax;
@@ -274,7 +271,7 @@ HorizontalPosition equatorialToHorizontal(const Place& place, const PositionSett
     // A southern place is solved as its mirror image.
     const double d = (south ? -declinationDegrees : declinationDegrees) * radiansPerDegree;
 
-    const TimeSettings time{0, 0, place.timeZone, place.longitude, settings.workingYear};
+    const TimeSettings time{TimeMode::local, 0, place.timeZone, place.longitude, settings.workingYear};
     HorizontalPosition result;
     result.hourAngle = hourAngle(dayNumber, rightAscensionDegrees, zoneTime, time);
     const double h = 15 * result.hourAngle * radiansPerDegree;
@@ -293,7 +290,7 @@ HorizontalPosition equatorialToHorizontal(const Place& place, const PositionSett
     result.altitude = a / radiansPerDegree;
     result.azimuth = azimuth;
 
-    if (refractionSwitch == 1 || (refractionSwitch == 0 && settings.refraction == 1))
+    if (refractionSwitch == 1 || (refractionSwitch == 0 && settings.refraction))
         result.altitude = refractedAltitude(result.altitude, settings.temperature, settings.pressure);
     return result;
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "astro/observing_options.h"
 #include "astro/site.h"
 
 namespace lunovis {
@@ -47,20 +48,18 @@ class EphemerisTable;
 // visibility criterion being judged requires (visibility chooses).
 enum class ObserverShift : std::uint8_t { preference, topocentric, geocentric };
 
-struct PositionSettings {
-    int topocentric = 0;        // preference: 1 shifts the Sun and the Moon to the observer
-    int refraction = 0;         // preference: 1 refracts altitudes (refraction switch 0)
-    int temperature = 10;       // degrees Celsius
-    int pressure = 1010;        // millibars
+// The user's position model (its topocentric choice decides the shift where
+// shift says so) and what a computation adds to it.
+struct PositionSettings : PositionModel {
     ObserverShift shift = ObserverShift::preference;  // who decides the shift to the observer
     int workingYear = 2000;     // keeps the sidereal-time sum small (greenwichSidereal0)
     // The Sun, the Moon and the nutation tabulated for the date (grid
     // engines); null: computed directly.
     const EphemerisTable* ephemeris = nullptr;
 };
-// The settings as the preferences give them, outside a criterion judgement
-// (the shift as the preference says).
-PositionSettings positionSettingsOf(const Preferences& prefs, int workingYear);
+// The settings of the user's position model, outside a criterion judgement
+// (the shift as the model says).
+PositionSettings positionSettingsOf(const PositionModel& model, int workingYear);
 
 // Guarded inverse functions: inputs at or beyond +-1 are clamped.
 double arcSin(double x);  // [-pi/2, pi/2]

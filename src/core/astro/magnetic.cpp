@@ -88,7 +88,7 @@ void addMagneticModelLine(MagneticModel& model, std::string_view line, bool firs
 void evaluateMagneticModel(MagneticModel& model, double heightKm, double latitude, double longitude, double decimalYear) {
     const int maxDegree = model.maxDegree;
     const double dt = decimalYear - model.epoch;
-    model.approximateFlag = std::abs(dt) > 5.0 ? 'T' : 'F';
+    model.approximate = std::abs(dt) > 5.0;
 
     // The coefficients at the date.
     MagneticTable g{}, h{};

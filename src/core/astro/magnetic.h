@@ -35,8 +35,8 @@ struct MagneticModel {
     MagneticTable secularH{};
     MagneticTable schmidtFactor{};
     MagneticTable recursionFactor{};  // of the Legendre recursion
-    char modelFileMissing = 'Y';      // 'Y' the file could not be opened, 'N' it was read
-    char approximateFlag = 'F';       // 'T' the last evaluation lay more than 5 years from the epoch
+    bool modelFileMissing = true;      // the file could not be opened
+    bool approximate = false;         // the last evaluation lay more than 5 years from the epoch
     double declinationDegrees = 0.0;  // of the last evaluation, east positive
 };
 
@@ -46,7 +46,7 @@ MagneticModel emptyMagneticModel();
 // epoch, every further line a record as described above.
 void addMagneticModelLine(MagneticModel& model, std::string_view line, bool firstLine);
 
-// Sets declinationDegrees and approximateFlag for a height above the
+// Sets declinationDegrees and approximate for a height above the
 // ellipsoid in km, a latitude (north positive) and longitude (east positive)
 // in degrees, and a decimal year.
 void evaluateMagneticModel(MagneticModel& model, double heightKm, double latitude, double longitude, double decimalYear);

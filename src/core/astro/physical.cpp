@@ -121,9 +121,9 @@ LunarPhysicalEphemeris physicalEphemeris(const InstantTimes& times, const MoonPo
                             / std::cos(earth.latitude + result.physicalLibrationLatitude));
     result.axisPositionAngle = reducedRadians(p / radiansPerDegree);
 
-    if (position.topocentric == 1) {
+    if (position.topocentric) {
         const double phi = place.latitude * radiansPerDegree;
-        const TimeSettings time{0, 0, place.timeZone, place.longitude, position.workingYear};
+        const TimeSettings time{TimeMode::local, 0, place.timeZone, place.longitude, position.workingYear};
         const double h =
             15 * hourAngle(times.dayNumber, alpha / radiansPerDegree, times.zoneTime, time) * radiansPerDegree;
         const double q = quadrantAngle(std::cos(phi) * std::sin(h),

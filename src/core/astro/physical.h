@@ -41,7 +41,7 @@ inline double librationLatitude(const LunarPhysicalEphemeris& e) {
 // moonPlace: the Moon's geocentric place (geocentricRightAscension,
 // geocentricDeclination).
 // sun: trueLongitude and radiusVector.
-// When position.topocentric is 1, l′, b′ and P are corrected for the
+// When position.topocentric is set, l′, b′ and P are corrected for the
 // observer at place.latitude, with the hour angle at times.zoneTime.
 LunarPhysicalEphemeris physicalEphemeris(const InstantTimes& times, const MoonPosition& moon, const SunPosition& sun,
                                          const DateFrame& frame, const EquatorialPosition& moonPlace,

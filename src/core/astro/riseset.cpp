@@ -382,7 +382,7 @@ std::optional<MoonCrossing> nearestMoonCrossing(const RiseSetContext& context, D
 
 double horizonDip(const Place& place, const PositionSettings& position) {
     // No dip below sea level (a negative height has no square root).
-    if (position.topocentric != 1 || place.height <= 0) return 0;
+    if (!position.topocentric || place.height <= 0) return 0;
     return 1.93 * std::sqrt(place.height) / 60;
 }
 
@@ -401,7 +401,7 @@ RiseSetCrossing riseSetHourAngle(double alpha, double delta, double depression, 
 }
 
 SunRiseSet sunRiseSet(const RiseSetContext& context, int passes, const SunRiseSet& previous) {
-    const double depression = context.sunriseKind == 'A' ? sunApparentDepression : 0;
+    const double depression = context.sunsetKind == SunsetKind::apparent ? sunApparentDepression : 0;
     SunRiseSet result = previous;
     result.ambiguousConversion = false;
     const RiseSetCrossing crossing = refineSun(context, depression, passes, result.ambiguousConversion);
@@ -413,7 +413,8 @@ SunRiseSet sunRiseSet(const RiseSetContext& context, int passes, const SunRiseSe
     result.sunriseUt = result.sunriseZoneTime - offset;
     result.sunsetZoneTime = zoneTimeOf(context, crossing.setSidereal, result.ambiguousConversion);
     result.sunsetUt = result.sunsetZoneTime - offset;
-    result.sunsetShown = context.timeMode == 1 ? result.sunsetUt : static_cast<double>(result.sunsetZoneTime);
+    result.sunsetShown =
+        context.timeMode == TimeMode::universal ? result.sunsetUt : static_cast<double>(result.sunsetZoneTime);
     return result;
 }
 
@@ -469,7 +470,7 @@ MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previo
                 azimuth = day->azimuth;
             }
         }
-        return context.timeMode == 1 ? civil.universalTime : civil.localTime;
+        return context.timeMode == TimeMode::universal ? civil.universalTime : civil.localTime;
     };
     result.moonriseTime = shown(MoonEvent::rise, riseSidereal, result.moonriseAzimuth, result.risesNextDay);
     result.moonsetTime = shown(MoonEvent::set, setSidereal, result.moonsetAzimuth, result.setsNextDay);
@@ -478,7 +479,8 @@ MoonRiseSet moonRiseSet(const RiseSetContext& context, const MoonRiseSet& previo
 
 MoonStay moonStayAt(const RiseSetContext& context, double time, bool morning) {
     // The crossings are sought on the place's clock.
-    const double clock = time + (context.timeMode == 1 ? zoneOffset(context) + context.summerTimeActive : 0);
+    const bool universal = context.timeMode == TimeMode::universal;
+    const double clock = time + (universal ? zoneOffset(context) + context.summerTimeActive : 0);
     const double ut = clock - zoneOffset(context) - context.summerTimeActive;
     const double days = std::floor(ut / 24);
     DayFrames frames(context.dayNumber, context.position);

@@ -65,9 +65,9 @@ struct RiseSetContext {
     double dayNumber = 0;       // 0h of the working date
     Place place;
     PositionSettings position;  // topocentric gives the horizon dip; the working year
-    int timeMode = 0;           // 0 local time, 1 universal time
+    TimeMode timeMode = TimeMode::local;
     int summerTimeActive = 0;   // hours
-    char sunriseKind = 'A';     // 'A' apparent (upper limb, refracted), otherwise geometric
+    SunsetKind sunsetKind = SunsetKind::apparent;
     // Refine the Sun's setting or rising alone (engines judging evenings or
     // mornings): the other stays at its first estimate and no ambiguous
     // conversion is noted for it.  The one refined is the same as with both.

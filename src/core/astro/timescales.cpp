@@ -93,7 +93,7 @@ constexpr double siderealDayShift = 0.0657098244;  // sidereal advance of one so
 
 void deriveUniversalAndZoneTime(InstantTimes& times, const TimeSettings& settings) {
     const double zoneOffset = settings.timeZone / 15;
-    if (settings.timeMode == 0) {
+    if (settings.timeMode == TimeMode::local) {
         times.universalTime = times.enteredHours - zoneOffset;
         times.zoneTime = times.enteredHours;
     } else {
@@ -113,7 +113,7 @@ void deriveInstantTimes(WorkingDateTime& working, InstantTimes& times, const Tim
 void localDisplayTime(WorkingDateTime& working, InstantTimes& times, const TimeSettings& settings) {
     offerWorkingMoment(working);
     times.displayHours = times.enteredHours;
-    if (settings.timeMode != 0) return;
+    if (settings.timeMode != TimeMode::local) return;
 
     working.defaultHour = static_cast<std::int16_t>(working.defaultHour + settings.summerTimeActive);
     times.displayHours = times.displayHours + settings.summerTimeActive;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/real48.h"
+#include "astro/observing_options.h"
 #include "astro/working_time.h"
 
 namespace lunovis {
@@ -22,7 +23,7 @@ struct InstantTimes {
 // What the time-scale operations read of the preferences, the place and the
 // working date at the moment of the call.
 struct TimeSettings {
-    int timeMode = 0;          // 0 local time, 1 universal time
+    TimeMode timeMode = TimeMode::local;
     int summerTimeActive = 0;  // hours, 0 or 1
     double timeZone = 0;       // degrees: (zone time - UT) in hours x 15
     double longitude = 0;      // degrees, east positive

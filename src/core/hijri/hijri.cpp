@@ -62,10 +62,11 @@ HijriMonthStart findHijriMonthStart(double workingDayNumber, double decimalYear,
     return result;
 }
 
-HijriEveningJudge hijriEveningJudge(const Site& site, const Preferences& prefs, const InstantTimes& times, int year) {
-    EveningContext evening = eveningContextOf(site, prefs, times, year, 0);
+HijriEveningJudge hijriEveningJudge(const Site& site, const ObservingOptions& options, const InstantTimes& times,
+                                    int year) {
+    EveningContext evening = eveningContextOf(site, options, times, year, 0);
     evening.sky.summerTimeActive = 0;
-    return hijriEveningJudge(prefs.criterion, evening);
+    return hijriEveningJudge(options.criterion, evening);
 }
 
 HijriEveningJudge hijriEveningJudge(Criterion criterion, EveningContext evening) {

@@ -33,10 +33,11 @@ using HijriEveningJudge = std::function<VisibilityClass(double date, double newM
 HijriMonthStart findHijriMonthStart(double workingDayNumber, double decimalYear, double sunsetUt,
                                     const HijriEveningJudge& judge);
 
-// The judge of the search at the current place: the preferences' criterion
+// The judge of the search at the current place: the options' criterion
 // (RGO 67 judged on the altitude alone), its own kind of sunset, no summer
 // hour, and the Delta T of the instant's date (times, of the working year).
-HijriEveningJudge hijriEveningJudge(const Site& site, const Preferences& prefs, const InstantTimes& times, int year);
+HijriEveningJudge hijriEveningJudge(const Site& site, const ObservingOptions& options, const InstantTimes& times,
+                                    int year);
 // The same judge for a criterion at the place of an evening, in the
 // evening's time scale.
 HijriEveningJudge hijriEveningJudge(Criterion criterion, EveningContext evening);

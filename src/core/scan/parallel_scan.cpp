@@ -180,10 +180,10 @@ void WorkerPool::drain() {
     for (std::size_t item = next_++; item < count_; item = next_++) (*task_)(item);
 }
 
-ScanPlaceJudge crescentJudge(const Preferences& prefs, double deltaTHours, double newMoonDayNumber) {
-    return [prefs, deltaTHours, newMoonDayNumber](double evening, int latitude, int longitude) {
-        return evaluateScanPlace(prefs.criterion, scanEvening(prefs, evening, deltaTHours, newMoonDayNumber), latitude,
-                                 longitude);
+ScanPlaceJudge crescentJudge(const ObservingOptions& options, double deltaTHours, double newMoonDayNumber) {
+    return [options, deltaTHours, newMoonDayNumber](double evening, int latitude, int longitude) {
+        return evaluateScanPlace(options.criterion, scanEvening(options, evening, deltaTHours, newMoonDayNumber),
+                                 latitude, longitude);
     };
 }
 

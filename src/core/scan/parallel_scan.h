@@ -57,8 +57,8 @@ private:
 using ScanPlaceJudge = std::function<ScanPlaceResult(double evening, int latitude, int longitude)>;
 
 // The scan's own judgement (scanEvening, evaluateScanPlace) under the
-// preferences, with the Delta T and the new moon given.
-ScanPlaceJudge crescentJudge(const Preferences& prefs, double deltaTHours, double newMoonDayNumber);
+// options, with the Delta T and the new moon given.
+ScanPlaceJudge crescentJudge(const ObservingOptions& options, double deltaTHours, double newMoonDayNumber);
 
 // walkScan with the places judged by judge on the pool's threads.  hooks
 // receive every call of the walk in its order except evaluate, which is not

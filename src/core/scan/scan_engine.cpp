@@ -113,28 +113,25 @@ private:
 
 }  // namespace
 
-ScanGrid scanGridOf(const Preferences& prefs) {
-    return {prefs.scanLongitudeStep, prefs.scanLatitudeStep, prefs.scanLatitudeMin, prefs.scanLatitudeMax};
-}
-
 Place scanPlace(double latitude, double longitude) {
     return Place{latitude, longitude, longitudeZone(longitude), 0};
 }
 
-EveningContext scanEvening(const Preferences& prefs, double dayNumber, double deltaTHours, double newMoonDayNumber) {
+EveningContext scanEvening(const ObservingOptions& options, double dayNumber, double deltaTHours,
+                           double newMoonDayNumber) {
     EveningContext evening;
     RiseSetContext& sky = evening.sky;
     sky.dayNumber = dayNumber;
-    sky.position = positionSettingsOf(prefs, static_cast<int>(RoundEven(dayNumberToDate(dayNumber).year)));
-    sky.timeMode = 0;
+    sky.position = positionSettingsOf(options.position, static_cast<int>(RoundEven(dayNumberToDate(dayNumber).year)));
+    sky.timeMode = TimeMode::local;
     sky.summerTimeActive = 0;
-    sky.sunriseKind = criterionSunsetKind(prefs.criterion);
-    evening.criterion = prefs.criterion;
+    sky.sunsetKind = criterionSunsetKind(options.criterion);
+    evening.criterion = options.criterion;
     evening.deltaTHours = deltaTHours;
     evening.newMoonDayNumber = newMoonDayNumber;
-    evening.rgoMinAltitude = prefs.rgoMinAltitude;
-    evening.rgoMaxRelAzimuth = prefs.rgoMaxRelAzimuth;
-    evening.yallopMoment = prefs.yallopMoment;
+    evening.rgoMinAltitude = options.rgoMinAltitude;
+    evening.rgoMaxRelAzimuth = options.rgoMaxRelAzimuth;
+    evening.yallopMoment = options.yallopMoment;
     return evening;
 }
 
@@ -155,15 +152,15 @@ int suggestStartDay(Criterion criterion, EveningContext evening, int latitudeMin
     return 2;
 }
 
-CrescentSky::CrescentSky(const Preferences& prefs, double deltaTHours, double newMoonDayNumber)
-    : prefs_(prefs), deltaTHours_(deltaTHours), newMoonDayNumber_(newMoonDayNumber), contextDay_(std::nan("")) {}
+CrescentSky::CrescentSky(const ObservingOptions& options, double deltaTHours, double newMoonDayNumber)
+    : options_(options), deltaTHours_(deltaTHours), newMoonDayNumber_(newMoonDayNumber), contextDay_(std::nan("")) {}
 
 ScanPlaceResult CrescentSky::evaluate(double evening, int latitude, int longitude) {
     if (!(evening == contextDay_)) {
         contextDay_ = evening;
-        context_ = scanEvening(prefs_, evening, deltaTHours_, newMoonDayNumber_);
+        context_ = scanEvening(options_, evening, deltaTHours_, newMoonDayNumber_);
     }
-    return evaluateScanPlace(prefs_.criterion, context_, latitude, longitude);
+    return evaluateScanPlace(options_.criterion, context_, latitude, longitude);
 }
 
 ScanOutcome walkScan(const ScanWalkSettings& settings, ScanWalkHooks& hooks) { return Walk(settings, hooks).run(); }
@@ -195,7 +192,7 @@ std::optional<SightingReadout> computeSightingReadout(EveningContext evening, in
     readout.sunsetTime = zoneTime;
 
     // The Moon's setting is taken after the apparent sunset kind.
-    sky.sunriseKind = 'A';
+    sky.sunsetKind = SunsetKind::apparent;
     if (const std::optional<double> lag = sunsetMoonsetLag(evening, sunset, moonRiseSet(sky)))
         readout.lagMinutes = *lag * 60;
     return readout;

@@ -23,25 +23,26 @@
 namespace lunovis {
 
 // The grid the scan walks: longitudes from -180 to 180 and latitudes from
-// the lower to the upper limit that are multiples of the steps.
+// the lower to the upper limit that are multiples of the steps (the
+// preferences' scan settings).
 struct ScanGrid {
     int longitudeStep = 2;  // degrees, 1..5
     int latitudeStep = 2;
     int latitudeMin = -60;  // whole degrees
     int latitudeMax = 60;
 };
-ScanGrid scanGridOf(const Preferences& prefs);
 
 // A grid point as an observing place: the time zone of the multiple of 15
 // degrees nearest its longitude, at sea level.
 Place scanPlace(double latitude, double longitude);
 
 // The evening of a date (day number of 0h) as the scan judges it, before a
-// place is set: the user's position preferences, the criterion's sunset,
+// place is set: the user's position model, the criterion's sunset,
 // local time without a summer hour, the Delta T given and the Moon's age
 // counted from the new moon given (TD).  The criterion's position model is
 // raised only for the judgement itself (evaluateScanPlace).
-EveningContext scanEvening(const Preferences& prefs, double dayNumber, double deltaTHours, double newMoonDayNumber);
+EveningContext scanEvening(const ObservingOptions& options, double dayNumber, double deltaTHours,
+                           double newMoonDayNumber);
 
 // One place judged on the evening: the criterion's class (0 where the Sun
 // does not set) and the Moon's age at the sunset there.
@@ -89,16 +90,16 @@ public:
     virtual void sightingFound(const ScanRecord& /*record*/) {}
 };
 
-// The sky the scan walks: every place judged by the preferences' criterion
+// The sky the scan walks: every place judged by the options' criterion
 // on its evening (scanEvening, evaluateScanPlace), with the Delta T given
 // for every evening.
 class CrescentSky : public ScanWalkHooks {
 public:
-    CrescentSky(const Preferences& prefs, double deltaTHours, double newMoonDayNumber);
+    CrescentSky(const ObservingOptions& options, double deltaTHours, double newMoonDayNumber);
     ScanPlaceResult evaluate(double evening, int latitude, int longitude) override;
 
 private:
-    Preferences prefs_;
+    ObservingOptions options_;
     double deltaTHours_;
     double newMoonDayNumber_;
     double contextDay_;  // the evening context_ is for

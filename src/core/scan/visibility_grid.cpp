@@ -97,10 +97,10 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     return p;
 }
 
-VisibilityEvening::VisibilityEvening(const Preferences& prefs, Criterion criterion, double dayNumber,
+VisibilityEvening::VisibilityEvening(const ObservingOptions& options, Criterion criterion, double dayNumber,
                                      double deltaTHours, double newMoonDayNumber, bool morning)
     : criterion_(criterion), table_(std::make_unique<EphemerisTable>(dayNumber)) {
-    Preferences judged = prefs;
+    ObservingOptions judged = options;
     judged.criterion = criterion;
     evening_ = scanEvening(judged, dayNumber, deltaTHours, newMoonDayNumber);
     evening_.morning = morning;

@@ -70,11 +70,11 @@ char zoneLetter(Criterion criterion, const MapPlace& place);
 
 // The evening of a date judged by a criterion everywhere: the table of the
 // Sun and the Moon for the date and the evening as the scan sets it up
-// (the preferences' position settings and Yallop moment, local time
+// (the options' position model and Yallop moment, local time
 // without a summer hour); or its morning, for the old crescent.
 class VisibilityEvening {
 public:
-    VisibilityEvening(const Preferences& prefs, Criterion criterion, double dayNumber, double deltaTHours,
+    VisibilityEvening(const ObservingOptions& options, Criterion criterion, double dayNumber, double deltaTHours,
                       double newMoonDayNumber, bool morning = false);
     bool morning() const { return evening_.morning; }
     Criterion criterion() const { return criterion_; }

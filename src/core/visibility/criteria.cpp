@@ -183,55 +183,55 @@ constexpr std::array<CriterionEntry, 15> criteria = {{
     {.number = babylonianCriterion, .word = "babylonian", .shortName = "Babylonian",
      .menuLine = " 0 (Babylonian........Age>24h,Lag>48m)",
      .choiceLine = " 0. Babylonian....................Age>24 hrs & Lag>48 mins",
-     .topocentric = true, .refracted = false, .sunsetKind = 'A',
+     .topocentric = true, .refracted = false, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::lag,
      .judge = judgeBabylonian},
     {.number = ibnTariqCriterion, .word = "ibn-tariq", .shortName = "Ibn Tariq",
      .menuLine = " 1 (Ibn Tariq.........[Alt, Lag]",
      .choiceLine = " 1. Ibn Tariq.....................[Alt, Lag]",
-     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .topocentric = false, .refracted = false, .sunsetKind = SunsetKind::geometric,
      .judgedOn = on::altitude | on::lag,
      .judge = judgeIbnTariq},
     {.number = fotheringhamCriterion, .word = "fotheringham", .shortName = "Fotheringham",
      .menuLine = " 2 (Fotheringham......[Alt, Rel Azi])",
      .choiceLine = " 2. Fotheringham..................[Alt, Rel Azi]",
-     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .topocentric = false, .refracted = false, .sunsetKind = SunsetKind::geometric,
      .judgedOn = on::altitude | on::azimuths,
      .judge = judgeFotheringham},
     {.number = maunderCriterion, .word = "maunder", .shortName = "Maunder",
      .menuLine = " 3 (Maunder...........[Alt, Rel Azi])",
      .choiceLine = " 3. Maunder.......................[Alt, Rel Azi]",
-     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .topocentric = false, .refracted = false, .sunsetKind = SunsetKind::geometric,
      .judgedOn = on::altitude | on::azimuths,
      .judge = judgeMaunder},
     {.number = indianSchochCriterion, .word = "indian-schoch", .shortName = "Indian/Schoch",
      .menuLine = " 4 (Indian/Schoch.....[Alt, Rel Azi])",
      .choiceLine = " 4. Indian/Schoch.................[Alt, Rel Azi]",
-     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .topocentric = false, .refracted = false, .sunsetKind = SunsetKind::geometric,
      .judgedOn = on::altitude | on::azimuths,
      .judge = judgeIndianSchoch},
     {.number = bruinCriterion, .word = "bruin", .shortName = "Bruin",
      .menuLine = " 5 (Bruin.............[Alt, Crescent width]",
      .choiceLine = " 5. Bruin.........................[Alt, Crescent width]",
-     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .topocentric = false, .refracted = false, .sunsetKind = SunsetKind::geometric,
      .judgedOn = on::altitude | on::elongation | on::parallaxSemiDiameter,
      .judge = judgeBruin},
     {.number = ilyasACriterion, .word = "ilyas-a", .shortName = "Ilyas_A",
      .menuLine = " 6 (Ilyas_A...........[Alt, Elong])",
      .choiceLine = " 6. Ilyas_A.......................[Alt, Elong]",
-     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .topocentric = false, .refracted = false, .sunsetKind = SunsetKind::geometric,
      .judgedOn = on::altitude | on::elongation,
      .judge = judgeIlyasA},
     {.number = ilyasBCriterion, .word = "ilyas-b", .shortName = "Ilyas_B",
      .menuLine = " 7 (Ilyas_B...........[Lag, Lat])",
      .choiceLine = " 7. Ilyas_B.......................[Lag, Latitude]",
-     .topocentric = false, .refracted = false, .sunsetKind = 'A',
+     .topocentric = false, .refracted = false, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::lag,
      .judge = judgeIlyasB},
     {.number = ilyasCCriterion, .word = "ilyas-c", .shortName = "Ilyas_C",
      .menuLine = " 8 (Ilyas_C...........[Alt, Rel Azi])",
      .choiceLine = " 8. Ilyas_C.......................[Alt, Rel Azi]",
-     .topocentric = false, .refracted = false, .sunsetKind = 'T',
+     .topocentric = false, .refracted = false, .sunsetKind = SunsetKind::geometric,
      .judgedOn = on::altitude | on::azimuths,
      .judge = judgeIlyasC},
     // Judged here with the relative azimuth, as the global scan judges it;
@@ -239,37 +239,37 @@ constexpr std::array<CriterionEntry, 15> criteria = {{
     {.number = rgoCriterion, .word = "rgo-67", .shortName = "RGO 67",
      .menuLine = " 9 (RGO 67............[Alt, (Rel Azi)])",
      .choiceLine = " 9. RGO 67........................[Alt, (Rel Azi)]",
-     .topocentric = true, .refracted = true, .sunsetKind = 'A',
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::altitude | on::azimuths,
      .judge = judgeRgo},
     {.number = saaoCriterion, .word = "saao", .shortName = "SAAO",
      .menuLine = " 10 (SAAO.............[Alt, Rel Azi])",
      .choiceLine = "10. SAAO..........................[Alt, Rel Azi]",
-     .topocentric = true, .refracted = true, .sunsetKind = 'A',
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::altitude | on::azimuths | on::semiDiameter,
      .zones = saaoZones,
      .judge = judgeSaao},
     {.number = shaukatCriterion, .word = "shaukat", .shortName = "Shaukat",
      .menuLine = " 11 (Shaukat..........[Alt, Crescent width])",
      .choiceLine = "11. Shaukat.......................[Alt, Crescent Width]",
-     .topocentric = true, .refracted = true, .sunsetKind = 'A',
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::altitude | on::elongation | on::semiDiameter | on::distance,
      .judge = judgeShaukat},
     {.number = yallopCriterion, .word = "yallop", .shortName = "Yallop",
      .menuLine = " 12 (Yallop...........[Alt, Crescent width])",
      .choiceLine = "12. Yallop 1997-8.................[Alt, Crescent Width]",
-     .topocentric = true, .refracted = false, .sunsetKind = 'A',
+     .topocentric = true, .refracted = false, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::semiDiameter | on::lag | on::ownInstant,
      .quantity = CriterionQuantity::yallopQ, .classTexts = yallopClassTexts,
      .zones = yallopZones, .zoneLimits = boundary::yallopQLimits, .morning = true,
      .judge = judgeYallop},
     {.number = schaeferCriterion, .word = "schaefer", .shortName = "Schaefer",
      .menuLine = " 13 (Schaefer 1988....NYI ",
-     .topocentric = true, .refracted = true, .sunsetKind = 'A'},
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent},
     // Odeh 2006, judged at the best time on the topocentric airless ARCV
     // and crescent width: a criterion of the commands, not of the preferences.
     {.number = odehCriterion, .word = "odeh", .shortName = "Odeh",
-     .topocentric = true, .refracted = false, .sunsetKind = 'A',
+     .topocentric = true, .refracted = false, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::lag | on::ownInstant,
      .quantity = CriterionQuantity::odehV, .classTexts = odehClassTexts,
      .zones = odehZones, .zoneLimits = boundary::odehZoneLimits, .morning = true,
@@ -285,7 +285,7 @@ static_assert([] {
 // RGO 67 on the Moon's altitude alone: named nowhere, judged for 9 where
 // one evening at one place is judged (placeVerdictCriterion).
 constexpr CriterionEntry rgoAltitudeOnly = {.number = rgoAltitudeOnlyCriterion, .topocentric = true,
-                                            .refracted = true, .sunsetKind = 'A', .judgedOn = on::altitude,
+                                            .refracted = true, .sunsetKind = SunsetKind::apparent, .judgedOn = on::altitude,
                                             .judge = judgeRgoAltitudeOnly};
 // Any other number: never judged.
 constexpr CriterionEntry unknownCriterion = {};
@@ -299,12 +299,12 @@ const CriterionEntry& criterionEntry(Criterion criterion) {
     return criterion == rgoAltitudeOnlyCriterion ? rgoAltitudeOnly : unknownCriterion;
 }
 
-std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment) {
+std::string criterionShortName(Criterion criterion, YallopMoment yallopMoment) {
     std::string name(criterionEntry(criterion).shortName);
     if (criterion == yallopCriterion) {
-        if (yallopMoment == yallopAtSunset) name += "/SS";
-        if (yallopMoment == yallopAtBestTime) name += "/BT";
-        if (yallopMoment == yallopAtSunFiveDown) name += "/-5";
+        if (yallopMoment == YallopMoment::sunset) name += "/SS";
+        if (yallopMoment == YallopMoment::bestTime) name += "/BT";
+        if (yallopMoment == YallopMoment::sunFiveDown) name += "/-5";
     }
     return name;
 }
@@ -354,25 +354,25 @@ bool criterionIsTopocentric(Criterion criterion) { return criterionEntry(criteri
 
 bool criterionRefractsAltitudes(Criterion criterion) { return criterionEntry(criterion).refracted; }
 
-char criterionSunsetKind(Criterion criterion) { return criterionEntry(criterion).sunsetKind; }
+SunsetKind criterionSunsetKind(Criterion criterion) { return criterionEntry(criterion).sunsetKind; }
 
 double azimuthDifference(double moonAzimuth, double sunAzimuth) { return std::fabs(sunAzimuth - moonAzimuth); }
 
-EveningContext eveningContextOf(const Site& site, const Preferences& prefs, const InstantTimes& times,
+EveningContext eveningContextOf(const Site& site, const ObservingOptions& options, const InstantTimes& times,
                                 int workingYear, double newMoonDayNumber) {
     EveningContext evening;
     evening.sky.dayNumber = times.dayNumber;
     evening.sky.place = placeOf(site);
-    evening.sky.position = positionSettingsOf(prefs, workingYear);
-    evening.criterion = prefs.criterion;
-    evening.sky.timeMode = prefs.timeMode;
-    evening.sky.summerTimeActive = prefs.summerTimeActive;
-    evening.sky.sunriseKind = prefs.sunriseKind;
+    evening.sky.position = positionSettingsOf(options.position, workingYear);
+    evening.criterion = options.criterion;
+    evening.sky.timeMode = options.timeMode;
+    evening.sky.summerTimeActive = options.summerTimeActive;
+    evening.sky.sunsetKind = options.sunsetKind;
     evening.deltaTHours = times.deltaTHours;
     evening.newMoonDayNumber = newMoonDayNumber;
-    evening.rgoMinAltitude = prefs.rgoMinAltitude;
-    evening.rgoMaxRelAzimuth = prefs.rgoMaxRelAzimuth;
-    evening.yallopMoment = prefs.yallopMoment;
+    evening.rgoMinAltitude = options.rgoMinAltitude;
+    evening.rgoMaxRelAzimuth = options.rgoMaxRelAzimuth;
+    evening.yallopMoment = options.yallopMoment;
     return evening;
 }
 
@@ -395,8 +395,8 @@ namespace {
 
 // The sunset (sunrise) in the time scale of the Moon's times.
 double horizonEventOnMoonClock(const EveningContext& evening, const SunRiseSet& sun) {
-    return evening.sky.timeMode == 1 ? horizonEventUt(evening, sun)
-                                     : horizonEventZoneTime(evening, sun) + evening.sky.summerTimeActive;
+    if (evening.sky.timeMode == TimeMode::universal) return horizonEventUt(evening, sun);
+    return horizonEventZoneTime(evening, sun) + evening.sky.summerTimeActive;
 }
 
 }  // namespace
@@ -441,7 +441,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
 
     double t = 0;  // UT hours
     double sunAltitude = yallopSunsetAltitude;
-    if (evening.yallopMoment == yallopAtSunFiveDown) {
+    if (evening.yallopMoment == YallopMoment::sunFiveDown) {
         if (evening.morning) return yallop;  // the Sun 5 degrees down is an evening's
         const SunDepression fiveDown = sunDepressionTime(sky, 1);
         if (fiveDown.status != risesAndSets) return yallop;
@@ -451,7 +451,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
         yallop.sunset = sunRiseSet(sky, 2, sunset);
         if (yallop.sunset.sunStatus != risesAndSets) return yallop;
         t = horizonEventUt(evening, yallop.sunset);
-        if (evening.yallopMoment == yallopAtBestTime) {
+        if (evening.yallopMoment == YallopMoment::bestTime) {
             const std::optional<double> lag = sunsetMoonsetLag(evening, yallop.sunset, moonRiseSet(sky));
             if (!lag) return yallop;
             yallop.sunsetMoonsetLag = lag;
@@ -470,7 +470,7 @@ YallopSighting yallopSighting(const EveningContext& evening, const SunRiseSet& s
     const EquatorialPosition sun = sunEquatorial(frame, place, geocentric, bodies.sun, t);
     const double sunRa = sun.geocentricRightAscension;
     const double sunDec = sun.geocentricDeclination;
-    if (evening.yallopMoment == yallopAtBestTime) {
+    if (evening.yallopMoment == YallopMoment::bestTime) {
         sunAltitude = airlessAltitude(place, sky, sunDec, sunRa, t);
         // The Moon follows at the latitude the Sun's altitude was taken at.
         place.latitude = poleSafeLatitude(place.latitude);

@@ -160,7 +160,7 @@ struct CriterionEntry {
     // The position model, whatever the user's preferences.
     bool topocentric = true;      // the Sun and the Moon as seen from the place, not from the Earth's centre
     bool refracted = true;        // refracted altitudes (else airless)
-    char sunsetKind = 'A';        // the sunset judged after: 'A' apparent, 'T' geometric (the centre, airless)
+    SunsetKind sunsetKind = SunsetKind::apparent;  // the sunset judged after (geometric: the centre, airless)
     unsigned judgedOn = 0;        // judgedOn flags
     CriterionQuantity quantity = CriterionQuantity::none;
     std::span<const std::string_view> classTexts = plainClassTexts;  // by class, 0 first ("Not visible")
@@ -193,15 +193,17 @@ std::string judgedCriteriaText();
 std::size_t criterionZoneIndex(const CriterionEntry& criterion, VisibilityClass visibility,
                                std::optional<double> quantity);
 
-// When Yallop's criterion is applied (Preferences::yallopMoment).
-inline constexpr std::uint8_t yallopAtSunset = 0;
-inline constexpr std::uint8_t yallopAtBestTime = 1;
-inline constexpr std::uint8_t yallopAtSunFiveDown = 5;
+// When Yallop's criterion is applied.
+enum class YallopMoment : std::uint8_t {
+    sunset,
+    bestTime,     // sunset + 4/9 of the sunset-moonset lag
+    sunFiveDown,  // the Sun's centre 5 degrees below the horizon
+};
 
 // The entry's facts by number (criterionEntry).
 // "Babylonian", "Ibn Tariq", ...; Yallop's followed by "/SS", "/BT" or "/-5"
 // for its application time; "Odeh" for 14.  Empty for other numbers.
-std::string criterionShortName(Criterion criterion, std::uint8_t yallopMoment);
+std::string criterionShortName(Criterion criterion, YallopMoment yallopMoment);
 // The line of the criterion menu, without the line end; empty for Odeh's
 // and other numbers.
 std::string_view criterionMenuLine(Criterion criterion);
@@ -217,9 +219,9 @@ bool criterionIsTopocentric(Criterion criterion);
 // refraction preference.  Its positions are topocentric or not by
 // criterionIsTopocentric.
 bool criterionRefractsAltitudes(Criterion criterion);
-// The sunset a criterion is judged after: 'T' (geometric, the Sun's centre
-// without refraction) for criteria 1 to 6 and 8, 'A' (apparent) otherwise.
-char criterionSunsetKind(Criterion criterion);
+// The sunset a criterion is judged after: geometric (the Sun's centre
+// without refraction) for criteria 1 to 6 and 8, apparent otherwise.
+SunsetKind criterionSunsetKind(Criterion criterion);
 
 // The quantities of one evening at one place at its sunset, under the
 // position model of the criterion.
@@ -244,21 +246,36 @@ double azimuthDifference(double moonAzimuth, double sunAzimuth);
 // judged (criterionEvening): it decides whether altitudes are refracted;
 // sky.position.shift whether the positions are topocentric.
 struct EveningContext {
-    RiseSetContext sky;            // dayNumber (0h of the date), place, positions, time scale, sunriseKind
+    RiseSetContext sky;            // dayNumber (0h of the date), place, positions, time scale, sunsetKind
     Criterion criterion = 0;       // whose refraction rule the altitudes follow
     double deltaTHours = 0;        // TD - UT of the date: the Moon's age is counted in TD
     double newMoonDayNumber = 0;   // the conjunction the age is counted from, TD
     double rgoMinAltitude = 0;     // degrees, criteria 9 and 90
     double rgoMaxRelAzimuth = 0;   // degrees, criterion 9
-    std::uint8_t yallopMoment = yallopAtSunset;
+    YallopMoment yallopMoment = YallopMoment::sunset;
     // The morning of the old crescent, mirrored: judged at sunrise, the
     // lag is sunrise minus moonrise and the best time 4/9 of it before
     // sunrise (Yallop's and Odeh's criteria; the maps).
     bool morning = false;
 };
+
+// The user's options an evening is judged under: the position model, the
+// clock, the criterion and its parameters.  The defaults are the factory
+// preferences'.
+struct ObservingOptions {
+    PositionModel position{.topocentric = true, .refraction = true, .temperature = 25, .pressure = 1010};
+    SunsetKind sunsetKind = SunsetKind::apparent;  // of the user's own sunset; a criterion takes its own
+    TimeMode timeMode = TimeMode::local;
+    int summerTimeActive = 0;      // hours: 1 while the place keeps summer time, else 0
+    Criterion criterion = ilyasCCriterion;
+    YallopMoment yallopMoment = YallopMoment::sunset;
+    double rgoMinAltitude = 10;    // degrees, criteria 9 and 90
+    double rgoMaxRelAzimuth = 0.2; // degrees, criterion 9
+};
+
 // The evening of the working date at the current place under the user's own
-// preferences (the shift as the topocentric preference says).
-EveningContext eveningContextOf(const Site& site, const Preferences& prefs, const InstantTimes& times,
+// options (the shift as the topocentric option says).
+EveningContext eveningContextOf(const Site& site, const ObservingOptions& options, const InstantTimes& times,
                                 int workingYear, double newMoonDayNumber);
 
 // The evening's sunset, or the morning's sunrise: UT and zone time hours.

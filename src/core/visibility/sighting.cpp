@@ -82,7 +82,7 @@ EveningSighting computeSightingQuantities(const EveningContext& evening, bool re
 }
 
 EveningContext criterionEvening(Criterion criterion, EveningContext evening) {
-    evening.sky.sunriseKind = criterionSunsetKind(criterion);
+    evening.sky.sunsetKind = criterionSunsetKind(criterion);
     evening.criterion = criterion;
     evening.sky.position.shift = criterionIsTopocentric(criterion) ? ObserverShift::topocentric : ObserverShift::geocentric;
     return evening;
@@ -90,7 +90,7 @@ EveningContext criterionEvening(Criterion criterion, EveningContext evening) {
 
 CriterionVerdict judgeEvening(Criterion criterion, double latitude, EveningContext evening) {
     // The criterion's settings live in this copy only: the caller's
-    // sunriseKind, criterion and shift are left as they were.
+    // sunsetKind, criterion and shift are left as they were.
     evening = criterionEvening(criterion, evening);
     const EveningSighting sighting = computeSightingQuantities(evening, true);
     return evaluateCriterion(criterion, latitude, evening, sighting.sunset, sighting.quantities);
@@ -145,7 +145,7 @@ NewMoonVerdict newMoonVerdict(Criterion criterion, const EveningContext& evening
             result.yallopQ = q;
         }
         // At the best time with the Moon setting first there is no time to apply it at.
-        if (yallop && evening.yallopMoment == yallopAtBestTime && verdict.sunsetMoonsetLag &&
+        if (yallop && evening.yallopMoment == YallopMoment::bestTime && verdict.sunsetMoonsetLag &&
             *verdict.sunsetMoonsetLag < 0)
             result.text = "Not applicable";
     }

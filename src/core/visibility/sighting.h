@@ -23,7 +23,7 @@ struct EveningSighting {
 // The quantities at the evening's sunset under the position model in force
 // (evening.sky.position.shift, and evening.criterion for the refraction).  With
 // recomputeSunset the sunset is found first (one refinement pass, the
-// sunriseKind of evening.sky); otherwise previous.sunset is taken.  When the
+// sunsetKind of evening.sky); otherwise previous.sunset is taken.  When the
 // Sun does not set the quantities are those of previous.  Altitudes are
 // refracted for the criterion codes that require it and never otherwise;
 // the semi-diameter is replaced only where the Moon was made topocentric.
@@ -39,7 +39,7 @@ EveningContext criterionEvening(Criterion criterion, EveningContext evening);
 // The judgement of summary page 2 and the Hijri search: the criterion's
 // evening (criterionEvening), the sunset and the quantities at it
 // (computeSightingQuantities) and the criterion's verdict.  The evening is taken by value: the caller's
-// sunriseKind, criterion code and flag stay as they were.  Pass 90 for
+// sunsetKind, criterion code and flag stay as they were.  Pass 90 for
 // criterion 9 where the altitude alone is to count.
 CriterionVerdict judgeEvening(Criterion criterion, double latitude, EveningContext evening);
 
@@ -73,7 +73,7 @@ struct EveningSummary {
     EveningInstant atSunFiveDown;
 };
 
-// The evening data at the given sunset (of the user's sunriseKind) and at
+// The evening data at the given sunset (of the user's sunsetKind) and at
 // T5.  When the Sun does not set, previous is returned unchanged.
 EveningSummary computeEveningSummary(const EveningContext& evening, const SunRiseSet& sunset,
                                      const EveningSummary& previous = {});

@@ -215,7 +215,27 @@ Checked checkQuery(const Query& query, std::span<const Parameter> parameters) {
     return checked;
 }
 
-// The text of the request the cache knows it by.
+// The request as its answer resolves it, from the clock read once: a map
+// without a date is of today's UT date; a place without its date or time is
+// of the moment now, which its command reads from the clock itself ("now",
+// to the second, is there for the cache alone).
+Checked resolved(Checked checked, std::span<const Parameter> parameters) {
+    const auto takes = [&](std::string_view name, Kind kind) {
+        return std::any_of(parameters.begin(), parameters.end(),
+                           [&](const Parameter& p) { return p.name == name && p.kind == kind; });
+    };
+    const std::string now = isoUniversalNow();
+    if (takes("time", Kind::Time)) {
+        if (!checked.contains("date") || !checked.contains("time")) checked.emplace("now", now);
+    } else if (takes("date", Kind::Date)) {
+        checked.emplace("date", now.substr(0, 10));
+    }
+    return checked;
+}
+
+// The text of the request the cache knows it by: every value the answer
+// depends on, the server's options aside (they are its own, the same for
+// every request).
 std::string cacheKey(std::string_view path, const Checked& checked) {
     std::string key(path);
     for (const auto& [name, value] : checked) key.append(1, '\n').append(name).append(1, '=').append(value);
@@ -232,7 +252,7 @@ std::string get(const Checked& checked, std::string_view name, std::string fallb
 // fault is the parameter's.
 MapRequest mapRequestOf(const Checked& checked, bool image) {
     MapRequest request;
-    request.date = get(checked, "date", isoUniversalNow().substr(0, 10));
+    request.date = get(checked, "date");
     request.criterion =
         criterionOfWord(get(checked, "criterion", std::to_string(yallopCriterion))).value_or(yallopCriterion);
     request.morning = get(checked, "time") == "morning";
@@ -271,7 +291,7 @@ std::string criteriaJson() {
             zones += std::string(zones.empty() ? "" : ",") + "{\"letter\":\"" + z.letter +
                      "\",\"class\":" + std::to_string(z.visibility) + ",\"text\":" + jsonText(z.text) + "}";
         json += std::string(json.size() > 1 ? "," : "") + "{\"id\":\"" + std::to_string(c.number) + "\",\"word\":\"" +
-                std::string(c.word) + "\",\"name\":" + jsonText(criterionShortName(c.number, yallopAtSunset)) +
+                std::string(c.word) + "\",\"name\":" + jsonText(criterionShortName(c.number, YallopMoment::sunset)) +
                 ",\"quantity\":" + std::string(quantity) + ",\"zones\":[" + zones + "],\"morning\":" +
                 (c.morning ? "true" : "false") + "}";
     }
@@ -338,7 +358,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
     if (endpoint == std::end(endpoints)) return {404, "application/json", errorJson("no such page")};
     const std::span<const Parameter> parameters = endpoint->parameters;
     try {
-        const Checked checked = checkQuery(query, parameters);
+        const Checked checked = resolved(checkQuery(query, parameters), parameters);
         const std::string key = cacheKey(path, checked);
         return *cache_.findOrCompute(key, [&] {
             ApiResponse response;

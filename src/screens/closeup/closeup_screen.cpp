@@ -43,7 +43,7 @@ CloseUpInstant computeInstant(State& state) {
     const InstantTimes& t = state.times;
     const WorkingDateTime& w = state.working;
     Place place = placeOf(state.site);
-    const PositionSettings position = positionSettingsOf(state.prefs, w.year);
+    const PositionSettings position = positionSettingsOf(positionModelOf(state.prefs), w.year);
     CloseUpInstant result;
     MoonSunState& a = result.appearance;
 
@@ -141,7 +141,7 @@ void drawPanel(State& state, const CloseUpPanel& p) {
     drawRightAligned(g, 36, std::to_string(w.defaultHour) + "h " + std::to_string(w.defaultMinute) + "m " +
                                 std::to_string(w.defaultSecond) + "s" +
                                 (state.prefs.summerTimeActive == 1 ? " *" : "") +
-                                (state.prefs.timeMode == 1 ? " UT" : " LT"));
+                                (timeModeOf(state.prefs) == TimeMode::universal ? " UT" : " LT"));
     g.setColor(Colour::LightCyan);
     drawRightAligned(g, 48, state.prefs.topocentric == 1 ? "Topocentric" : "Geocentric");
     drawRightAligned(g, 60, state.prefs.refraction == 1 ? "Refraction ON" : "Refraction OFF");

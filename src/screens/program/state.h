@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "program/screen_records.h"
 #include "settings/atlas_file.h"
+#include "settings/preferences_file.h"
 #include "ui/context.h"
 
 namespace lunovis {

@@ -124,18 +124,18 @@ std::vector<Note> lineNotes(int first) {
             {-50, first + 20, "Below line: not visible"}};
 }
 
-std::string subjectLine(Criterion criterion, std::uint8_t yallopMoment, Real48 chartAltitude, Real48 maxRelAzimuth) {
+std::string subjectLine(Criterion criterion, YallopMoment yallopMoment, Real48 chartAltitude, Real48 maxRelAzimuth) {
     if (criterion == rgoCriterion)
         return "Rel azi<" + fixedText(maxRelAzimuth, 0, 3) + " & " + "Alt>" + fixedText(chartAltitude, 0, 2) + "  ";
     if (criterion == yallopCriterion) {
-        if (yallopMoment == yallopAtBestTime) return "Rel Alt at best time/Width";
-        if (yallopMoment == yallopAtSunFiveDown) return "Rel Alt when sun -5\xF8/Width";
+        if (yallopMoment == YallopMoment::bestTime) return "Rel Alt at best time/Width";
+        if (yallopMoment == YallopMoment::sunFiveDown) return "Rel Alt when sun -5\xF8/Width";
         return "Rel Alt at sunset/Width";
     }
     return legendTexts[criterion].subject;
 }
 
-std::vector<Note> splitNotes(Criterion criterion, std::uint8_t yallopMoment) {
+std::vector<Note> splitNotes(Criterion criterion, YallopMoment yallopMoment) {
     switch (criterion) {
     case ibnTariqCriterion: case fotheringhamCriterion: case maunderCriterion: case indianSchochCriterion:
     case ilyasACriterion: case ilyasCCriterion:
@@ -158,8 +158,8 @@ std::vector<Note> splitNotes(Criterion criterion, std::uint8_t yallopMoment) {
                 {-50, 40, "Below line: not visible"}};
     case yallopCriterion: {
         std::string moment = "Sunset= apparent sunset";
-        if (yallopMoment == yallopAtBestTime) moment = "Best time= sunset+(4/9)*lag";
-        if (yallopMoment == yallopAtSunFiveDown) moment = "When sun is at -5 degrees";
+        if (yallopMoment == YallopMoment::bestTime) moment = "Best time= sunset+(4/9)*lag";
+        if (yallopMoment == YallopMoment::sunFiveDown) moment = "When sun is at -5 degrees";
         return {{-55, 5, moment},
                 {-55, 20, "Above line..."},
                 {-55, 30, "A:easily visible", 1},
@@ -225,7 +225,7 @@ void drawCriterionChart(State& state, int left, int top, int width, int height, 
         g.line(left, y, left + 2, y);
     }
 
-    const bool colour = state.prefs.monitorType == 'C';
+    const bool colour = state.colourMonitor();
     const int lineColour = colour ? Colour::LightRed : Colour::Yellow;
     const int secondLineColour = colour ? Colour::LightMagenta : Colour::Yellow;
     g.setColor(lineColour);
@@ -288,7 +288,8 @@ void drawCriterionLegend(State& state, Criterion criterion, Real48 chartAltitude
     auto& g = state.machine.graphics;
     const LegendTexts& texts = legendTexts[criterion];
     const std::string title = texts.title;
-    const std::string subject = subjectLine(criterion, state.prefs.yallopMoment, chartAltitude, maxRelAzimuth);
+    const YallopMoment moment = yallopMomentOf(state.prefs.yallopMoment);
+    const std::string subject = subjectLine(criterion, moment, chartAltitude, maxRelAzimuth);
     const int maxX = g.getMaxX();
 
     if (state.prefs.mapType == fullFlatMap) {
@@ -315,7 +316,7 @@ void drawCriterionLegend(State& state, Criterion criterion, Real48 chartAltitude
     g.setColor(Colour::Yellow);
     g.outTextXY(q + texts.subjectDx, layout.titleY + 10, subject);
     if (!layout.chart) return;
-    for (const Note& note : splitNotes(criterion, state.prefs.yallopMoment))
+    for (const Note& note : splitNotes(criterion, moment))
         keyLine(state, q + note.dx, r + note.dy, note.text, note.symbol);
 }
 

@@ -30,7 +30,7 @@ constexpr const char* diskWriteError = "Disk write error";
 
 // The evening of the working date as the scan judges it, with the Delta T given.
 EveningContext workingEvening(const State& state, double deltaTHours) {
-    return scanEvening(state.prefs, state.times.dayNumber, deltaTHours, state.scan.conjunction);
+    return scanEvening(observingOptionsOf(state.prefs), state.times.dayNumber, deltaTHours, state.scan.conjunction);
 }
 
 double workingDeltaT(const State& state) {
@@ -56,7 +56,7 @@ std::string fixed(double value, int decimals) { return fixedText(value, 0, decim
 class ScreenWalk : public CrescentSky {
 public:
     ScreenWalk(State& state, double deltaTHours)
-        : CrescentSky(state.prefs, deltaTHours, state.scan.conjunction), state_(state) {}
+        : CrescentSky(observingOptionsOf(state.prefs), deltaTHours, state.scan.conjunction), state_(state) {}
 
     bool stopRequested() override { return state_.machine.keyPressed(); }
     void passStarted(std::uint8_t pass, double evening) override {
@@ -163,7 +163,7 @@ void drawFooter(State& state) {
                     fixed(r.relativeAzimuth, 2) + "   Elong " + fixed(r.elongation / radiansPerDegree, 2));
     g.outTextXY(5, maxY - 30, "Age " + fixed(r.ageDays * 24, 2) + " hr" + "   Lag " + fixed(r.lagMinutes, 1) + " min");
     // The kind of sunset the readout was computed for: the criterion's.
-    const bool apparent = criterionSunsetKind(state.prefs.criterion) == 'A';
+    const bool apparent = criterionSunsetKind(state.prefs.criterion) == SunsetKind::apparent;
     g.outTextXY(240, maxY - 30, std::string(apparent ? "Apparent " : "Geometric ") + "Sunset ");
     formatHM(state, r.sunsetTime, ' ', ' ', 375, maxY - 30);
 }
@@ -353,7 +353,8 @@ bool scanForFirstSighting(State& state) {
     // same order, as one thread gives, with the key still polled per place.
     WorkerPool pool;
     state.scan.outcome =
-        walkScanInParallel(settings, crescentJudge(state.prefs, deltaTHours, state.scan.conjunction), hooks, pool);
+        walkScanInParallel(settings, crescentJudge(observingOptionsOf(prefs), deltaTHours, state.scan.conjunction),
+                           hooks, pool);
     setWorkingDate(state, state.scan.outcome.evening);
     return true;
 }

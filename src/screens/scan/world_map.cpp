@@ -118,7 +118,7 @@ void drawFlatGrid(State& state, bool full) {
     const MapFrame f = prepareMapFrame(g, state.prefs.mapType);
     const int w = f.width, h = f.height;
     if (state.scan.view.gridOn == 1) {
-        if (state.prefs.monitorType == 'C') g.setColor(Colour::LightGrey);
+        if (state.colourMonitor()) g.setColor(Colour::LightGrey);
         g.setLineStyle(platform::LineStyle::Dotted, 1);
         g.line(0, 0, 0, h);
         // Meridians every 15 degrees, parallels every 30.

@@ -229,7 +229,7 @@ bool runPlaceDialog(State& state, const std::optional<PlaceData>& current) {
     con.write("IS THIS TOWN INFLUENCED BY SUMMER TIME (Y/N) ? ");
     const std::optional<char> answer = readYesNo(state, current ? current->summerMode : 2);
     if (!answer) return false;
-    site.observesSummerTime = *answer == 'Y' ? 1 : 0;
+    site.observesSummerTime = *answer == 'Y';
     con.clrScr();
     con.gotoXY(1, 8);
     return true;
@@ -296,7 +296,7 @@ void findTown(State& state, std::string_view name) {
         site.latitude = town.latitude;
         site.longitude = town.longitude;
         site.timeZone = town.timeZone;
-        site.observesSummerTime = town.observesSummerTime;
+        site.observesSummerTime = town.observesSummerTime == 1;
         site.height = town.height;
     }
 }
@@ -318,7 +318,7 @@ bool appendTown(State& state, const TownRecord& town) {
 void drawTownPage(State& state, int column, int row, int first, int last, std::string_view currentName) {
     if (first > last) return;  // an empty atlas has no page
     platform::Console& con = state.con;
-    const bool colour = state.prefs.monitorType == 'C';
+    const bool colour = state.colourMonitor();
     const int background = colour ? Colour::Cyan : Colour::Black;
     con.textBackground(background);
     con.gotoXY(column + 2, row);

@@ -52,7 +52,7 @@ std::optional<std::string> askTownName(State& state, std::string_view question) 
 TownRecord townFromSite(const Site& site, const std::string& name, const std::string& country) {
     return {name,
             country,
-            static_cast<std::uint8_t>(site.observesSummerTime == 1 ? 1 : 0),
+            static_cast<std::uint8_t>(site.observesSummerTime ? 1 : 0),
             static_cast<float>(site.latitude),
             static_cast<float>(site.longitude),
             static_cast<float>(site.timeZone),
@@ -161,7 +161,7 @@ bool changeTown(State& state) {
 void drawAtlasTable(State& state, int first, int last) {
     platform::Console& con = state.con;
     const Atlas& atlas = state.atlas;
-    const bool colour = state.prefs.monitorType == 'C';
+    const bool colour = state.colourMonitor();
     const std::string rule(79, '=');
     con.textBackground(Colour::Blue);
     con.textColor(Colour::White);
@@ -229,7 +229,7 @@ void viewAtlas(State& state) {
 
 void drawAtlasMenu(State& state, int selection, bool full) {
     platform::Console& con = state.con;
-    const bool colour = state.prefs.monitorType == 'C';
+    const bool colour = state.colourMonitor();
     if (full) {
         con.textColor(Colour::White);
         drawMenuHeading(state, 22, "          A T L A S   D A T A B A S E         ",

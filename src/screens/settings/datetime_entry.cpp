@@ -65,8 +65,8 @@ constexpr double lunationExtraHours = 12.73413888;
 }  // namespace
 
 TimeSettings timeSettings(const State& state) {
-    return {state.prefs.timeMode, state.prefs.summerTimeActive, state.site.timeZone, state.site.longitude,
-            state.working.year};
+    const ObservingOptions options = observingOptionsOf(state.prefs);
+    return {options.timeMode, options.summerTimeActive, state.site.timeZone, state.site.longitude, state.working.year};
 }
 
 bool enterDateTime(State& state, bool dateOnly) {

@@ -46,7 +46,7 @@ void drawCurrentPlaceBox(State& state) {
 // The black shadow, the cyan frame of the list and the magenta key hint.
 void drawPickListFrame(State& state, int size) {
     platform::Console& con = state.con;
-    const bool colour = state.prefs.monitorType == 'C';
+    const bool colour = state.colourMonitor();
     con.textBackground(Colour::Black);
     con.window(53, 2, 78, size + 7);
     con.clrScr();
@@ -157,7 +157,7 @@ bool enterPlace(State& state) {
         if (list.pointer > 0) {
             site.name = townAt(list.pointer).name;
             con.gotoXY(currentPlaceColumn, 2);
-            con.textBackground(state.prefs.monitorType == 'C' ? Colour::Cyan : Colour::Black);
+            con.textBackground(state.colourMonitor() ? Colour::Cyan : Colour::Black);
             con.write(withTrailingBlanks(site.name));
         }
         showPage();

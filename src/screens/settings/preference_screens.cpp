@@ -69,7 +69,7 @@ void drawPanel(State& state, int boxHeight, int headingColour, std::string_view 
     drawRaisedBox(state, 6, 3, 69, boxHeight, 'b');
     con.window(7, 4, 78, 4 + boxHeight - 2);
     con.gotoXY(1, 2);
-    if (state.prefs.monitorType == 'C') con.textBackground(Colour::LightGreen);
+    if (state.colourMonitor()) con.textBackground(Colour::LightGreen);
     writeIn(state, headingColour, heading);
     con.textBackground(Colour::Black);
     con.writeln();
@@ -134,13 +134,13 @@ void drawPreferencesPanel(State& state) {
     writeFooter(state, 17);
 }
 
-std::string_view yallopMomentLine(int moment) {
+std::string_view yallopMomentLine(YallopMoment moment) {
     switch (moment) {
-    case yallopAtSunset: return "                        [applied at sunset]";
-    case yallopAtBestTime: return "                        [applied at best time]";
-    case yallopAtSunFiveDown: return "                        [applied when sun at -5 deg]";
-    default: return {};
+    case YallopMoment::sunset: return "                        [applied at sunset]";
+    case YallopMoment::bestTime: return "                        [applied at best time]";
+    case YallopMoment::sunFiveDown: return "                        [applied when sun at -5 deg]";
     }
+    return {};
 }
 
 void drawAdvancedPanel(State& state) {
@@ -150,7 +150,7 @@ void drawAdvancedPanel(State& state) {
     con.writeln("      ONLY MAKE CHANGES IF YOU KNOW EXACTLY WHAT YOU ARE DOING!     ");
     con.writeln();
     writeRow(state, " Visibility Criterion: ", criterionMenuLine(p.criterion));
-    if (p.criterion == yallopCriterion) writeRow(state, "", yallopMomentLine(p.yallopMoment));
+    if (p.criterion == yallopCriterion) writeRow(state, "", yallopMomentLine(yallopMomentOf(p.yallopMoment)));
     if (p.criterion == rgoCriterion) {
         writeRow(state, " Min moon altitude at apparent sunset for moon sighting: ", fixedText(p.rgoMinAltitude, 0, 1),
                      " deg", Colour::LightGrey);
@@ -405,7 +405,8 @@ bool askRgoLimit(State& state, Real48 Preferences::*field, std::string_view ques
 }
 
 // The answers 1-3 of the Yallop question and the moments they store.
-constexpr std::array<std::uint8_t, 3> yallopMoments{yallopAtSunset, yallopAtBestTime, yallopAtSunFiveDown};
+constexpr std::array<YallopMoment, 3> yallopMoments{YallopMoment::sunset, YallopMoment::bestTime,
+                                                    YallopMoment::sunFiveDown};
 
 bool askYallopMoment(State& state) {
     Preferences& p = state.prefs;
@@ -414,13 +415,13 @@ bool askYallopMoment(State& state) {
                        "    [2] At \"best time\" i.e. sunset + (4/9) * moonset lag",
                        "    [3] When geocentric sun altitude is -5 degrees", ""});
     // A moment that is none of the three is offered as the factory one, sunset.
-    const auto stored = std::find(yallopMoments.begin(), yallopMoments.end(), p.yallopMoment);
+    const auto stored = std::find(yallopMoments.begin(), yallopMoments.end(), yallopMomentOf(p.yallopMoment));
     const auto current = static_cast<std::int16_t>(stored == yallopMoments.end() ? 1 : stored - yallopMoments.begin() + 1);
     writeSetting(state, std::to_string(current));
     state.con.write("Press ENTER to accept or type in new default (1-3): ");
     const std::optional<std::int16_t> answer = readInteger(state, 1, 3, current, 1);
     if (!answer) return false;
-    p.yallopMoment = yallopMoments[static_cast<std::size_t>(*answer - 1)];
+    p.yallopMoment = storedYallopMoment(yallopMoments[static_cast<std::size_t>(*answer - 1)]);
     return true;
 }
 

@@ -95,7 +95,7 @@ void drawHemisphereScales(platform::Graphics& g, const SkyWindow& window) {
 // Converts places of the star files to altitude and azimuth for the place
 // and the working instant, and projects them.
 SkyPlacer horizontalPlacer(State& state, const SkyWindow& window) {
-    return [place = placeOf(state.site), position = positionSettingsOf(state.prefs, state.working.year),
+    return [place = placeOf(state.site), position = positionSettingsOf(positionModelOf(state.prefs), state.working.year),
             day = state.times.dayNumber, zone = static_cast<double>(state.times.zoneTime), &window](double ra,
                                                                                                    double dec) {
         const HorizontalPosition p = equatorialToHorizontal(place, position, day, dec, ra * 15, zone, 0);

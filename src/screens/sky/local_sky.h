@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/graphics.h"
-#include "astro/site.h"
+#include "settings/preferences_file.h"
 #include "sky/sky_view.h"
 
 namespace lunovis {

@@ -27,7 +27,7 @@ std::filesystem::path skyFile(const State& state, std::string_view name) {
 SkyInstant computeSkyInstant(State& state) {
     const InstantTimes& t = state.times;
     Place place = placeOf(state.site);
-    const PositionSettings position = positionSettingsOf(state.prefs, state.working.year);
+    const PositionSettings position = positionSettingsOf(positionModelOf(state.prefs), state.working.year);
     SkyInstant result;
     MoonSunState& a = result.appearance;
     result.frame = dateFrame(t.dayNumber);
@@ -158,7 +158,7 @@ std::string skyClockText(const State& state) {
     const WorkingDateTime& w = state.working;
     return std::to_string(w.defaultHour) + "h " + std::to_string(w.defaultMinute) + "m " +
            std::to_string(w.defaultSecond) + "s" + (state.prefs.summerTimeActive == 1 ? " *" : "") +
-           (state.prefs.timeMode == 1 ? " UT" : " LT");
+           (timeModeOf(state.prefs) == TimeMode::universal ? " UT" : " LT");
 }
 
 SkyKey readSkyKey(State& state) {

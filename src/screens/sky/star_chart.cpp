@@ -52,7 +52,7 @@ void drawScales(platform::Graphics& g, const ChartArea& area) {
 void drawSunPath(State& state, const ChartArea& area, const SkyInstant& instant) {
     auto& g = state.machine.graphics;
     const Place place = placeOf(state.site);
-    const PositionSettings position = positionSettingsOf(state.prefs, state.working.year);
+    const PositionSettings position = positionSettingsOf(positionModelOf(state.prefs), state.working.year);
     for (int k = 0; k < 185; ++k) {
         // Every day of the path with the nutation of the working date.
         const double d = state.times.dayNumber + 2 * k;

@@ -62,7 +62,7 @@ void showHijriPage(State& state) {
         dayNumberToDate(state, h.monthStart, 1);
         con.textColor(Colour::LightGrey);
         con.gotoXY(41, con.whereY());
-        con.write("Criterion: " + criterionShortName(state.prefs.criterion, state.prefs.yallopMoment));
+        con.write("Criterion: " + criterionShortName(state.prefs.criterion, yallopMomentOf(state.prefs.yallopMoment)));
         if (state.prefs.criterion == yallopCriterion) con.write(" [A or B]");
     }
     drawSummaryKeyBar(state);

@@ -142,7 +142,8 @@ void showPageAtSunset(State& state) {
     platform::Console& con = state.con;
     markPageInstant(state, Colour::White, Colour::LightRed);
     beginPage(state, 2);
-    heading(state, state.prefs.sunriseKind == 'A' ? " AT APPARENT SUNSET> " : " AT GEOMETRIC SUNSET> ");
+    const bool apparent = observingOptionsOf(state.prefs).sunsetKind == SunsetKind::apparent;
+    heading(state, apparent ? " AT APPARENT SUNSET> " : " AT GEOMETRIC SUNSET> ");
     con.writeln();
     if (v.sunRiseSet.sunStatus != risesAndSets) {
         pageMessage(state, 25, " No sunset today!");
@@ -153,7 +154,7 @@ void showPageAtSunset(State& state) {
         if (criterion == rgoCriterion)
             writeValue(state, "RGO67:Alt>" + fixedText(state.prefs.rgoMinAltitude, 0, 1));
         else
-            writeValue(state, criterionShortName(criterion, state.prefs.yallopMoment));
+            writeValue(state, criterionShortName(criterion, yallopMomentOf(state.prefs.yallopMoment)));
         const int closing = con.whereX();
         writeValue(state, ")");
         const NewMoonVerdict& verdict = v.verdict;

@@ -29,7 +29,7 @@ constexpr int firstApproximateDeltaTYear = 1999;
 constexpr int lastTabulatedDeltaTYear = 2010;
 
 std::string_view sunriseKindWord(const State& state) {
-    return state.prefs.sunriseKind == 'A' ? "Apparent " : "Geometric ";
+    return observingOptionsOf(state.prefs).sunsetKind == SunsetKind::apparent ? "Apparent " : "Geometric ";
 }
 
 void placeRow(State& state) {
@@ -67,14 +67,14 @@ void magneticAndDateRow(State& state) {
     platform::Console& con = state.con;
     const SummaryValues& v = state.summary;
     con.write(" Mag Dec:  ");
-    if (v.magnetic.modelFileMissing == 'Y') {
+    if (v.magnetic.modelFileMissing) {
         con.write("MAGMODEL.DAT file not found");
     } else if (!v.magneticModelValid) {
         con.write("model not valid");
     } else {
         writeAlignedValue(state, v.magnetic.declinationDegrees, 8, 3, 18);
         writeSexagesimal(state, v.magnetic.declinationDegrees, 23, degreeMarks);
-        if (v.magnetic.approximateFlag == 'T') con.write(" approx");
+        if (v.magnetic.approximate) con.write(" approx");
     }
     // The date of the moment shown (the summer hour may have moved it on).
     const WorkingDateTime& w = state.working;
@@ -136,7 +136,7 @@ void moonEventRow(State& state, bool rising) {
             const double time = rising ? m.moonriseTime : m.moonsetTime;
             writeTimeOfDay(state, time, 23, 35);
             // A time just after midnight that is zone time of the day before.
-            if (state.prefs.timeMode == 0 && state.prefs.summerTimeActive == 1 && time < 1.0)
+            if (timeModeOf(state.prefs) == TimeMode::local && state.prefs.summerTimeActive == 1 && time < 1.0)
                 writeLabel(state, 12, "\"next\" day");
             writeLabel(state, 40, " Azimuth:");
             writeSexagesimal(state, (rising ? m.moonriseAzimuth : m.moonsetAzimuth) * degreesPerRadian, 61,

@@ -36,7 +36,7 @@ void writeTimeOfDay(State& state, double hours, int column, int markColumn) {
         con.write('*');
     }
     con.gotoXY(markColumn + 1, con.whereY());
-    con.write(state.prefs.timeMode == 1 ? "UT" : "LT");
+    con.write(timeModeOf(state.prefs) == TimeMode::universal ? "UT" : "LT");
 }
 
 }  // namespace lunovis

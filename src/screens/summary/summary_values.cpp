@@ -8,7 +8,7 @@
 namespace lunovis {
 
 double displayTime(const State& state, double universalTime, double zoneTime) {
-    return state.prefs.timeMode == 1 ? universalTime : zoneTime + state.prefs.summerTimeActive;
+    return timeModeOf(state.prefs) == TimeMode::universal ? universalTime : zoneTime + state.prefs.summerTimeActive;
 }
 
 SummaryValues computeSummary(const State& state) {
@@ -25,7 +25,7 @@ SummaryValues computeSummary(const State& state) {
 
     // The current lunation is the one whose new moon lies nearest to the
     // moment shown, so that the Moon's age stays within half a lunation.
-    EveningContext evening = eveningContextOf(site, prefs, t, w.year, 0);
+    EveningContext evening = eveningContextOf(site, observingOptionsOf(prefs), t, w.year, 0);
     const RiseSetContext& sky = evening.sky;
     v.sunRiseSet = sunRiseSet(sky, 2);
     v.phases = lunarPhases(decimalYear, LunationMode::current, t.dayNumber, t.universalTime);
@@ -54,7 +54,7 @@ SummaryValues computeSummary(const State& state) {
     // Rising and setting, and the lags from the apparent sunrise and sunset.
     v.moonRiseSet = moonRiseSet(sky);
     RiseSetContext apparent = sky;
-    apparent.sunriseKind = 'A';
+    apparent.sunsetKind = SunsetKind::apparent;
     v.apparentSunRiseSet = sunRiseSet(apparent, 2);
     const SunRiseSet& s = v.apparentSunRiseSet;
     const MoonRiseSet& m = v.moonRiseSet;
@@ -86,7 +86,9 @@ SummaryValues computeSummary(const State& state) {
                                           five.sunRightAscension, zoneTime, 0);
     }
 
-    v.hijri = findHijriMonthStart(t.dayNumber, decimalYear, s.sunsetUt, hijriEveningJudge(state.site, state.prefs, state.times, state.working.year));
+    v.hijri = findHijriMonthStart(t.dayNumber, decimalYear, s.sunsetUt,
+                                  hijriEveningJudge(state.site, observingOptionsOf(state.prefs), state.times,
+                                                    state.working.year));
     return v;
 }
 

@@ -207,7 +207,7 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
         const double day = dateToDayNumber(2024, 3, 11);
         const double conjunction =
             lunarPhases(phaseDecimalYear(2024, 3, 11), LunationMode::current, day, 0).newMoon.dayNumber;
-        const EveningContext evening = scanEvening(prefs, day, deltaT(2024, 3, 11), conjunction);
+        const EveningContext evening = scanEvening(observingOptionsOf(prefs), day, deltaT(2024, 3, 11), conjunction);
         int whole = 0, seen = 0;
         for (std::size_t i = 1; i < rows.size(); ++i) {
             ASSERT_EQ(rows[i].size(), 23u) << i;

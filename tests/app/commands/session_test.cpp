@@ -288,6 +288,30 @@ TEST(CommandNames, EveryOutputShowsTheNameInUtf8) {
     EXPECT_EQ(report.body.rfind(R"({"place":{"name":"Zürich",)", 0), 0u) << report.body;
 }
 
+// The web server judges under its own options, the factory preferences,
+// whatever DEFAULTS.LV its working directory holds.
+TEST(WebServer, TakesItsOwnOptionsNotThoseOfTheWorkingDirectory) {
+    test::ScratchDirectory dir;
+    const web::Query map{{"date", "2024-03-11"}, {"criterion", "yallop"}, {"resolution", "10"}};
+    const web::Query place{{"lat", "21.4"}, {"lon", "39.8"}, {"date", "2024-03-11"}, {"time", "18:00"},
+                           {"criterion", "yallop"}};
+    web::Api factory(commands::programBackend(LUNOVIS_DATA_DIR));
+    const web::ApiResponse factoryMap = factory.handle("/api/map", map);
+    const web::ApiResponse factoryPlace = factory.handle("/api/place", place);
+    ASSERT_EQ(factoryMap.status, 200) << factoryMap.body;
+    ASSERT_EQ(factoryPlace.status, 200) << factoryPlace.body;
+    EXPECT_NE(factoryMap.body.find("\"Yallop/SS\""), std::string::npos) << factoryMap.body.substr(0, 400);
+
+    Preferences prefs = factoryPreferences();
+    prefs.yallopMoment = storedYallopMoment(YallopMoment::sunFiveDown);
+    prefs.topocentric = 0;
+    prefs.refraction = 0;
+    ASSERT_TRUE(platform::replaceFile(preferencesFileName, encodePreferences(prefs, 2026)));
+    web::Api api(commands::programBackend(LUNOVIS_DATA_DIR));
+    EXPECT_EQ(api.handle("/api/map", map).body, factoryMap.body);
+    EXPECT_EQ(api.handle("/api/place", place).body, factoryPlace.body);
+}
+
 // A new place's name has at most 15 characters, however many bytes.
 TEST(CommandNames, ANewPlacesNameIsCountedInCharacters) {
     test::ScratchDirectory dir;

@@ -72,7 +72,7 @@ TEST(ParallacticAngle, OnAndOffTheMeridian) {
         SCOPED_TRACE(c.name);
         const Place place{c.latitude, 25, 30, 0};
         const double zoneTime = 21.5;
-        const TimeSettings time{0, 0, place.timeZone, place.longitude, settings.workingYear};
+        const TimeSettings time{TimeMode::local, 0, place.timeZone, place.longitude, settings.workingYear};
         const double localSidereal = civilToSidereal(day, zoneTime, time).localSidereal;
         const double rightAscension = reduceDegrees((localSidereal - c.hoursWest) * 15) * deg;
         const double q = parallacticAngle(place, settings, day, c.declination * deg, rightAscension, zoneTime);

@@ -270,7 +270,7 @@ protected:
 
     void place(double latitude, double decl, double hourAngleHours, int refractionSwitch = -1) {
         site.latitude = latitude;
-        const TimeSettings time{0, 0, site.timeZone, site.longitude, settings.workingYear};
+        const TimeSettings time{TimeMode::local, 0, site.timeZone, site.longitude, settings.workingYear};
         const double lst = civilToSidereal(day, zoneTime, time).localSidereal;
         double ra = (lst - hourAngleHours) * 15;
         if (ra < 0) ra += 360;

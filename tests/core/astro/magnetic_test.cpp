@@ -36,7 +36,7 @@ TEST(MagneticModel, ReadsTheFixedColumnsTimesTheSchmidtFactors) {
     test::ScratchDirectory dir;
     test::writeFile("magmodel.dat", smallModel);
     const MagneticModel model = loadMagneticModel("magmodel.dat");
-    EXPECT_EQ(model.modelFileMissing, 'N');
+    EXPECT_FALSE(model.modelFileMissing);
     EXPECT_EQ(model.epoch, 1995.0);
     EXPECT_EQ(model.maxDegree, 2);
     EXPECT_DOUBLE_EQ(model.gaussG[1][0], -29404.5);
@@ -58,11 +58,11 @@ TEST(MagneticModel, ApproximateBeyondFiveYearsAndValidForLessThanTen) {
     MagneticModel model = loadMagneticModel("magmodel.dat");
     const struct {
         double decimalYear;
-        char approximate;
-    } flags[] = {{1995.0, 'F'}, {2000.0, 'F'}, {2000.01, 'T'}, {1990.0, 'F'}, {1989.99, 'T'}};
+        bool approximate;
+    } flags[] = {{1995.0, false}, {2000.0, false}, {2000.01, true}, {1990.0, false}, {1989.99, true}};
     for (const auto& c : flags) {
         evaluateMagneticModel(model, 0.0, 50.0, 10.0, c.decimalYear);
-        EXPECT_EQ(model.approximateFlag, c.approximate) << c.decimalYear;
+        EXPECT_EQ(model.approximate, c.approximate) << c.decimalYear;
     }
     const struct {
         int year;
@@ -79,7 +79,7 @@ TEST(MagneticModel, AMissingFileGivesNoDeclination) {
         test::ScratchDirectory dir;
         if (directory) std::filesystem::create_directory("magmodel.dat");
         const MagneticModel model = magneticDeclination("magmodel.dat", 0.0, 50.0, 10.0, 2000.0);
-        EXPECT_EQ(model.modelFileMissing, 'Y');
+        EXPECT_TRUE(model.modelFileMissing);
         EXPECT_EQ(model.maxDegree, 0);
         EXPECT_EQ(model.declinationDegrees, 0.0);
     }
@@ -87,7 +87,7 @@ TEST(MagneticModel, AMissingFileGivesNoDeclination) {
 
 TEST(MagneticModel, AgreesWithTheWorldMagneticModel2020TestValues) {
     const MagneticModel loaded = loadMagneticModel(fixture("magmodel-wmm2020.dat"));
-    ASSERT_EQ(loaded.modelFileMissing, 'N');
+    ASSERT_FALSE(loaded.modelFileMissing);
     ASSERT_EQ(loaded.maxDegree, 12);
     std::ifstream cases(fixture("wmm2020-testvalues.txt"));
     ASSERT_TRUE(cases.is_open());
@@ -119,7 +119,7 @@ TEST(MagneticModel, StaysFiniteAtThePoles) {
 
 TEST(MagneticDataFile, HoldsTheWorldMagneticModel2025) {
     const MagneticModel model = loadMagneticModel(test::dataFile("magmodel.dat"));
-    EXPECT_EQ(model.modelFileMissing, 'N');
+    EXPECT_FALSE(model.modelFileMissing);
     EXPECT_EQ(model.epoch, 2025.0);
     EXPECT_EQ(model.maxDegree, 12);
     EXPECT_DOUBLE_EQ(model.gaussG[1][0], -29351.8);

@@ -92,8 +92,8 @@ TEST(ReferenceEphemeris, RiseAndSet) {
         context.dayNumber = dateToDayNumber(year, std::stoi(row[6]), std::stoi(row[7]));
         context.place = Place{number(row[2]), number(row[3]), zoneHours * 15, 0};
         context.position.workingYear = year;
-        context.timeMode = 1;  // times in UT
-        context.sunriseKind = 'A';
+        context.timeMode = TimeMode::universal;
+        context.sunsetKind = SunsetKind::apparent;
 
         // Minutes between a program UT (hours of the day) and a reference one.
         const auto minutes = [](double program, double reference) { return wrapped(program, reference, 24) * 60; };

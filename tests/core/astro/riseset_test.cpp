@@ -20,12 +20,13 @@ constexpr double pi = std::numbers::pi;
 constexpr double deg = radiansPerDegree;
 constexpr double minute = 1.0 / 60;  // hours
 
-RiseSetContext contextAt(const Place& place, int year, int month, int day, char sunriseKind = 'A') {
+RiseSetContext contextAt(const Place& place, int year, int month, int day,
+                         SunsetKind sunsetKind = SunsetKind::apparent) {
     RiseSetContext context;
     context.dayNumber = dateToDayNumber(year, month, day);
     context.place = place;
     context.position.workingYear = year;
-    context.sunriseKind = sunriseKind;
+    context.sunsetKind = sunsetKind;
     return context;
 }
 
@@ -107,16 +108,20 @@ TEST(SunRiseSet, PolarDayAndNight) {
     struct Case {
         Place place;
         int month, day;
-        char kind;
+        SunsetKind kind;
         std::int16_t status;
     };
     const Case cases[] = {
-        {north70, 6, 25, 'A', neverSets},      {north70, 6, 25, 'G', neverSets},
-        {north70, 12, 24, 'A', neverRises},    {north70, 12, 24, 'G', neverRises},
-        {{-70, -60, -45, 0}, 6, 25, 'A', neverRises}, {{-70, -60, -45, 0}, 12, 24, 'A', neverSets},
+        {north70, 6, 25, SunsetKind::apparent, neverSets},
+        {north70, 6, 25, SunsetKind::geometric, neverSets},
+        {north70, 12, 24, SunsetKind::apparent, neverRises},
+        {north70, 12, 24, SunsetKind::geometric, neverRises},
+        {{-70, -60, -45, 0}, 6, 25, SunsetKind::apparent, neverRises},
+        {{-70, -60, -45, 0}, 12, 24, SunsetKind::apparent, neverSets},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.place.latitude << " " << c.month << "-" << c.day << " " << c.kind);
+        SCOPED_TRACE(testing::Message() << c.place.latitude << " " << c.month << "-" << c.day << " "
+                                        << static_cast<int>(c.kind));
         const SunRiseSet sun = sunRiseSet(contextAt(c.place, 2024, c.month, c.day, c.kind), 2, previous);
         EXPECT_EQ(sun.sunStatus, c.status);
         EXPECT_EQ(double(sun.sunriseZoneTime), 3);
@@ -132,20 +137,20 @@ TEST(SunRiseSet, TheSunStandsAtTheAltitudeSought) {
         const char* name;
         Place place;
         int year, month, day;
-        char kind;
+        SunsetKind kind;
         int topocentric;
         double altitude;  // degrees
     };
     const Case cases[] = {
-        {"equator", equator, 2024, 3, 20, 'A', 0, -50.0 / 60},
-        {"equator", equator, 2024, 3, 20, 'G', 0, 0},
-        {"equator 100 m", {0, 0, 0, 100}, 2024, 3, 20, 'G', 1, -19.3 / 60},
-        {"London", {51.4769, -0.0005, 0, 0}, 2023, 6, 21, 'A', 0, -50.0 / 60},
-        {"Mecca", {21.4225, 39.8262, 45, 300}, 1990, 7, 15, 'A', 0, -50.0 / 60},
-        {"Tokyo", {35.68, 139.69, 135, 40}, 2050, 12, 1, 'G', 1, -1.93 * std::sqrt(40.0) / 60},
-        {"Cape Town", {-33.9249, 18.4241, 30, 0}, 1915, 4, 22, 'A', 0, -50.0 / 60},
-        {"Anchorage", {61.2181, -149.9003, -135, 0}, 2010, 12, 21, 'G', 0, 0},
-        {"Reykjavik", {64.1466, -21.9426, 0, 0}, 2024, 6, 1, 'A', 0, -50.0 / 60},
+        {"equator", equator, 2024, 3, 20, SunsetKind::apparent, 0, -50.0 / 60},
+        {"equator", equator, 2024, 3, 20, SunsetKind::geometric, 0, 0},
+        {"equator 100 m", {0, 0, 0, 100}, 2024, 3, 20, SunsetKind::geometric, 1, -19.3 / 60},
+        {"London", {51.4769, -0.0005, 0, 0}, 2023, 6, 21, SunsetKind::apparent, 0, -50.0 / 60},
+        {"Mecca", {21.4225, 39.8262, 45, 300}, 1990, 7, 15, SunsetKind::apparent, 0, -50.0 / 60},
+        {"Tokyo", {35.68, 139.69, 135, 40}, 2050, 12, 1, SunsetKind::geometric, 1, -1.93 * std::sqrt(40.0) / 60},
+        {"Cape Town", {-33.9249, 18.4241, 30, 0}, 1915, 4, 22, SunsetKind::apparent, 0, -50.0 / 60},
+        {"Anchorage", {61.2181, -149.9003, -135, 0}, 2010, 12, 21, SunsetKind::geometric, 0, 0},
+        {"Reykjavik", {64.1466, -21.9426, 0, 0}, 2024, 6, 1, SunsetKind::apparent, 0, -50.0 / 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,10 +170,10 @@ TEST(SunRiseSet, TheSunStandsAtTheAltitudeSought) {
 // At the equator at an equinox the Sun goes down at 15 degrees an hour:
 // 50' take 3.33 minutes, the 19.3' dip of 100 m 1.29 minutes and 5 degrees 20.
 TEST(SunRiseSet, ApparentDipAndDepressionAtTheEquator) {
-    const RiseSetContext geometric = contextAt(equator, 2024, 3, 20, 'G');
+    const RiseSetContext geometric = contextAt(equator, 2024, 3, 20, SunsetKind::geometric);
     const SunRiseSet centre = sunRiseSet(geometric, 2);
 
-    const SunRiseSet apparent = sunRiseSet(contextAt(equator, 2024, 3, 20, 'A'), 2);
+    const SunRiseSet apparent = sunRiseSet(contextAt(equator, 2024, 3, 20, SunsetKind::apparent), 2);
     EXPECT_NEAR((apparent.sunsetZoneTime - centre.sunsetZoneTime) / minute, 50.0 / 15, 0.03);
     EXPECT_NEAR((centre.sunriseZoneTime - apparent.sunriseZoneTime) / minute, 50.0 / 15, 0.03);
 
@@ -228,7 +233,7 @@ TEST(RiseSetTimes, SummerTimeInLocalTimeMode) {
     RiseSetContext summer = contextAt(Place{52.52, 13.40, 15, 34}, 2024, 7, 20);
     summer.summerTimeActive = 1;
     RiseSetContext ut = summer;
-    ut.timeMode = 1;
+    ut.timeMode = TimeMode::universal;
     RiseSetContext winter = summer;
     winter.summerTimeActive = 0;
 
@@ -267,7 +272,7 @@ TEST(MoonRiseSet, TheMoonStandsAtTheAltitudeSought) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RiseSetContext context = contextAt(c.place, c.year, c.month, c.day);
-        context.timeMode = 1;
+        context.timeMode = TimeMode::universal;
         const MoonRiseSet moon = moonRiseSet(context);
         ASSERT_EQ(moon.moonStatus, risesAndSets);
         EXPECT_EQ(moon.risesNextDay, 0);
@@ -305,7 +310,7 @@ TEST(MoonRiseSet, TheMoonStandsAtTheAltitudeSought) {
 // the jump is reported.
 TEST(MoonRiseSet, ADayWithoutTheEventIsFlagged) {
     RiseSetContext context = contextAt(Place{51.4769, -0.0005, 0, 0}, 2024, 4, 12);
-    context.timeMode = 1;
+    context.timeMode = TimeMode::universal;
     const MoonRiseSet noSetting = moonRiseSet(context);
     EXPECT_EQ(noSetting.risesNextDay, 0);
     EXPECT_EQ(noSetting.setsNextDay, 1);
@@ -354,8 +359,8 @@ TEST(SunRiseSet, ACrossingRefinedAloneIsTheSameWhateverWasAskedBefore) {
         [](RiseSetContext& c) { c.position.workingYear = 2023; },
         [](RiseSetContext& c) { c.position.topocentric = 0; },
         [](RiseSetContext& c) { c.summerTimeActive = 1; },
-        [](RiseSetContext& c) { c.timeMode = 1; },
-        [](RiseSetContext& c) { c.sunriseKind = 'T'; },
+        [](RiseSetContext& c) { c.timeMode = TimeMode::universal; },
+        [](RiseSetContext& c) { c.sunsetKind = SunsetKind::geometric; },
         [](RiseSetContext& c) { c.refine = SunRefinement::sunriseOnly; },
         [](RiseSetContext& c) { c.refine = SunRefinement::both; },
         [&](RiseSetContext& c) { c.position.ephemeris = c.position.ephemeris ? nullptr : &table; },

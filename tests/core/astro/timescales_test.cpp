@@ -222,7 +222,7 @@ TEST(InstantTimes, DerivedAndShownWithAndWithoutSummerTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TimeSettings s = place(c.zoneHours, 0, c.summer);
-        s.timeMode = c.timeMode;
+        s.timeMode = c.timeMode == 1 ? TimeMode::universal : TimeMode::local;
         WorkingDateTime w = moment(c.hour, c.minute, c.second);
         InstantTimes t;
         deriveInstantTimes(w, t, s);

@@ -127,7 +127,8 @@ struct PlaceRig : test::Rig {
     HijriMonthStart find() {
         const WorkingDateTime& w = state.working;
         return findHijriMonthStart(state.times.dayNumber, phaseDecimalYear(w.year, w.month, w.day), 18,
-                                   hijriEveningJudge(state.site, state.prefs, state.times, state.working.year));
+                                   hijriEveningJudge(state.site, observingOptionsOf(state.prefs), state.times,
+                                                     state.working.year));
     }
 };
 

@@ -32,7 +32,7 @@ struct ScanDay {
           deltaTHours(deltaT(year, month, day)) {
         prefs.criterion = criterion;
     }
-    EveningContext evening() const { return scanEvening(prefs, date, deltaTHours, conjunction); }
+    EveningContext evening() const { return scanEvening(observingOptionsOf(prefs), date, deltaTHours, conjunction); }
 
     Preferences prefs = factoryPreferences();
     double date, conjunction, deltaTHours;
@@ -142,7 +142,7 @@ TEST(SuggestStartDay, IsTheConjunctionDayWhenTheDateLineSeesTheCrescentThatEveni
 }
 
 TEST(ScanWalkUnderTheSky, FindsTheFirstEveningAndItsMostEasterlyAndYoungestSightings) {
-    CrescentSky sky(march10.prefs, march10.deltaTHours, march10.conjunction);
+    CrescentSky sky(observingOptionsOf(march10.prefs), march10.deltaTHours, march10.conjunction);
     const ScanWalkSettings settings{ilyasCCriterion, scanGridOf(march10.prefs), march10.date, march10.date};
     const ScanOutcome outcome = walkScan(settings, sky);
     ASSERT_TRUE(outcome.sightingFound);

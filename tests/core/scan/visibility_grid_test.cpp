@@ -25,17 +25,14 @@ struct March11 {
     double conjunction = lunarPhases(phaseDecimalYear(2024, 3, 11), LunationMode::current, day, 0).newMoon.dayNumber;
 };
 
-Preferences preferences(Criterion criterion, std::uint8_t yallopMoment = yallopAtSunset) {
-    Preferences prefs;
-    prefs.criterion = criterion;
-    prefs.topocentric = 1;
-    prefs.refraction = 1;
-    prefs.temperature = 10;
-    prefs.pressure = 1010;
-    prefs.rgoMinAltitude = 10;
-    prefs.rgoMaxRelAzimuth = 0.2;
-    prefs.yallopMoment = yallopMoment;
-    return prefs;
+// Topocentric and refracted at 10 degrees Celsius and 1010 millibars.
+ObservingOptions judgedOptions(Criterion criterion, YallopMoment yallopMoment = YallopMoment::sunset) {
+    ObservingOptions options;
+    options.criterion = criterion;
+    options.position = {true, true, 10, 1010};
+    options.rgoMaxRelAzimuth = Real48(0.2);
+    options.yallopMoment = yallopMoment;
+    return options;
 }
 
 // Places spread over the globe by two incommensurate steps, poles included.
@@ -49,15 +46,15 @@ std::vector<std::pair<double, double>> spreadPlaces(std::size_t count) {
 
 // The table's line of each place from the engine's evening and from the
 // direct computation: the same text, digit for digit.
-void expectTabulatedAsDirect(Criterion criterion, std::uint8_t yallopMoment, std::size_t count, bool morning = false) {
-    SCOPED_TRACE(testing::Message() << "criterion " << int(criterion) << " moment " << int(yallopMoment) << " morning "
+void expectTabulatedAsDirect(Criterion criterion, YallopMoment yallopMoment, std::size_t count, bool morning = false) {
+    SCOPED_TRACE(testing::Message() << "criterion " << int(criterion) << " moment " << static_cast<int>(yallopMoment) << " morning "
                                     << morning);
     const March11 m;
-    const Preferences prefs = preferences(criterion, yallopMoment);
+    const ObservingOptions options = judgedOptions(criterion, yallopMoment);
     // The morning two days before the conjunction: the old crescent.
     const double day = morning ? m.day - 3 : m.day;
-    const VisibilityEvening tabulated(prefs, criterion, day, m.deltaTHours, m.conjunction, morning);
-    EveningContext direct = scanEvening(prefs, day, m.deltaTHours, m.conjunction);
+    const VisibilityEvening tabulated(options, criterion, day, m.deltaTHours, m.conjunction, morning);
+    EveningContext direct = scanEvening(options, day, m.deltaTHours, m.conjunction);
     direct.morning = morning;
     ASSERT_EQ(direct.sky.position.ephemeris, nullptr);
     const auto places = spreadPlaces(count);
@@ -79,23 +76,23 @@ void expectTabulatedAsDirect(Criterion criterion, std::uint8_t yallopMoment, std
 }
 
 TEST(VisibilityGrid, TabulatedPlacesAreTheDirectOnesDigitForDigit) {
-    expectTabulatedAsDirect(yallopCriterion, yallopAtSunset, 100000);
-    expectTabulatedAsDirect(odehCriterion, yallopAtSunset, 20000);
+    expectTabulatedAsDirect(yallopCriterion, YallopMoment::sunset, 100000);
+    expectTabulatedAsDirect(odehCriterion, YallopMoment::sunset, 20000);
     for (const Criterion c : {babylonianCriterion, bruinCriterion, ilyasBCriterion, ilyasCCriterion, saaoCriterion,
                               shaukatCriterion})
-        expectTabulatedAsDirect(c, yallopAtSunset, 10000);
-    expectTabulatedAsDirect(yallopCriterion, yallopAtBestTime, 10000);
-    expectTabulatedAsDirect(yallopCriterion, yallopAtSunFiveDown, 10000);
-    expectTabulatedAsDirect(yallopCriterion, yallopAtSunset, 10000, true);
-    expectTabulatedAsDirect(yallopCriterion, yallopAtBestTime, 10000, true);
-    expectTabulatedAsDirect(odehCriterion, yallopAtSunset, 10000, true);
+        expectTabulatedAsDirect(c, YallopMoment::sunset, 10000);
+    expectTabulatedAsDirect(yallopCriterion, YallopMoment::bestTime, 10000);
+    expectTabulatedAsDirect(yallopCriterion, YallopMoment::sunFiveDown, 10000);
+    expectTabulatedAsDirect(yallopCriterion, YallopMoment::sunset, 10000, true);
+    expectTabulatedAsDirect(yallopCriterion, YallopMoment::bestTime, 10000, true);
+    expectTabulatedAsDirect(odehCriterion, YallopMoment::sunset, 10000, true);
 }
 
 TEST(VisibilityGrid, AgreesWithTheScanAtWholeDegrees) {
     const March11 m;
     for (const Criterion c : {ilyasBCriterion, yallopCriterion}) {
-        const Preferences prefs = preferences(c);
-        const EveningContext evening = scanEvening(prefs, m.day, m.deltaTHours, m.conjunction);
+        const ObservingOptions options = judgedOptions(c);
+        const EveningContext evening = scanEvening(options, m.day, m.deltaTHours, m.conjunction);
         for (const auto& [latitude, longitude] : {std::pair{30, 40}, {-20, -60}, {0, 179}, {55, -120}, {85, 10}}) {
             const MapPlace p = judgeMapPlace(c, evening, latitude, longitude);
             const ScanPlaceResult scan = evaluateScanPlace(c, evening, latitude, longitude);
@@ -198,7 +195,7 @@ public:
 
 TEST(VisibilityGrid, RowsInOrderAndTheSameOnAnyThreads) {
     const March11 m;
-    const VisibilityEvening evening(preferences(yallopCriterion), yallopCriterion, m.day, m.deltaTHours,
+    const VisibilityEvening evening(judgedOptions(yallopCriterion), yallopCriterion, m.day, m.deltaTHours,
                                     m.conjunction);
     const MapGrid grid{-40, 40, -180, 180, 4};
     std::vector<Collect> runs(3);
@@ -243,7 +240,7 @@ TEST(VisibilityGrid, ZoneLettersAndCauses) {
     // Pacific sees the crescent; near the north pole the Sun does not rise.
     const March11 m;
     const double day = m.day - 1;
-    const VisibilityEvening evening(preferences(yallopCriterion), yallopCriterion, day, deltaT(2024, 3, 10),
+    const VisibilityEvening evening(judgedOptions(yallopCriterion), yallopCriterion, day, deltaT(2024, 3, 10),
                                     m.conjunction);
     EXPECT_EQ(evening.judge(89, 0).cause, NotVisibleCause::noSunset);
     EXPECT_EQ(evening.judge(-30, 150).cause, NotVisibleCause::conjunctionAfterSunset);
@@ -271,7 +268,7 @@ TEST(VisibilityGrid, TheEveningsMoonSetsAfterMidnight) {
     const double day = dateToDayNumber(2022, 6, 29);
     const double conjunction =
         lunarPhases(phaseDecimalYear(2022, 6, 29), LunationMode::current, day, 0).newMoon.dayNumber;
-    const VisibilityEvening evening(preferences(odehCriterion), odehCriterion, day, deltaT(2022, 6, 29), conjunction);
+    const VisibilityEvening evening(judgedOptions(odehCriterion), odehCriterion, day, deltaT(2022, 6, 29), conjunction);
     const MapPlace p = evening.judge(62.5, -141);
     EXPECT_EQ(p.cause, NotVisibleCause::none);
     EXPECT_EQ(zoneLetter(odehCriterion, p), 'C');

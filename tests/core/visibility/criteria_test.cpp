@@ -44,7 +44,7 @@ TEST(CriterionTexts, ShortNamesAndMenuLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.criterion));
-        EXPECT_EQ(criterionShortName(c.criterion, yallopAtSunset), c.shortName);
+        EXPECT_EQ(criterionShortName(c.criterion, YallopMoment::sunset), c.shortName);
         EXPECT_EQ(criterionMenuLine(c.criterion), c.menuLine);
     }
 }
@@ -83,13 +83,13 @@ TEST(CriterionTable, WordsAndNumbers) {
 }
 
 TEST(CriterionTexts, YallopNameCarriesItsApplicationTime) {
-    EXPECT_EQ(criterionShortName(yallopCriterion, yallopAtSunset), "Yallop/SS");
-    EXPECT_EQ(criterionShortName(yallopCriterion, yallopAtBestTime), "Yallop/BT");
-    EXPECT_EQ(criterionShortName(yallopCriterion, yallopAtSunFiveDown), "Yallop/-5");
-    EXPECT_EQ(criterionShortName(yallopCriterion, 2), "Yallop");
-    EXPECT_EQ(criterionShortName(yallopCriterion, 255), "Yallop");
+    EXPECT_EQ(criterionShortName(yallopCriterion, YallopMoment::sunset), "Yallop/SS");
+    EXPECT_EQ(criterionShortName(yallopCriterion, YallopMoment::bestTime), "Yallop/BT");
+    EXPECT_EQ(criterionShortName(yallopCriterion, YallopMoment::sunFiveDown), "Yallop/-5");
+    EXPECT_EQ(criterionShortName(yallopCriterion, static_cast<YallopMoment>(3)), "Yallop");
+    EXPECT_EQ(criterionShortName(yallopCriterion, static_cast<YallopMoment>(255)), "Yallop");
     // The moment names only Yallop's criterion.
-    EXPECT_EQ(criterionShortName(ilyasCCriterion, yallopAtBestTime), "Ilyas_C");
+    EXPECT_EQ(criterionShortName(ilyasCCriterion, YallopMoment::bestTime), "Ilyas_C");
 }
 
 TEST(CriterionTexts, ClassTexts) {
@@ -112,7 +112,7 @@ TEST(CriterionModel, SunsetKindRefractionAndShift) {
         SCOPED_TRACE(c);
         const auto criterion = static_cast<Criterion>(c);
         const bool geometric = (c >= 1 && c <= 6) || c == 8;
-        EXPECT_EQ(criterionSunsetKind(criterion), geometric ? 'T' : 'A');
+        EXPECT_EQ(criterionSunsetKind(criterion), geometric ? SunsetKind::geometric : SunsetKind::apparent);
         EXPECT_EQ(criterionRefractsAltitudes(criterion), c >= 9 && c != 12 && c != 14);
         EXPECT_EQ(criterionIsTopocentric(criterion), c == 0 || c >= 9);
     }

@@ -38,17 +38,15 @@ constexpr Where north60east60{60, 60, 4};
 // 2024 June 7 at 63.5 N: the Sun sets but does not get 5 degrees down.
 // 2023 February 20 at 60 N 60 E: the Moon, 0.25 days old, sets 12 minutes
 // before the Sun.  2024 December 21 at 70 N: polar night.
-Preferences userPreferences() {
-    Preferences prefs;
-    prefs.temperature = 10;
-    prefs.pressure = 1010;
-    prefs.rgoMinAltitude = 10;
-    prefs.rgoMaxRelAzimuth = 0.2;
-    prefs.criterion = 8;
-    return prefs;
+// The user's options: geocentric, airless, Ilyas C.
+ObservingOptions userOptions() {
+    ObservingOptions options;
+    options.position = PositionModel{};
+    options.rgoMaxRelAzimuth = Real48(0.2);
+    return options;
 }
 
-EveningContext eveningAt(int year, int month, int day, Where where, const Preferences& prefs = userPreferences()) {
+EveningContext eveningAt(int year, int month, int day, Where where, const ObservingOptions& options = userOptions()) {
     Site site;
     site.latitude = where.latitude;
     site.longitude = where.longitude;
@@ -56,7 +54,7 @@ EveningContext eveningAt(int year, int month, int day, Where where, const Prefer
     InstantTimes times;
     times.dayNumber = dateToDayNumber(year, month, day);
     times.deltaTHours = deltaT(year, month, day);
-    EveningContext evening = eveningContextOf(site, prefs, times, year, 0);
+    EveningContext evening = eveningContextOf(site, options, times, year, 0);
     const SunRiseSet sunset = sunRiseSet(evening.sky, 2);
     evening.newMoonDayNumber = lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current,
                                            times.dayNumber, sunset.sunsetUt)
@@ -64,8 +62,8 @@ EveningContext eveningAt(int year, int month, int day, Where where, const Prefer
     return evening;
 }
 
-SunRiseSet sunsetOfKind(EveningContext evening, char kind, int passes) {
-    evening.sky.sunriseKind = kind;
+SunRiseSet sunsetOfKind(EveningContext evening, SunsetKind kind, int passes) {
+    evening.sky.sunsetKind = kind;
     return sunRiseSet(evening.sky, passes);
 }
 
@@ -110,7 +108,7 @@ TEST(EveningCriteria, BabylonianIbnTariqAndIlyasBRunTheMoonset) {
 
 // Yallop's sighting on an evening at the given moment, with the criterion's
 // own sunset and quantities.
-YallopSighting yallopOn(EveningContext evening, std::uint8_t moment) {
+YallopSighting yallopOn(EveningContext evening, YallopMoment moment) {
     evening.yallopMoment = moment;
     const EveningContext judged = criterionEvening(yallopCriterion, evening);
     const EveningSighting sighting = computeSightingQuantities(judged, true);
@@ -119,10 +117,10 @@ YallopSighting yallopOn(EveningContext evening, std::uint8_t moment) {
 
 TEST(YallopEvening, AtSunsetGeocentricAndAirless) {
     const EveningContext evening = eveningAt(2024, 4, 9, mecca);
-    const YallopSighting yallop = yallopOn(evening, yallopAtSunset);
+    const YallopSighting yallop = yallopOn(evening, YallopMoment::sunset);
     ASSERT_TRUE(yallop.applicable);
     // The sunset is refreshed with two passes.
-    EXPECT_EQ(yallop.sunset.sunsetUt, sunsetOfKind(evening, 'A', 2).sunsetUt);
+    EXPECT_EQ(yallop.sunset.sunsetUt, sunsetOfKind(evening, SunsetKind::apparent, 2).sunsetUt);
     EXPECT_EQ(yallop.universalTime, yallop.sunset.sunsetUt);
     // Criterion 2's quantities are geocentric and airless: ARCV is its Moon
     // altitude over the Sun's fixed -0.8333 degrees, ARCL its elongation.
@@ -130,7 +128,7 @@ TEST(YallopEvening, AtSunsetGeocentricAndAirless) {
     EXPECT_NEAR(yallop.arcv, geocentric.moonAltitude + 0.8333, 1e-9);
     EXPECT_NEAR(yallop.arcl, geocentric.elongation * degreesPerRadian, 1e-9);
     // A moment the screens do not produce is taken as sunset.
-    const YallopSighting other = yallopOn(evening, 3);
+    const YallopSighting other = yallopOn(evening, static_cast<YallopMoment>(3));
     EXPECT_EQ(other.universalTime, yallop.universalTime);
     EXPECT_EQ(other.arcv, yallop.arcv);
 }
@@ -140,11 +138,11 @@ TEST(YallopEvening, AtTheBestTime) {
     for (const bool universalTime : {true, false}) {
         SCOPED_TRACE(universalTime ? "UT" : "LT with summer time");
         EveningContext evening = eveningAt(2024, 4, 9, mecca);
-        evening.sky.timeMode = universalTime ? 1 : 0;
+        evening.sky.timeMode = universalTime ? TimeMode::universal : TimeMode::local;
         evening.sky.summerTimeActive = universalTime ? 0 : 1;
-        const YallopSighting yallop = yallopOn(evening, yallopAtBestTime);
+        const YallopSighting yallop = yallopOn(evening, YallopMoment::bestTime);
         ASSERT_TRUE(yallop.applicable);
-        const SunRiseSet sunset = sunsetOfKind(evening, 'A', 2);
+        const SunRiseSet sunset = sunsetOfKind(evening, SunsetKind::apparent, 2);
         const double lag = sunsetMoonsetLag(evening, sunset, moonRiseSet(evening.sky)).value();
         EXPECT_NEAR(lag * 60, 52.1, 0.1);
         ASSERT_TRUE(yallop.sunsetMoonsetLag.has_value());
@@ -163,7 +161,7 @@ TEST(YallopEvening, AtTheBestTime) {
 
 TEST(YallopEvening, WithTheSunFiveDegreesDown) {
     const EveningContext evening = eveningAt(2024, 4, 9, mecca);
-    const YallopSighting yallop = yallopOn(evening, yallopAtSunFiveDown);
+    const YallopSighting yallop = yallopOn(evening, YallopMoment::sunFiveDown);
     ASSERT_TRUE(yallop.applicable);
     EXPECT_NEAR(yallop.universalTime, sunDepressionTime(evening.sky, 1).zoneTime - 3, 1e-12);
     const SightingQuantities there =
@@ -176,11 +174,11 @@ TEST(YallopEvening, NoInstantOnTheDateGivesClassZeroWithoutQ) {
     struct Case {
         const char* name;
         EveningContext evening;
-        std::uint8_t moment;
+        YallopMoment moment;
     };
     const std::vector<Case> cases = {
-        {"best time, the Moon does not set", eveningAt(2023, 5, 21, north64), yallopAtBestTime},
-        {"the Sun does not get 5 degrees down", eveningAt(2024, 6, 7, north63), yallopAtSunFiveDown},
+        {"best time, the Moon does not set", eveningAt(2023, 5, 21, north64), YallopMoment::bestTime},
+        {"the Sun does not get 5 degrees down", eveningAt(2024, 6, 7, north63), YallopMoment::sunFiveDown},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,13 +204,13 @@ TEST(YallopEvening, CoincidentPlacesGiveAZeroElongation) {
 }
 
 TEST(SightingQuantities, PositionModelOfTheCriterionNotOfThePreferences) {
-    Preferences on = userPreferences();
-    on.topocentric = 1;
-    on.refraction = 1;
-    Preferences off = userPreferences();
+    ObservingOptions on = userOptions();
+    on.position.topocentric = true;
+    on.position.refraction = true;
+    const ObservingOptions off = userOptions();
     const EveningContext userOn = eveningAt(2024, 4, 9, mecca, on);
     const EveningContext userOff = eveningAt(2024, 4, 9, mecca, off);
-    const SunRiseSet sunset = sunsetOfKind(userOff, 'A', 1);
+    const SunRiseSet sunset = sunsetOfKind(userOff, SunsetKind::apparent, 1);
 
     const auto expectSame = [](const SightingQuantities& a, const SightingQuantities& b) {
         EXPECT_EQ(a.moonAltitude, b.moonAltitude);
@@ -247,7 +245,7 @@ TEST(SightingQuantities, PositionModelOfTheCriterionNotOfThePreferences) {
 
 TEST(SightingQuantities, SemiDiameterOfTheLatestTopocentricMoon) {
     const EveningContext evening = eveningAt(2024, 4, 9, mecca);
-    const SunRiseSet sunset = sunsetOfKind(evening, 'A', 1);
+    const SunRiseSet sunset = sunsetOfKind(evening, SunsetKind::apparent, 1);
     SightingQuantities previous;
     previous.eveningSemiDiameter = 0.123;
     // Criterion 2 makes no topocentric Moon: the value stays.
@@ -265,7 +263,7 @@ TEST(SightingQuantities, SunsetComputedOrGiven) {
     const EveningContext evening = criterionEvening(ilyasCCriterion, eveningAt(2024, 4, 9, mecca));
     // Recomputed with one refinement pass and the sunset kind in force.
     const EveningSighting fresh = computeSightingQuantities(evening, true);
-    EXPECT_EQ(fresh.sunset.sunsetUt, sunsetOfKind(evening, 'T', 1).sunsetUt);
+    EXPECT_EQ(fresh.sunset.sunsetUt, sunsetOfKind(evening, SunsetKind::geometric, 1).sunsetUt);
     // Given: the quantities are those at the sunset handed in.
     EveningSighting later = fresh;
     later.sunset.sunsetUt += 0.25;
@@ -286,16 +284,16 @@ TEST(SightingQuantities, SunsetComputedOrGiven) {
 }
 
 TEST(JudgeEvening, SunsetOfTheCriterionAndTheCallersSettingsUnchanged) {
-    for (const char userKind : {'A', 'T'}) {
+    for (const SunsetKind userKind : {SunsetKind::apparent, SunsetKind::geometric}) {
         EveningContext evening = eveningAt(2024, 4, 9, mecca);
-        evening.sky.sunriseKind = userKind;
+        evening.sky.sunsetKind = userKind;
         evening.criterion = 5;
         for (const Criterion criterion : {Criterion{0}, Criterion{1}, Criterion{2}, Criterion{6}, Criterion{7},
                                           Criterion{8}, Criterion{9}, Criterion{10}, Criterion{12}, Criterion{13},
                                           rgoAltitudeOnlyCriterion}) {
-            SCOPED_TRACE(std::string(1, userKind) + " " + std::to_string(criterion));
+            SCOPED_TRACE(std::to_string(static_cast<int>(userKind)) + " " + std::to_string(criterion));
             const CriterionVerdict verdict = judgeEvening(criterion, mecca.latitude, evening);
-            EXPECT_EQ(evening.sky.sunriseKind, userKind);
+            EXPECT_EQ(evening.sky.sunsetKind, userKind);
             EXPECT_EQ(evening.criterion, 5);
             EXPECT_EQ(evening.sky.position.shift, ObserverShift::preference);
             // Yallop's test refreshes the sunset with two passes.
@@ -349,9 +347,9 @@ TEST(JudgeEvening, AtThePoles) {
 }
 
 TEST(EveningSummary, AtSunsetUnderTheUsersPreferences) {
-    Preferences prefs = userPreferences();
-    const EveningContext evening = eveningAt(2024, 4, 9, mecca, prefs);
-    const SunRiseSet sunset = sunsetOfKind(evening, 'A', 2);
+    ObservingOptions options = userOptions();
+    const EveningContext evening = eveningAt(2024, 4, 9, mecca, options);
+    const SunRiseSet sunset = sunsetOfKind(evening, SunsetKind::apparent, 2);
     const EveningSummary summary = computeEveningSummary(evening, sunset);
     const EveningInstant& s = summary.atSunset;
 
@@ -371,13 +369,13 @@ TEST(EveningSummary, AtSunsetUnderTheUsersPreferences) {
     EXPECT_EQ(summary.relativeAzimuth, azimuthDifference(summary.moonAzimuth, summary.sunAzimuth));
 
     // The refraction preference raises the altitudes.
-    prefs.refraction = 1;
-    const EveningSummary refracted = computeEveningSummary(eveningAt(2024, 4, 9, mecca, prefs), sunset);
+    options.position.refraction = true;
+    const EveningSummary refracted = computeEveningSummary(eveningAt(2024, 4, 9, mecca, options), sunset);
     EXPECT_NEAR(refracted.moonAltitude, refractedAltitude(summary.moonAltitude, 10, 1010), 1e-9);
     EXPECT_NEAR(refracted.sunAltitude, refractedAltitude(summary.sunAltitude, 10, 1010), 1e-9);
     // The topocentric preference moves the Moon, and so the elongation.
-    prefs.topocentric = 1;
-    const EveningSummary topocentric = computeEveningSummary(eveningAt(2024, 4, 9, mecca, prefs), sunset);
+    options.position.topocentric = true;
+    const EveningSummary topocentric = computeEveningSummary(eveningAt(2024, 4, 9, mecca, options), sunset);
     EXPECT_GT(std::fabs(topocentric.atSunset.moonDeclination - s.moonDeclination) * degreesPerRadian, 0.3);
     EXPECT_GT(std::fabs(topocentric.atSunset.elongation - s.elongation) * degreesPerRadian, 0.3);
     EXPECT_LT(std::fabs(topocentric.atSunset.sunDeclination - s.sunDeclination) * degreesPerRadian, 0.003);
@@ -385,7 +383,7 @@ TEST(EveningSummary, AtSunsetUnderTheUsersPreferences) {
 
 TEST(EveningSummary, WithTheSunFiveDegreesDown) {
     const EveningContext evening = eveningAt(2024, 4, 9, mecca);
-    const SunRiseSet sunset = sunsetOfKind(evening, 'A', 2);
+    const SunRiseSet sunset = sunsetOfKind(evening, SunsetKind::apparent, 2);
     const EveningSummary summary = computeEveningSummary(evening, sunset);
     ASSERT_EQ(summary.sunFiveDown.status, risesAndSets);
     EXPECT_EQ(summary.sunFiveDown.zoneTime, sunDepressionTime(evening.sky, 2).zoneTime);
@@ -400,12 +398,12 @@ TEST(EveningSummary, NoSunsetOrNoSunFiveDegreesDown) {
     previous.atSunset.moonAge = 99;
     previous.atSunFiveDown.moonAge = 98;
     const EveningContext polar = eveningAt(2024, 12, 21, north70);
-    const EveningSummary none = computeEveningSummary(polar, sunsetOfKind(polar, 'A', 2), previous);
+    const EveningSummary none = computeEveningSummary(polar, sunsetOfKind(polar, SunsetKind::apparent, 2), previous);
     EXPECT_EQ(none.atSunset.moonAge, 99);
     EXPECT_EQ(none.atSunFiveDown.moonAge, 98);
 
     const EveningContext light = eveningAt(2024, 6, 7, north63);
-    const EveningSummary summary = computeEveningSummary(light, sunsetOfKind(light, 'A', 2), previous);
+    const EveningSummary summary = computeEveningSummary(light, sunsetOfKind(light, SunsetKind::apparent, 2), previous);
     EXPECT_NE(summary.atSunset.moonAge, 99);
     EXPECT_NE(summary.sunFiveDown.status, risesAndSets);
     EXPECT_EQ(summary.atSunFiveDown.moonAge, 98);
@@ -433,9 +431,9 @@ TEST(NewMoonVerdict, AgeWindow) {
 }
 
 TEST(NewMoonVerdict, RgoIsJudgedOnTheAltitudeAlone) {
-    Preferences prefs = userPreferences();
-    prefs.rgoMinAltitude = 5;  // the Moon's refracted topocentric altitude is 9.6 degrees
-    const EveningContext evening = eveningAt(2024, 4, 9, mecca, prefs);
+    ObservingOptions options = userOptions();
+    options.rgoMinAltitude = 5;  // the Moon's refracted topocentric altitude is 9.6 degrees
+    const EveningContext evening = eveningAt(2024, 4, 9, mecca, options);
     EXPECT_EQ(judgeEvening(rgoCriterion, mecca.latitude, evening).visibility, 0);  // DAZ 1.7 > 0.2
     EXPECT_EQ(newMoonVerdict(rgoCriterion, evening, 0.887).text, "Should be visible");
 }
@@ -468,8 +466,8 @@ TEST(NewMoonVerdict, YallopCompletesTheLabelWithQ) {
 
 TEST(NewMoonVerdict, YallopAtTheBestTimeWithTheMoonSettingFirst) {
     EveningContext evening = eveningAt(2023, 2, 20, north60east60);
-    evening.yallopMoment = yallopAtBestTime;
-    const SunRiseSet sunset = sunsetOfKind(evening, 'A', 2);
+    evening.yallopMoment = YallopMoment::bestTime;
+    const SunRiseSet sunset = sunsetOfKind(evening, SunsetKind::apparent, 2);
     const double age = moonAgeAt(evening, sunset.sunsetUt);
     ASSERT_NEAR(age, 0.25, 0.01);
     const CriterionVerdict judged = judgeEvening(yallopCriterion, evening.sky.place.latitude, evening);
@@ -479,7 +477,7 @@ TEST(NewMoonVerdict, YallopAtTheBestTimeWithTheMoonSettingFirst) {
     EXPECT_EQ(verdict.text, "Not applicable");
     EXPECT_FALSE(verdict.classText);
     // At sunset the same evening is simply not visible.
-    evening.yallopMoment = yallopAtSunset;
+    evening.yallopMoment = YallopMoment::sunset;
     EXPECT_EQ(newMoonVerdict(yallopCriterion, evening, age).text, "Not visible");
 }
 

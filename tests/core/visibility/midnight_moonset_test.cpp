@@ -89,7 +89,7 @@ EveningContext eveningAt(double latitude, double longitude, int zoneHours, int s
     evening.sky.place = Place{latitude, longitude, zoneHours * 15.0, 0};
     evening.sky.position.workingYear = year;
     evening.sky.summerTimeActive = summerHour;
-    evening.yallopMoment = yallopAtBestTime;
+    evening.yallopMoment = YallopMoment::bestTime;
     evening.morning = morning;
     return evening;
 }
@@ -155,7 +155,7 @@ TEST(MidnightMoonset, TheDatesMoonsetStaysWhereItIsTheEveningsOrTheMoonIsDown) {
         for (const int timeMode : {0, 1}) {
             SCOPED_TRACE(testing::Message() << c.name << (timeMode == 1 ? " UT" : " LT"));
             EveningContext evening = eveningAt(c.latitude, c.longitude, c.zoneHours, 0, c.year, c.month, c.day);
-            evening.sky.timeMode = timeMode;
+            evening.sky.timeMode = timeMode == 1 ? TimeMode::universal : TimeMode::local;
             const SunRiseSet sun = sunRiseSet(evening.sky, 2);
             const MoonRiseSet moon = moonRiseSet(evening.sky);
             ASSERT_EQ(moon.moonStatus, risesAndSets);

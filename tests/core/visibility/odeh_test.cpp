@@ -49,13 +49,17 @@ EveningContext meccaEvening(int day) {
     site.latitude = 21.4225;
     site.longitude = 39.8262;
     site.timeZone = 45;
-    Preferences prefs;
+    // Geocentric and airless, as an unset record of the preferences reads.
+    ObservingOptions options;
+    options.position = {false, false, 0, 0};
+    options.criterion = 0;
+    options.rgoMinAltitude = options.rgoMaxRelAzimuth = 0;
     InstantTimes times;
     times.dayNumber = dateToDayNumber(2024, 4, day);
     times.deltaTHours = deltaT(2024, 4, day);
     const double newMoon =
         lunarPhases(phaseDecimalYear(2024, 4, 8), LunationMode::current, dateToDayNumber(2024, 4, 8), 12).newMoon.dayNumber;
-    return criterionEvening(odehCriterion, eveningContextOf(site, prefs, times, 2024, newMoon));
+    return criterionEvening(odehCriterion, eveningContextOf(site, options, times, 2024, newMoon));
 }
 
 TEST(OdehTest, EveningsAtMecca) {

@@ -78,8 +78,8 @@ TEST(YallopReference, QuantitiesAndClassAtApparentSunset) {
         evening.sky.dayNumber = dateToDayNumber(row.year, row.month, row.day);
         evening.sky.place = Place{row.latitude, row.longitude, row.zoneHours * 15, row.height};
         evening.sky.position.workingYear = row.year;
-        evening.sky.timeMode = 1;
-        evening.yallopMoment = yallopAtSunset;
+        evening.sky.timeMode = TimeMode::universal;
+        evening.yallopMoment = YallopMoment::sunset;
         const EveningContext judged = criterionEvening(yallopCriterion, evening);
 
         const EveningSighting sighting = computeSightingQuantities(judged, true);

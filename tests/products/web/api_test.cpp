@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "products/iso_time.h"
 #include "products/web/api.h"
 #include "products/web/response_cache.h"
 
@@ -260,6 +261,25 @@ TEST(WebApi, IdenticalRequestsAreComputedOnce) {
     EXPECT_EQ(api.handle("/api/place", {{"name", "X"}}).status, 400);
     EXPECT_EQ(api.handle("/api/place", {{"name", "X"}}).status, 400);
     EXPECT_EQ(recorder.places.size(), 2u);
+}
+
+// A request that leaves its moment to the clock is kept for that moment
+// only: a place without its time is asked again once the second is past; a
+// map without a date is of today's UT date.
+TEST(WebApi, ARequestOfTheClocksMomentIsKeptForThatMomentOnly) {
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    const Query fixed{{"name", "Mecca"}, {"date", "2024-03-10"}, {"time", "19:00"}};
+    api.handle("/api/place", fixed);
+    api.handle("/api/place", {{"name", "Mecca"}});
+    EXPECT_EQ(recorder.places.size(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    api.handle("/api/place", fixed);
+    api.handle("/api/place", {{"name", "Mecca"}, {"date", "2024-03-10"}});
+    api.handle("/api/place", {{"name", "Mecca"}});
+    EXPECT_EQ(recorder.places.size(), 4u);
+    const std::string today = isoUniversalNow().substr(0, 10);
+    EXPECT_EQ(api.handle("/api/map", {{"criterion", "12"}}).body, "{\"date\":\"" + today + "\",\"criterion\":12}");
 }
 
 TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {

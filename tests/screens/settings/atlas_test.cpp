@@ -492,14 +492,14 @@ TEST(PlaceDialog, EscKeepsTheAnswersSoFar) {
         Site& site = rig.state.site;
         site.latitude = site.longitude = site.timeZone = 1000.0;
         site.height = -1;
-        site.observesSummerTime = 7;
+        site.observesSummerTime = true;
         EXPECT_FALSE(enterPlaceData(rig.state)) << c.script;
         EXPECT_EQ(rig.frontend.keysLeft(), 0u) << c.script;
         EXPECT_EQ(site.latitude, c.latitude ? roundToReal48(1 + 2 / 60.0) : 1000.0) << c.script;
         EXPECT_EQ(site.longitude, c.longitude ? roundToReal48(3 + 4 / 60.0) : 1000.0) << c.script;
         EXPECT_EQ(site.timeZone, c.timeZone ? 0.0 : 1000.0) << c.script;
         EXPECT_EQ(site.height, c.height ? 5 : -1) << c.script;
-        EXPECT_EQ(site.observesSummerTime, 7) << c.script;
+        EXPECT_TRUE(site.observesSummerTime) << c.script;
     }
 }
 

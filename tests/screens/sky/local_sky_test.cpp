@@ -182,7 +182,7 @@ CataloguePlace placeAt(double altitude, double azimuth) {
     const double delta = std::asin(std::sin(phi) * std::sin(a) + std::cos(phi) * std::cos(a) * std::cos(z));
     double h = std::acos((std::sin(a) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta)));
     if (std::sin(z) > 0) h = -h;  // east of the meridian: before its passage
-    const TimeSettings settings{0, 0, 0, 0, 2026};
+    const TimeSettings settings{TimeMode::local, 0, 0, 0, 2026};
     const double sidereal = civilToSidereal(dateToDayNumber(2026, 3, 21), 18.5, settings).localSidereal;
     double ra = sidereal - h / radiansPerDegree / 15;
     ra -= 24 * std::floor(ra / 24);

@@ -107,7 +107,7 @@ TEST(SummaryScreen, HeaderAndPagesAreLaidOutColumnForColumn) {
 // summary shows.
 struct Expected {
     explicit Expected(const State& state)
-        : place(placeOf(state.site)), position(positionSettingsOf(state.prefs, state.working.year)) {
+        : place(placeOf(state.site)), position(positionSettingsOf(positionModelOf(state.prefs), state.working.year)) {
         const InstantTimes& t = state.times;
         const MoonPosition moon = moonPosition(t.dayNumber, t.universalTime);
         const EquatorialPosition p = moonEquatorial(dateFrame(t.dayNumber), place, position, moon, t.universalTime);
@@ -142,8 +142,9 @@ TEST(SummaryScreen, PageValuesAreThoseOfTheFunctions) {
     ASSERT_TRUE(second.run());
     const State& at = second.rig.state;
     const EveningContext evening =
-        eveningContextOf(at.site, at.prefs, at.times, 2000, lunarPhases(phaseDecimalYear(2000, 1, 8), LunationMode::current,
-                                                                         at.times.dayNumber, 15).newMoon.dayNumber);
+        eveningContextOf(at.site, observingOptionsOf(at.prefs), at.times, 2000,
+                         lunarPhases(phaseDecimalYear(2000, 1, 8), LunationMode::current, at.times.dayNumber, 15)
+                             .newMoon.dayNumber);
     const EveningSummary sunset = computeEveningSummary(evening, sunRiseSet(evening.sky, 2));
     EXPECT_EQ(second.at(13, 9, 8), fixedText(sunset.moonAltitude, 8, 3));
     EXPECT_EQ(second.at(51, 9, 8), fixedText(sunset.moonAzimuth, 8, 3));
@@ -154,7 +155,7 @@ TEST(SummaryScreen, PageValuesAreThoseOfTheFunctions) {
 
     // Page 3 (ENTER twice): the instant of the Sun 5 degrees down.
     const State& state = s.rig.state;
-    RiseSetContext sky{state.times.dayNumber, e.place, e.position, 0, 0, 'A'};
+    RiseSetContext sky{state.times.dayNumber, e.place, e.position, TimeMode::local, 0, SunsetKind::apparent};
     const SunDepression fiveDown = sunDepressionTime(sky, 2);
     ASSERT_EQ(fiveDown.status, risesAndSets);
     EXPECT_EQ(s.at(38, 6, 6), "3 of 4");
@@ -311,7 +312,9 @@ TEST(SummaryScreen, PageTwoGivesTheVerdictOfTheCriterion) {
     ASSERT_TRUE(yallop.run());
     const State& state = yallop.rig.state;
     const NewMoonVerdict verdict = newMoonVerdict(
-        yallopCriterion, eveningContextOf(state.site, state.prefs, state.times, 2000, state.summary.phases.newMoon.dayNumber),
+        yallopCriterion,
+        eveningContextOf(state.site, observingOptionsOf(state.prefs), state.times, 2000,
+                         state.summary.phases.newMoon.dayNumber),
         state.summary.evening.atSunset.moonAge);
     ASSERT_FALSE(verdict.labelCompletion.empty());
     EXPECT_EQ(yallop.at(1, 8, 31 + verdict.labelCompletion.size()),
