@@ -38,7 +38,8 @@ VisibilityEvening marchEvening() {
         lunarPhases(phaseDecimalYear(2024, 3, 10), LunationMode::current, day, 0).newMoon.dayNumber;
     ObservingOptions options;
     options.position = {true, true, 0, 0};
-    return VisibilityEvening(options, yallopCriterion, day, deltaT(2024, 3, 10), conjunction);
+    options.criterion = yallopCriterion;
+    return VisibilityEvening(options, day, deltaT(2024, 3, 10), conjunction);
 }
 
 void globalEvening(benchmark::State& state, bool table) {

@@ -22,7 +22,7 @@ VisibilityEvening mapEvening(const MapRequest& request, ObservingOptions options
                              double newMoonDayNumber) {
     options.criterion = request.criterion;
     if (request.yallopMoment) options.yallopMoment = *request.yallopMoment;
-    return VisibilityEvening(options, request.criterion, dayNumber, deltaTHours, newMoonDayNumber, request.morning);
+    return VisibilityEvening(options, dayNumber, deltaTHours, newMoonDayNumber, request.morning);
 }
 
 platform::Image mapPicture(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,

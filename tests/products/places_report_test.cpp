@@ -44,10 +44,11 @@ TEST(PlaceList, TheEveningAtMeccaWithItsBestTime) {
     ObservingOptions options;
     options.position = {true, true, 0, 0};
     options.rgoMinAltitude = options.rgoMaxRelAzimuth = 0;
+    options.criterion = yallopCriterion;
     const double day = dateToDayNumber(2024, 3, 11);
     const double conjunction =
         lunarPhases(phaseDecimalYear(2024, 3, 11), LunationMode::current, day, 0).newMoon.dayNumber;
-    const VisibilityEvening evening(options, yallopCriterion, day, deltaT(2024, 3, 11), conjunction);
+    const VisibilityEvening evening(options, day, deltaT(2024, 3, 11), conjunction);
     const PlaceSighting s = judgeListedPlace(evening, {"Mecca", 21.4225, 39.8262, 277});
     EXPECT_EQ(s.verdict.visibility, 1);
     ASSERT_TRUE(s.bestTimeUt && s.lagMinutes && s.moonAltitude);

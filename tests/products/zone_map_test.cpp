@@ -34,10 +34,11 @@ VisibilityEvening eveningOf(int year, int month, int day, Criterion criterion, b
     ObservingOptions options;
     options.position = {true, true, 0, 0};
     options.rgoMinAltitude = options.rgoMaxRelAzimuth = 0;
+    options.criterion = criterion;
     const double d = dateToDayNumber(year, month, day);
     const double conjunction =
         lunarPhases(phaseDecimalYear(year, month, day), LunationMode::current, d, 0).newMoon.dayNumber;
-    return VisibilityEvening(options, criterion, d, deltaT(year, month, day), conjunction, morning);
+    return VisibilityEvening(options, d, deltaT(year, month, day), conjunction, morning);
 }
 
 // The table's zone of each place: its cause word for the causes, else its letter.

@@ -97,12 +97,10 @@ MapPlace judgeMapPlace(Criterion criterion, const EveningContext& evening, doubl
     return p;
 }
 
-VisibilityEvening::VisibilityEvening(const ObservingOptions& options, Criterion criterion, double dayNumber,
-                                     double deltaTHours, double newMoonDayNumber, bool morning)
-    : criterion_(criterion), table_(std::make_unique<EphemerisTable>(dayNumber)) {
-    ObservingOptions judged = options;
-    judged.criterion = criterion;
-    evening_ = scanEvening(judged, dayNumber, deltaTHours, newMoonDayNumber);
+VisibilityEvening::VisibilityEvening(const ObservingOptions& options, double dayNumber, double deltaTHours,
+                                     double newMoonDayNumber, bool morning)
+    : criterion_(options.criterion), table_(std::make_unique<EphemerisTable>(dayNumber)) {
+    evening_ = scanEvening(options, dayNumber, deltaTHours, newMoonDayNumber);
     evening_.morning = morning;
     evening_.sky.position.ephemeris = table_.get();
     evening_.sky.refine = morning ? SunRefinement::sunriseOnly : SunRefinement::sunsetOnly;

@@ -68,14 +68,14 @@ std::optional<double> placeQuantity(Criterion criterion, const MapPlace& place);
 // letters for its failures sees nothing; none where the Sun does not set.
 char zoneLetter(Criterion criterion, const MapPlace& place);
 
-// The evening of a date judged by a criterion everywhere: the table of the
-// Sun and the Moon for the date and the evening as the scan sets it up
-// (the options' position model and Yallop moment, local time
+// The evening of a date judged by the options' criterion everywhere: the
+// table of the Sun and the Moon for the date and the evening as the scan
+// sets it up (the options' position model and Yallop moment, local time
 // without a summer hour); or its morning, for the old crescent.
 class VisibilityEvening {
 public:
-    VisibilityEvening(const ObservingOptions& options, Criterion criterion, double dayNumber, double deltaTHours,
-                      double newMoonDayNumber, bool morning = false);
+    VisibilityEvening(const ObservingOptions& options, double dayNumber, double deltaTHours, double newMoonDayNumber,
+                      bool morning = false);
     bool morning() const { return evening_.morning; }
     Criterion criterion() const { return criterion_; }
     double dayNumber() const { return evening_.sky.dayNumber; }

@@ -53,7 +53,7 @@ void expectTabulatedAsDirect(Criterion criterion, YallopMoment yallopMoment, std
     const ObservingOptions options = judgedOptions(criterion, yallopMoment);
     // The morning two days before the conjunction: the old crescent.
     const double day = morning ? m.day - 3 : m.day;
-    const VisibilityEvening tabulated(options, criterion, day, m.deltaTHours, m.conjunction, morning);
+    const VisibilityEvening tabulated(options, day, m.deltaTHours, m.conjunction, morning);
     EveningContext direct = scanEvening(options, day, m.deltaTHours, m.conjunction);
     direct.morning = morning;
     ASSERT_EQ(direct.sky.position.ephemeris, nullptr);
@@ -195,7 +195,7 @@ public:
 
 TEST(VisibilityGrid, RowsInOrderAndTheSameOnAnyThreads) {
     const March11 m;
-    const VisibilityEvening evening(judgedOptions(yallopCriterion), yallopCriterion, m.day, m.deltaTHours,
+    const VisibilityEvening evening(judgedOptions(yallopCriterion), m.day, m.deltaTHours,
                                     m.conjunction);
     const MapGrid grid{-40, 40, -180, 180, 4};
     std::vector<Collect> runs(3);
@@ -240,7 +240,7 @@ TEST(VisibilityGrid, ZoneLettersAndCauses) {
     // Pacific sees the crescent; near the north pole the Sun does not rise.
     const March11 m;
     const double day = m.day - 1;
-    const VisibilityEvening evening(judgedOptions(yallopCriterion), yallopCriterion, day, deltaT(2024, 3, 10),
+    const VisibilityEvening evening(judgedOptions(yallopCriterion), day, deltaT(2024, 3, 10),
                                     m.conjunction);
     EXPECT_EQ(evening.judge(89, 0).cause, NotVisibleCause::noSunset);
     EXPECT_EQ(evening.judge(-30, 150).cause, NotVisibleCause::conjunctionAfterSunset);
@@ -268,7 +268,7 @@ TEST(VisibilityGrid, TheEveningsMoonSetsAfterMidnight) {
     const double day = dateToDayNumber(2022, 6, 29);
     const double conjunction =
         lunarPhases(phaseDecimalYear(2022, 6, 29), LunationMode::current, day, 0).newMoon.dayNumber;
-    const VisibilityEvening evening(judgedOptions(odehCriterion), odehCriterion, day, deltaT(2022, 6, 29), conjunction);
+    const VisibilityEvening evening(judgedOptions(odehCriterion), day, deltaT(2022, 6, 29), conjunction);
     const MapPlace p = evening.judge(62.5, -141);
     EXPECT_EQ(p.cause, NotVisibleCause::none);
     EXPECT_EQ(zoneLetter(odehCriterion, p), 'C');
