@@ -1,8 +1,8 @@
 // The part of the place names that needs ICU (files/place_names.h): in the
 // module lunovis-names.so, which the program loads on the first name that is
 // not plain ASCII, so that every other run starts without ICU.  Programs
-// that link its code (the tests, the Python module) have it registered as
-// they start.
+// that link its code (the tests, the benchmarks) have it registered as they
+// start.
 #pragma once
 
 #include <string>
