@@ -1,11 +1,10 @@
 #include "files/place_names.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/translit.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
+#include <atomic>
 #include <stdexcept>
+
+#include "files/name_folding.h"
+#include "platform/module.h"
 
 namespace lunovis {
 
@@ -19,7 +18,26 @@ bool isAscii(std::string_view text) {
 
 bool isAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+// Set before the program starts, or by the module as it is loaded.
+std::atomic<const NameFolding*> registeredFolding = nullptr;
+
+// The functions that fold with ICU: those linked into the program, else the
+// module's, loaded on the first call; platform::ModuleMissing when it cannot
+// be loaded.
+const NameFolding& folding() {
+    if (const NameFolding* linked = registeredFolding) return *linked;
+    static const NameFolding& loaded = [] {
+        std::string error;
+        const void* entry = platform::moduleEntry("names", "lunovisNameFolding", error);
+        if (!entry) throw platform::ModuleMissing(error);
+        return *static_cast<const NameFolding*>(entry);
+    }();
+    return loaded;
+}
+
 }  // namespace
+
+void registerNameFolding(const NameFolding& folding) { registeredFolding = &folding; }
 
 std::string nameKey(std::string_view text) {
     std::string key;
@@ -29,18 +47,7 @@ std::string nameKey(std::string_view text) {
             if (isAsciiLetterOrDigit(c)) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         return key;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* decompose = icu::Normalizer2::getNFKDInstance(status);
-    icu::UnicodeString folded = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    folded.foldCase();
-    if (U_SUCCESS(status)) folded = decompose->normalize(folded, status);
-    icu::UnicodeString kept;
-    for (std::int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1)) {
-        const UChar32 c = folded.char32At(i);
-        if (u_isalnum(c) && !(U_GET_GC_MASK(c) & U_GC_M_MASK)) kept.append(c);
-    }
-    kept.toUTF8String(key);
-    return key;
+    return folding().key(text);
 }
 
 std::string atlasText(std::string_view ascii) {
@@ -60,24 +67,20 @@ std::string atlasText(std::string_view ascii) {
 }
 
 struct AtlasNameFolder::Transliteration {
-    std::unique_ptr<icu::Transliterator> toAscii;
+    const NameFolding& folding;
+    AsciiTransliterator* ascii;
+    ~Transliteration() { folding.closeAscii(ascii); }
 };
 
-AtlasNameFolder::AtlasNameFolder() : ascii_(std::make_unique<Transliteration>()) {
-    UErrorCode status = U_ZERO_ERROR;
-    ascii_->toAscii.reset(icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    if (U_FAILURE(status) || !ascii_->toAscii) throw std::runtime_error("ICU has no Latin-ASCII transliteration");
+AtlasNameFolder::AtlasNameFolder() : ascii_(std::make_unique<Transliteration>(folding(), folding().openAscii())) {
+    if (!ascii_->ascii) throw std::runtime_error("ICU has no Latin-ASCII transliteration");
 }
 
 AtlasNameFolder::~AtlasNameFolder() = default;
 
 std::string AtlasNameFolder::fold(std::string_view text) const {
     if (isAscii(text)) return atlasText(text);
-    icu::UnicodeString name = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    ascii_->toAscii->transliterate(name);
-    std::string ascii;
-    name.toUTF8String(ascii);
-    return atlasText(ascii);
+    return atlasText(ascii_->folding.toAscii(*ascii_->ascii, text));
 }
 
 }  // namespace lunovis

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace lunovis::platform {
@@ -18,5 +19,11 @@ std::filesystem::path programDirectory();
 // call and kept for the rest of the run; nullptr, with error set to one
 // line, when the module or its entry cannot be loaded.
 void* moduleEntry(const std::string& name, const char* entry, std::string& error);
+
+// Thrown by code that needs a module that cannot be loaded: what moduleEntry
+// said.  A command reports it in one line, status 1.
+struct ModuleMissing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 }  // namespace lunovis::platform

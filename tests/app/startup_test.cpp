@@ -1,7 +1,8 @@
 // What a command maps before it runs: the program's own libraries only.
 // The window's (SDL2 and the display and sound systems under it), the
-// terminal's (ncursesw) and the web server's (cpp-httplib and OpenSSL) are
-// loaded, with the module that needs them, only when they are used.
+// terminal's (ncursesw), the web server's (cpp-httplib and OpenSSL) and the
+// place names' (ICU) are loaded, with the module that needs them, only when
+// they are used.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -26,10 +27,10 @@ ProgramRun run(const std::string& program, const std::string& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::fileLines("err.txt")};
 }
 
-TEST(Startup, CommandsMapNoLibraryOfTheWindowTheTerminalOrTheWebServer) {
+TEST(Startup, CommandsMapNoLibraryOfTheWindowTheTerminalTheWebServerOrThePlaceNames) {
     const char* const unused[] = {"SDL2",     "libX11",    "libxcb",         "wayland", "libpulse",
                                   "libasound", "libdbus",  "libncurses",     "libtinfo", "libcpp-httplib",
-                                  "libssl",    "libcrypto"};
+                                  "libssl",    "libcrypto", "libicu"};
     for (const char* arguments : {"--version", "summary --lat 21.4 --lon 39.8 --date 2024-03-11 --json"}) {
         test::ScratchDirectory dir;
         // The loader names every library it starts; a display changes nothing.
@@ -56,6 +57,20 @@ TEST(Startup, TheWebServerComesFromItsModule) {
     EXPECT_EQ(alone.status, 1);
     ASSERT_EQ(alone.said.size(), 1u);
     EXPECT_EQ(alone.said[0].rfind("lunovis serve: cannot load lunovis-serve.so: ", 0), 0u) << alone.said[0];
+}
+
+// A name with an accent loads the place names' module; a program without it
+// says so in one line.
+TEST(Startup, PlaceNamesComeFromTheirModule) {
+    test::ScratchDirectory dir;
+    const std::string arguments = std::string("summary --place Z\xC3\xBCrich --date 2024-03-11 --data-dir ") + LUNOVIS_DATA_DIR;
+    EXPECT_EQ(run(LUNOVIS_BINARY, arguments).status, 0);
+    std::filesystem::create_directory("bin");
+    std::filesystem::copy_file(LUNOVIS_BINARY, "bin/lunovis");
+    const ProgramRun alone = run((dir.path() / "bin/lunovis").string(), arguments);
+    EXPECT_EQ(alone.status, 1);
+    ASSERT_EQ(alone.said.size(), 1u);
+    EXPECT_EQ(alone.said[0].rfind("lunovis summary: cannot load lunovis-names.so: ", 0), 0u) << alone.said[0];
 }
 
 }  // namespace

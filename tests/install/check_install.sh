@@ -18,9 +18,11 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 "$lunovis" closeup --craters --crater-names --png "$prefix/moon.png" --date 2024-03-20 >/dev/null || fail "closeup --craters"
 for image in chart map moon; do test -s "$prefix/$image.png" || fail "no $image.png"; done
 test -s "$prefix/share/lunovis/web/index.html" || fail "no web page"
-# The modules are found and loaded: the web server's (here without its
-# coastline) and the window frontend's, when the build has one (here without
-# a display).
+# The modules are found and loaded: the place names' (a name with an
+# accent), the web server's (here without its coastline) and the window
+# frontend's, when the build has one (here without a display).
+said=$("$lunovis" summary --place "Zürich" --date 2024-03-11 2>&1 | grep -m1 Name || true)
+test "$said" = "  Name              ZURICH" || fail "summary --place Zürich: $said"
 said=$("$lunovis" serve --data-dir / 2>&1 || true)
 test "$said" = "lunovis serve: cannot read the coastline worldmap.dat" || fail "serve: $said"
 if test -e "$build/src/lunovis-window.so"; then

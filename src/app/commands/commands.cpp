@@ -12,6 +12,7 @@
 #include "app/commands/session.h"
 #include "app/commands/summary_command.h"
 #include "platform/frontend.h"
+#include "platform/module.h"
 #include "ui/format.h"
 
 namespace lunovis::commands {
@@ -187,6 +188,9 @@ int runCommand(std::span<const std::string> words, const std::filesystem::path& 
         return 1;
     } catch (const RunError& e) {
         if (!e.message.empty()) err << prefix << e.message << "\n";
+        return 1;
+    } catch (const platform::ModuleMissing& e) {
+        err << prefix << e.what() << "\n";
         return 1;
     }
 }
