@@ -67,9 +67,12 @@ std::string atlasText(std::string_view ascii) {
 }
 
 struct AtlasNameFolder::Transliteration {
+    Transliteration(const NameFolding& f, AsciiTransliterator* a) : folding(f), ascii(a) {}
+    Transliteration(const Transliteration&) = delete;
+    Transliteration& operator=(const Transliteration&) = delete;
+    ~Transliteration() { folding.closeAscii(ascii); }
     const NameFolding& folding;
     AsciiTransliterator* ascii;
-    ~Transliteration() { folding.closeAscii(ascii); }
 };
 
 AtlasNameFolder::AtlasNameFolder() : ascii_(std::make_unique<Transliteration>(folding(), folding().openAscii())) {
