@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "products/iso_time.h"
@@ -33,6 +35,29 @@ std::string loggedTarget(const httplib::Request& req) {
     return target;
 }
 
+// The path holds a NUL or a backslash (plain or encoded) or an encoded
+// slash: a name no file of the page has.
+bool hasForbiddenPath(const httplib::Request& req) {
+    std::string raw = req.target.substr(0, req.target.find('?'));
+    std::transform(raw.begin(), raw.end(), raw.begin(), [](unsigned char c) { return std::tolower(c); });
+    return req.path.find('\0') != std::string::npos || req.path.find('\\') != std::string::npos ||
+           raw.find("%2f") != std::string::npos;
+}
+
+// The type of a page's file by its extension; text in UTF-8.
+std::string contentTypeOf(const std::filesystem::path& file) {
+    static const std::pair<std::string_view, std::string_view> types[] = {
+        {".html", "text/html; charset=utf-8"},     {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},       {".json", "application/json; charset=utf-8"},
+        {".svg", "image/svg+xml; charset=utf-8"},  {".txt", "text/plain; charset=utf-8"},
+        {".png", "image/png"},                     {".ico", "image/x-icon"},
+    };
+    const std::string extension = file.extension().string();
+    for (const auto& [ending, type] : types)
+        if (extension == ending) return std::string(type);
+    return "application/octet-stream";
+}
+
 class HttpServer final : public WebServer {
 public:
     HttpServer(Api& api, ServerSettings settings, std::ostream& log);
@@ -44,12 +69,16 @@ public:
 
 private:
     void log(const std::string& line);
+    // The page's file of the path, its links resolved, if it lies in the
+    // page folder.
+    std::optional<std::filesystem::path> pageFile(const std::string& path) const;
 
     Api& api_;
     ServerSettings settings_;
     std::ostream& log_;
     std::mutex logMutex_;
     httplib::Server server_;
+    std::filesystem::path root_;  // the page folder, its links resolved
     int port_ = 0;
 };
 
@@ -65,13 +94,19 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
     s.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                            {"Content-Security-Policy", "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'"},
                            {"Referrer-Policy", "no-referrer"}});
-    s.set_mount_point("/", settings_.webDirectory.string());
-    s.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-cache");
-    });
+    std::error_code ignored;
+    root_ = std::filesystem::weakly_canonical(std::filesystem::absolute(settings_.webDirectory, ignored), ignored);
 
-    s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         requestStart = Clock::now();
+        // A Range is not served: the whole answer goes with 200 (the library
+        // would otherwise cut the body of a 200 to the range asked).  The
+        // request is the library's own, not const where it is kept.
+        const_cast<httplib::Request&>(req).ranges.clear();
+        if (hasForbiddenPath(req)) {
+            res.status = 400;
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     s.Get(R"(/api/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -81,6 +116,29 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
         res.set_content(answer.body, answer.contentType.c_str());
         res.set_header("Cache-Control", "no-store");
     });
+    s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto file = pageFile(req.path);
+        std::ifstream in;
+        if (file) in.open(*file, std::ios::binary);
+        if (!in.is_open()) {
+            res.status = 404;
+            return;
+        }
+        std::ostringstream body;
+        body << in.rdbuf();
+        res.set_content(body.str(), contentTypeOf(*file));
+        res.set_header("Cache-Control", "no-cache");
+    });
+    // Everything is read, nothing written: another method is refused.
+    const auto readOnly = [](const httplib::Request&, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+    };
+    s.Post(R"(/.*)", readOnly);
+    s.Put(R"(/.*)", readOnly);
+    s.Patch(R"(/.*)", readOnly);
+    s.Delete(R"(/.*)", readOnly);
+    s.Options(R"(/.*)", readOnly);
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             res.set_content(errorJson(res.status == 404 ? "no such page" : "request refused (HTTP " + std::to_string(res.status) + ")"),
@@ -119,6 +177,18 @@ bool HttpServer::bind(std::string& error) {
         return false;
     }
     return true;
+}
+
+std::optional<std::filesystem::path> HttpServer::pageFile(const std::string& path) const {
+    if (path.empty() || path.front() != '/') return std::nullopt;
+    const std::string name = path.substr(1) + (path.back() == '/' ? "index.html" : "");
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(root_ / name, error);
+    if (error || !std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    // Within the folder: the file's path begins with every part of the folder's.
+    const auto [inRoot, inFile] = std::mismatch(root_.begin(), root_.end(), file.begin(), file.end());
+    if (inRoot != root_.end()) return std::nullopt;
+    return file;
 }
 
 void HttpServer::log(const std::string& line) {

@@ -25,7 +25,9 @@ namespace {
 
 const std::filesystem::path dataDirectory = LUNOVIS_DATA_DIR;
 
-// The server over a scratch working directory holding the starter towns.
+// The server over a scratch working directory holding the starter towns,
+// serving a copy of the page with two links beside its files: one to a file
+// of the folder, one to a file out of it.
 class ServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -37,7 +39,11 @@ protected:
         log = new std::ofstream(scratch->path() / "server.log");
         ServerSettings settings;
         settings.port = 0;
-        settings.webDirectory = std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web";
+        settings.webDirectory = scratch->path() / "web";
+        std::filesystem::copy(std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web", settings.webDirectory);
+        std::ofstream(scratch->path() / "secret.txt") << "not the page's\n";
+        std::filesystem::create_symlink("../secret.txt", settings.webDirectory / "outside.txt");
+        std::filesystem::create_symlink("style.css", settings.webDirectory / "inside.css");
         settings.timeoutSeconds = 1;
         server = makeWebServer(*api, settings, *log).release();
         std::string error;
@@ -110,13 +116,59 @@ TEST_F(ServerTest, ServesThePageAndItsFiles) {
     const auto page = get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
-    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html");
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
     EXPECT_NE(page->body.find("<canvas id=\"map\""), std::string::npos);
     const auto script = get("/app.js");
     ASSERT_TRUE(script);
     EXPECT_EQ(script->status, 200);
     EXPECT_NE(script->get_header_value("Content-Type").find("javascript"), std::string::npos);
     EXPECT_EQ(get("/missing.js")->status, 404);
+}
+
+// Only the files of the page folder are served, by their plain names; a
+// link within the folder is followed, one out of it is not.
+TEST_F(ServerTest, OnlyThePagesFilesAreServed) {
+    const struct {
+        std::string target;
+        std::string status;
+    } cases[] = {
+        {"/inside.css", "HTTP/1.1 200 OK"},
+        {"/outside.txt", "HTTP/1.1 404 Not Found"},
+        {"/index.html%00.png", "HTTP/1.1 400 Bad Request"},
+        {"/%00", "HTTP/1.1 400 Bad Request"},
+        {"/..%2f..%2fsecret.txt", "HTTP/1.1 400 Bad Request"},
+        {"/app.js%2F", "HTTP/1.1 400 Bad Request"},
+        {"/..%5csecret.txt", "HTTP/1.1 400 Bad Request"},
+        {"/index.html%5C", "HTTP/1.1 400 Bad Request"},
+        {"/..\\secret.txt", "HTTP/1.1 400 Bad Request"},
+        {"/../secret.txt", "HTTP/1.1 404 Not Found"},
+        {"/api/place?lat=21.45&lon=39.82&zone=Asia%2FRiyadh&date=2024-03-12&time=12:00", "HTTP/1.1 200 OK"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rawStatus("GET " + c.target + " HTTP/1.1\r\nHost: x\r\n\r\n"), c.status) << c.target;
+    expectServing();
+}
+
+TEST_F(ServerTest, WrongMethodsAreRefusedAndRangesIgnored) {
+    httplib::Client client("127.0.0.1", server->port());
+    for (const auto& refused : {client.Post("/api/map", "", "text/plain"), client.Put("/index.html", "x", "text/plain"),
+                                client.Delete("/index.html"), client.Options("/api/criteria")}) {
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 405);
+        EXPECT_EQ(refused->get_header_value("Allow"), "GET, HEAD");
+    }
+    const auto head = client.Head("/index.html");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_TRUE(head->body.empty());
+    // A range asked is not served: the whole answer comes.
+    for (const std::string target : {"/index.html", "/api/criteria"}) {
+        const auto ranged = client.Get(target.c_str(), {{"Range", "bytes=0-9"}});
+        ASSERT_TRUE(ranged);
+        EXPECT_EQ(ranged->status, 200);
+        EXPECT_EQ(ranged->body, get(target)->body);
+        EXPECT_GT(ranged->body.size(), 10u);
+    }
 }
 
 TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
