@@ -127,7 +127,7 @@ std::string gzipped(const std::string& text) {
 // Sends the body as the answer: gzipped when its type compresses and the
 // client takes gzip; named by the tag when there is one (the gzipped form by
 // a tag of its own), and then 304 without a body to a client holding it.
-void send(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& type, std::string tag) {
+void sendAnswer(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& type, std::string tag) {
     const bool gzip = compresses(type) && !body.empty() && acceptsGzip(req);
     res.set_header("Accept-Ranges", "none");
     if (compresses(type)) res.set_header("Vary", "Accept-Encoding");
@@ -220,7 +220,7 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
         // An answer of the request alone is kept a day by clients and proxies;
         // one of the clock's moment is not kept.
         res.set_header("Cache-Control", answer.etag.empty() ? "no-store" : "public, max-age=86400");
-        send(req, res, answer.body, headerType(answer.contentType), answer.etag);
+        sendAnswer(req, res, answer.body, headerType(answer.contentType), answer.etag);
     });
     s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const auto file = pageFile(req.path);
@@ -234,7 +234,7 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
         res.set_header("Cache-Control", "no-cache");
         std::ostringstream body;
         body << in.rdbuf();
-        send(req, res, body.str(), contentTypeOf(*file), fileTag(*file));
+        sendAnswer(req, res, body.str(), contentTypeOf(*file), fileTag(*file));
     });
     // Everything is read, nothing written: another method is refused.
     const auto readOnly = [](const httplib::Request&, httplib::Response& res) {
