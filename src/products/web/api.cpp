@@ -5,12 +5,14 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <span>
 
 #include "base/json_text.h"
 #include "products/iso_time.h"
+#include "ui/credits.h"
 #include "visibility/criteria.h"
 
 namespace lunovis::web {
@@ -242,6 +244,16 @@ std::string cacheKey(std::string_view path, const Checked& checked) {
     return key;
 }
 
+// The entity tag of an answer known by the key: a hash (64-bit FNV-1a) of
+// the key and the program's version, in quotes.
+std::string entityTag(const std::string& key) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : key + '\n' + credits::versionText) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(hash));
+    return tag;
+}
+
 std::string get(const Checked& checked, std::string_view name, std::string fallback = {}) {
     const auto found = checked.find(name);
     return found == checked.end() ? fallback : found->second;
@@ -358,10 +370,13 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
     if (endpoint == std::end(endpoints)) return {404, "application/json", errorJson("no such page")};
     const std::span<const Parameter> parameters = endpoint->parameters;
     try {
-        const Checked checked = resolved(checkQuery(query, parameters), parameters);
+        const Checked given = checkQuery(query, parameters);
+        const Checked checked = resolved(given, parameters);
         const std::string key = cacheKey(path, checked);
         return *cache_.findOrCompute(key, [&] {
             ApiResponse response;
+            // Nothing taken from the clock: the answer is the request's alone.
+            if (checked.size() == given.size()) response.etag = entityTag(key);
             if (path == "/api/map") {
                 response.contentType = "application/geo+json";
                 response.body = backend_.geoJson(mapRequestOf(checked, false));

@@ -19,6 +19,10 @@ struct ApiResponse {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
+    // Names an answer of the request alone (from the request and the
+    // program's version), which clients may keep; empty for one that
+    // depends on the clock.
+    std::string etag = {};
 };
 
 class ResponseCache {

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -25,7 +26,9 @@ namespace {
 
 const std::filesystem::path dataDirectory = LUNOVIS_DATA_DIR;
 
-// The server over a scratch working directory holding the starter towns.
+// The server over a scratch working directory holding the starter towns,
+// serving a copy of the page with two links beside its files: one to a file
+// of the folder, one to a file out of it.
 class ServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -37,7 +40,11 @@ protected:
         log = new std::ofstream(scratch->path() / "server.log");
         ServerSettings settings;
         settings.port = 0;
-        settings.webDirectory = std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web";
+        settings.webDirectory = scratch->path() / "web";
+        std::filesystem::copy(std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web", settings.webDirectory);
+        std::ofstream(scratch->path() / "secret.txt") << "not the page's\n";
+        std::filesystem::create_symlink("../secret.txt", settings.webDirectory / "outside.txt");
+        std::filesystem::create_symlink("style.css", settings.webDirectory / "inside.css");
         settings.timeoutSeconds = 1;
         server = makeWebServer(*api, settings, *log).release();
         std::string error;
@@ -110,13 +117,185 @@ TEST_F(ServerTest, ServesThePageAndItsFiles) {
     const auto page = get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
-    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html");
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
     EXPECT_NE(page->body.find("<canvas id=\"map\""), std::string::npos);
     const auto script = get("/app.js");
     ASSERT_TRUE(script);
     EXPECT_EQ(script->status, 200);
     EXPECT_NE(script->get_header_value("Content-Type").find("javascript"), std::string::npos);
     EXPECT_EQ(get("/missing.js")->status, 404);
+}
+
+// Only the files of the page folder are served, by their plain names; a
+// link within the folder is followed, one out of it is not.
+TEST_F(ServerTest, OnlyThePagesFilesAreServed) {
+    const struct {
+        std::string target;
+        std::string status;
+    } cases[] = {
+        {"/inside.css", "HTTP/1.1 200 OK"},
+        {"/outside.txt", "HTTP/1.1 404 Not Found"},
+        {"/index.html%00.png", "HTTP/1.1 400 Bad Request"},
+        {"/%00", "HTTP/1.1 400 Bad Request"},
+        {"/..%2f..%2fsecret.txt", "HTTP/1.1 400 Bad Request"},
+        {"/app.js%2F", "HTTP/1.1 400 Bad Request"},
+        {"/..%5csecret.txt", "HTTP/1.1 400 Bad Request"},
+        {"/index.html%5C", "HTTP/1.1 400 Bad Request"},
+        {"/..\\secret.txt", "HTTP/1.1 400 Bad Request"},
+        {"/../secret.txt", "HTTP/1.1 404 Not Found"},
+        {"/api/place?lat=21.45&lon=39.82&zone=Asia%2FRiyadh&date=2024-03-12&time=12:00", "HTTP/1.1 200 OK"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rawStatus("GET " + c.target + " HTTP/1.1\r\nHost: x\r\n\r\n"), c.status) << c.target;
+    expectServing();
+}
+
+TEST_F(ServerTest, WrongMethodsAreRefusedAndRangesIgnored) {
+    httplib::Client client("127.0.0.1", server->port());
+    for (const auto& refused : {client.Post("/api/map", "", "text/plain"), client.Put("/index.html", "x", "text/plain"),
+                                client.Delete("/index.html"), client.Options("/api/criteria")}) {
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 405);
+        EXPECT_EQ(refused->get_header_value("Allow"), "GET, HEAD");
+    }
+    const auto head = client.Head("/index.html");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_TRUE(head->body.empty());
+    // A range asked is not served: the whole answer comes.
+    for (const std::string target : {"/index.html", "/api/criteria"}) {
+        const auto ranged = client.Get(target.c_str(), {{"Range", "bytes=0-9"}});
+        ASSERT_TRUE(ranged);
+        EXPECT_EQ(ranged->status, 200);
+        EXPECT_EQ(ranged->body, get(target)->body);
+        EXPECT_GT(ranged->body.size(), 10u);
+    }
+}
+
+// The text of a gzip stream; "" when it is not one.
+std::string gunzipped(const std::string& packed) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return "";
+    std::string text;
+    char buffer[65536];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    int done = Z_OK;
+    while (done == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        done = inflate(&z, Z_NO_FLUSH);
+        text.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    return done == Z_STREAM_END ? text : "";
+}
+
+// Answers that never change (a file, a given evening's map) are named by a
+// tag and answered 304 to a client that holds them; one of the clock's
+// moment is not kept at all.
+TEST_F(ServerTest, LastingAnswersAreTaggedAndRevalidated) {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_read_timeout(30, 0);
+    const struct {
+        std::string target;
+        std::string cacheControl;
+    } cases[] = {
+        {"/app.js", "no-cache"},
+        {"/", "no-cache"},
+        {"/api/map?date=2024-03-10&criterion=12&resolution=5", "public, max-age=86400"},
+        {"/api/place?name=Mecca&date=2024-03-10&time=12:00", "public, max-age=86400"},
+        {"/api/criteria", "public, max-age=86400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto first = client.Get(c.target.c_str());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->status, 200);
+        EXPECT_EQ(first->get_header_value("Cache-Control"), c.cacheControl);
+        const std::string tag = first->get_header_value("ETag");
+        ASSERT_TRUE(tag.size() > 2 && tag.front() == '"' && tag.back() == '"') << tag;
+        for (const std::string& held : {tag, "\"other\", W/" + tag, std::string("*")}) {
+            const auto again = client.Get(c.target.c_str(), {{"If-None-Match", held}});
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->status, 304) << held;
+            EXPECT_TRUE(again->body.empty());
+            EXPECT_EQ(again->get_header_value("ETag"), tag);
+        }
+        const auto changed = client.Get(c.target.c_str(), {{"If-None-Match", "\"other\""}});
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->status, 200);
+        EXPECT_EQ(changed->body, first->body);
+    }
+    // Another evening, another tag.
+    EXPECT_NE(get("/api/map?date=2024-03-11&criterion=12&resolution=5")->get_header_value("ETag"),
+              get("/api/map?date=2024-03-10&criterion=12&resolution=5")->get_header_value("ETag"));
+    // Today's map and the place now are the clock's.
+    for (const std::string target : {"/api/map?resolution=5", "/api/place?name=Mecca", "/api/place?name=Mecca&date=2024-03-10"}) {
+        const auto now = get(target);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->status, 200) << target;
+        EXPECT_EQ(now->get_header_value("Cache-Control"), "no-store") << target;
+        EXPECT_FALSE(now->has_header("ETag")) << target;
+    }
+    const auto refused = get("/api/map?date=2024-02-30");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->get_header_value("Cache-Control"), "no-store");
+    EXPECT_FALSE(refused->has_header("ETag"));
+}
+
+// Text goes gzipped to a client that takes it, and varies by what it takes;
+// a picture goes as it is.
+TEST_F(ServerTest, TextIsGzippedForClientsThatTakeIt) {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_read_timeout(30, 0);
+    client.set_decompress(false);
+    const struct {
+        std::string target;
+        std::string type;
+        bool compressed;
+    } cases[] = {
+        {"/api/coastline", "application/geo+json", true},
+        {"/api/map?date=2024-03-10&criterion=12&resolution=5", "application/geo+json", true},
+        {"/api/criteria", "application/json; charset=utf-8", true},
+        {"/api/places?q=mecc", "application/json; charset=utf-8", true},
+        {"/api/map?date=2024-02-30", "application/json; charset=utf-8", true},
+        {"/app.js", "text/javascript; charset=utf-8", true},
+        {"/style.css", "text/css; charset=utf-8", true},
+        {"/index.html", "text/html; charset=utf-8", true},
+        {"/api/map.png?date=2024-03-10&size=640x320&resolution=5", "image/png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto plain = client.Get(c.target.c_str(), {{"Accept-Encoding", "identity"}});
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->get_header_value("Content-Type"), c.type);
+        EXPECT_FALSE(plain->has_header("Content-Encoding"));
+        for (const std::string accepted : {"gzip", "deflate, gzip;q=0.5", "*"}) {
+            const auto packed = client.Get(c.target.c_str(), {{"Accept-Encoding", accepted}});
+            ASSERT_TRUE(packed);
+            EXPECT_EQ(packed->get_header_value("Content-Type"), c.type);
+            if (!c.compressed) {
+                EXPECT_FALSE(packed->has_header("Content-Encoding"));
+                EXPECT_FALSE(packed->has_header("Vary"));
+                EXPECT_EQ(packed->body, plain->body);
+                continue;
+            }
+            EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip") << accepted;
+            EXPECT_EQ(packed->get_header_value("Vary"), "Accept-Encoding");
+            EXPECT_EQ(gunzipped(packed->body), plain->body) << accepted;
+            if (plain->body.size() > 1000) {
+                EXPECT_LT(packed->body.size(), plain->body.size() / 2);
+            }
+            if (plain->has_header("ETag")) {
+                EXPECT_NE(packed->get_header_value("ETag"), plain->get_header_value("ETag"));
+            }
+        }
+        EXPECT_EQ(plain->has_header("Vary"), c.compressed);
+        const auto refused = client.Get(c.target.c_str(), {{"Accept-Encoding", "gzip;q=0"}});
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->body, plain->body);
+    }
 }
 
 TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
