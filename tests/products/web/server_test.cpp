@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/commands/commands.h"
 #include "app/commands/serve_command.h"
@@ -62,16 +63,21 @@ protected:
 
     // What a raw request gets back: the status line, or "" when the server
     // closed the connection without an answer.
-    static std::string rawStatus(const std::string& request) {
+    // A socket connected to the server, or -1.
+    static int connectToServer() {
         const int s = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(s);
-            return "no connection";
-        }
+        if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return s;
+        close(s);
+        return -1;
+    }
+
+    static std::string rawStatus(const std::string& request) {
+        const int s = connectToServer();
+        if (s < 0) return "no connection";
         for (std::size_t sent = 0; sent < request.size();) {
             const ssize_t n = send(s, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;  // the server stopped reading: it has answered or dropped us
@@ -247,12 +253,8 @@ TEST_F(ServerTest, HostileRequestsAreRefusedOrDroppedAndTheServerGoesOn) {
 }
 
 TEST_F(ServerTest, ASlowClientIsDroppedWhileOthersAreServed) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int s = connectToServer();
+    ASSERT_GE(s, 0);
     const std::string half = "GET /api/criteria HTTP/1.1\r\nHost: x\r\n";
     ASSERT_EQ(send(s, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
     expectServing();
@@ -268,6 +270,47 @@ TEST_F(ServerTest, ASlowClientIsDroppedWhileOthersAreServed) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     close(s);
     expectServing();
+}
+
+// Small answers on a kept-alive connection come at once (no write held
+// back for the client's acknowledgement), and requests sent together are
+// each answered, in order.
+TEST_F(ServerTest, AKeptAliveConnectionIsAnsweredAtOnceAndInOrder) {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_keep_alive(true);
+    ASSERT_TRUE(client.Get("/api/criteria"));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(client.Get("/api/criteria"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+
+    const int s = connectToServer();
+    const std::string both = "GET /api/criteria HTTP/1.1\r\nHost: x\r\n\r\nGET /api/eclipses?year=2024 HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(send(s, both.data(), both.size(), MSG_NOSIGNAL), static_cast<ssize_t>(both.size()));
+    timeval wait{5, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answers;
+    char buffer[65536];
+    for (ssize_t n; answers.find("2024-04-08") == std::string::npos && (n = recv(s, buffer, sizeof buffer, 0)) > 0;)
+        answers.append(buffer, static_cast<std::size_t>(n));
+    close(s);
+    const std::size_t first = answers.find("HTTP/1.1 200"), second = answers.find("HTTP/1.1 200", first + 1);
+    ASSERT_NE(second, std::string::npos) << answers.substr(0, 200);
+    EXPECT_LT(answers.find("\"babylonian\""), second);
+    EXPECT_GT(answers.find("2024-04-08"), second);
+}
+
+// Hundreds of connections opened and left silent take no client's turn.
+TEST_F(ServerTest, IdleConnectionsLeaveOthersServed) {
+    std::vector<int> idle;
+    for (int i = 0; i < 300; ++i) {
+        const int s = connectToServer();
+        ASSERT_GE(s, 0);
+        idle.push_back(s);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    expectServing();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    for (const int s : idle) close(s);
 }
 
 TEST_F(ServerTest, EveryRequestIsLoggedOnOneLine) {
