@@ -1,6 +1,7 @@
 #include "app/commands/serve_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -55,7 +56,9 @@ std::string refusalsTold(const Work& work) {
 // the header of the map command's JSON: the evening, the conjunction and
 // the criterion, under the server's own options (the factory preferences,
 // never a DEFAULTS.LV of the working directory).  The map work of
-// concurrent requests takes turns on one pool of all the machine's threads.
+// concurrent requests takes turns on one pool of all the machine's threads;
+// past heavyRequestsWaiting requests waiting for their turn, one is refused
+// busy (503) at once.
 class MapEngine {
 public:
     MapEngine(std::filesystem::path dataDirectory, Coastline coastline)
@@ -108,13 +111,21 @@ private:
         std::ostringstream json;
         f.writeJson(json);
         header = json.str();
-        const std::lock_guard lock(poolMutex_);
+        if (++waiting_ > heavyRequestsWaiting) {
+            --waiting_;
+            throw web::BackendBusy{"the server is busy with other maps: ask again in a moment"};
+        }
+        std::unique_lock lock(poolMutex_);
+        --waiting_;
         return work(evening);
     }
+
+    static constexpr int heavyRequestsWaiting = 16;
 
     std::filesystem::path dataDirectory_;
     Coastline coastline_;
     std::mutex poolMutex_;
+    std::atomic<int> waiting_ = 0;  // requests waiting for the pool
     WorkerPool pool_;
 };
 

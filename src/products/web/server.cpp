@@ -245,6 +245,7 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
         res.set_header("Cache-Control", "no-store");
     });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.status == 503) res.set_header("Retry-After", "1");
         if (res.body.empty())
             res.set_content(errorJson(res.status == 404 ? "no such page" : "request refused (HTTP " + std::to_string(res.status) + ")"),
                             "application/json");

@@ -207,6 +207,11 @@ TEST(WebApi, ThePlaceIsATypedRequestOfTheParameters) {
     const ApiResponse failed = api.handle("/api/place", {{"lat", "1"}, {"lon", "3"}});
     EXPECT_EQ(failed.status, 500);
     EXPECT_EQ(failed.body, "{\"error\":\"cannot read\"}");
+    // Too much heavy work waiting: the request is to be asked again.
+    recorder.refusal = [] { throw BackendBusy{"busy"}; };
+    const ApiResponse busy = api.handle("/api/place", {{"lat", "1"}, {"lon", "4"}});
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.body, "{\"error\":\"busy\"}");
 }
 
 // A criterion by its number or its word, as the commands take it; the list
