@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <malloc.h>
 #include <mutex>
 #include <sstream>
 
@@ -78,6 +79,8 @@ public:
         std::string header;
         return withEvening(request, header, [&](const VisibilityEvening& evening) {
             const auto bytes = platform::encodePng(mapPicture(request, evening, pool_, coastline_));
+            // The picture's buffers given back to the system, not kept by the heap.
+            malloc_trim(0);
             if (!bytes) throw web::BackendFailure{"the image could not be made"};
             return std::string(bytes->begin(), bytes->end());
         });

@@ -1,6 +1,7 @@
 #include "products/web/server.h"
 
 #include <httplib.h>
+#include <malloc.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -220,6 +221,9 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
       log_(log),
       server_(std::chrono::seconds(std::min(settings_.timeoutSeconds, headerSeconds)), std::chrono::seconds(settings_.timeoutSeconds),
               std::chrono::seconds(settings_.timeoutSeconds), pool_) {
+    // Two heaps for all the threads: each thread's own would keep the
+    // largest picture it rendered (tens of MB) for ever.
+    mallopt(M_ARENA_MAX, 2);
     httplib::Server& s = server_;
     const unsigned threads = threadsFor(settings_.threads);
     s.new_task_queue = [this, threads] { return pool_ = new ConnectionPool(threads); };
