@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -311,6 +312,31 @@ TEST_F(ServerTest, IdleConnectionsLeaveOthersServed) {
     expectServing();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     for (const int s : idle) close(s);
+}
+
+// A header sent a byte at a time, each within the timeout, is dropped once
+// the header time is out all the same.
+TEST_F(ServerTest, AHeaderTricklingInIsDroppedAtTheHeaderTime) {
+    const int s = connectToServer();
+    ASSERT_GE(s, 0);
+    const std::string header = "GET /api/criteria HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(100, 'y');
+    const auto start = std::chrono::steady_clock::now();
+    bool dropped = false;
+    for (const char c : header) {
+        if (send(s, &c, 1, MSG_NOSIGNAL) != 1) {
+            dropped = true;
+            break;
+        }
+        pollfd fd{s, POLLIN, 0};
+        if (poll(&fd, 1, 100) > 0) {  // the server closed the connection (or refused the request)
+            dropped = true;
+            break;
+        }
+    }
+    close(s);
+    EXPECT_TRUE(dropped);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    expectServing();
 }
 
 TEST_F(ServerTest, EveryRequestIsLoggedOnOneLine) {
