@@ -352,5 +352,27 @@ TEST_F(ServerTest, EveryRequestIsLoggedOnOneLine) {
     EXPECT_TRUE(found.ends_with("ms")) << found;
 }
 
+// A map refused busy tells the client when to ask again.
+TEST(WebServer, ABusyRefusalSaysWhenToAskAgain) {
+    Backend backend;
+    backend.png = [](const MapRequest&) -> std::string { throw BackendBusy{"busy"}; };
+    Api api(std::move(backend));
+    std::ostringstream log;
+    ServerSettings settings;
+    settings.port = 0;
+    settings.webDirectory = std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web";
+    const auto server = makeWebServer(api, settings, log);
+    std::string error;
+    ASSERT_TRUE(server->bind(error)) << error;
+    std::thread serving([&] { server->serve(); });
+    httplib::Client client("127.0.0.1", server->port());
+    const auto busy = client.Get("/api/map.png?date=2024-03-10");
+    server->stop();
+    serving.join();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503);
+    EXPECT_EQ(busy->get_header_value("Retry-After"), "1");
+}
+
 }  // namespace
 }  // namespace lunovis::web
