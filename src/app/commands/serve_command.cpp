@@ -1,8 +1,10 @@
 #include "app/commands/serve_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <malloc.h>
 #include <mutex>
 #include <sstream>
 
@@ -55,7 +57,9 @@ std::string refusalsTold(const Work& work) {
 // the header of the map command's JSON: the evening, the conjunction and
 // the criterion, under the server's own options (the factory preferences,
 // never a DEFAULTS.LV of the working directory).  The map work of
-// concurrent requests takes turns on one pool of all the machine's threads.
+// concurrent requests takes turns on one pool of all the machine's threads;
+// past heavyRequestsWaiting requests waiting for their turn, one is refused
+// busy (503) at once.
 class MapEngine {
 public:
     MapEngine(std::filesystem::path dataDirectory, Coastline coastline)
@@ -75,6 +79,8 @@ public:
         std::string header;
         return withEvening(request, header, [&](const VisibilityEvening& evening) {
             const auto bytes = platform::encodePng(mapPicture(request, evening, pool_, coastline_));
+            // The picture's buffers given back to the system, not kept by the heap.
+            malloc_trim(0);
             if (!bytes) throw web::BackendFailure{"the image could not be made"};
             return std::string(bytes->begin(), bytes->end());
         });
@@ -108,13 +114,21 @@ private:
         std::ostringstream json;
         f.writeJson(json);
         header = json.str();
-        const std::lock_guard lock(poolMutex_);
+        if (++waiting_ > heavyRequestsWaiting) {
+            --waiting_;
+            throw web::BackendBusy{"the server is busy with other maps: ask again in a moment"};
+        }
+        std::unique_lock lock(poolMutex_);
+        --waiting_;
         return work(evening);
     }
+
+    static constexpr int heavyRequestsWaiting = 16;
 
     std::filesystem::path dataDirectory_;
     Coastline coastline_;
     std::mutex poolMutex_;
+    std::atomic<int> waiting_ = 0;  // requests waiting for the pool
     WorkerPool pool_;
 };
 

@@ -405,6 +405,8 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         return {400, "application/json", errorJson(bad.message, bad.parameter)};
     } catch (const BackendFailure& failure) {
         return {500, "application/json", errorJson(failure.message)};
+    } catch (const BackendBusy& busy) {
+        return {503, "application/json", errorJson(busy.message)};
     }
 }
 

@@ -35,6 +35,12 @@ struct BackendFailure {
     std::string message;
 };
 
+// More heavy requests wait for the backend than it takes: answered 503 with
+// the message, to be asked again a moment later.
+struct BackendBusy {
+    std::string message;
+};
+
 // What the API asks of the program: each answer in JSON (the map's image in
 // PNG); a value the program refuses is a RequestError naming the parameter.
 struct Backend {

@@ -28,14 +28,16 @@ std::shared_ptr<const ApiResponse> ResponseCache::findOrCompute(const std::strin
     }
     std::shared_ptr<const ApiResponse> answer;
     try {
-        answer = std::make_shared<const ApiResponse>(compute());
+        ApiResponse computed = compute();
+        computed.body.shrink_to_fit();
+        answer = std::make_shared<const ApiResponse>(std::move(computed));
     } catch (...) {
         promise.set_exception(std::current_exception());
         const std::lock_guard lock(mutex_);
         computing_.erase(key);
         throw;
     }
-    if (answer->status == 200) store(key, *answer);
+    if (answer->status == 200) keep(key, answer);
     promise.set_value(answer);
     const std::lock_guard lock(mutex_);
     computing_.erase(key);
@@ -43,7 +45,12 @@ std::shared_ptr<const ApiResponse> ResponseCache::findOrCompute(const std::strin
 }
 
 void ResponseCache::store(const std::string& key, ApiResponse answer) {
-    Entry entry{key, std::make_shared<const ApiResponse>(std::move(answer))};
+    answer.body.shrink_to_fit();
+    keep(key, std::make_shared<const ApiResponse>(std::move(answer)));
+}
+
+void ResponseCache::keep(const std::string& key, std::shared_ptr<const ApiResponse> answer) {
+    Entry entry{key, std::move(answer)};
     const std::size_t size = sizeOf(entry);
     if (size > capacity_) return;
     const std::lock_guard lock(mutex_);
@@ -60,6 +67,11 @@ void ResponseCache::store(const std::string& key, ApiResponse answer) {
     order_.push_front(std::move(entry));
     index_[key] = order_.begin();
     bytes_ += size;
+}
+
+std::size_t ResponseCache::heldBytes(const std::string& key, const ApiResponse& answer) {
+    constexpr std::size_t nodes = 160;  // the list's and index's nodes, the answer's control block
+    return 2 * key.capacity() + answer.body.capacity() + answer.contentType.capacity() + sizeof(ApiResponse) + nodes;
 }
 
 std::size_t ResponseCache::bytes() const {

@@ -37,11 +37,16 @@ public:
     std::shared_ptr<const ApiResponse> findOrCompute(const std::string& key, const std::function<ApiResponse()>& compute);
     // Keeps the answer unless it alone is larger than the capacity.
     void store(const std::string& key, ApiResponse answer);
+    // The memory the answers kept hold, as heldBytes counts it.
     std::size_t bytes() const;
+    // The memory an answer kept for key holds: the key twice (the order's
+    // and the index's), the body and type as allocated, and the nodes.
+    static std::size_t heldBytes(const std::string& key, const ApiResponse& answer);
 
 private:
     using Entry = std::pair<std::string, std::shared_ptr<const ApiResponse>>;
-    static std::size_t sizeOf(const Entry& entry) { return entry.first.size() + entry.second->body.size(); }
+    static std::size_t sizeOf(const Entry& entry) { return heldBytes(entry.first, *entry.second); }
+    void keep(const std::string& key, std::shared_ptr<const ApiResponse> answer);
 
     mutable std::mutex mutex_;
     std::size_t capacity_, bytes_ = 0;

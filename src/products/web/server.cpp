@@ -1,11 +1,20 @@
 #include "products/web/server.h"
 
 #include <httplib.h>
+#include <malloc.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -22,11 +31,163 @@ using Clock = std::chrono::steady_clock;
 // When the request this thread serves arrived (set before routing).
 thread_local std::optional<Clock::time_point> requestStart;
 
-// Threads enough that the keep-alive connections of a few dozen clients do
-// not wait for each other; the heavy work has its own pool.
+// Threads enough that hundreds of silent connections, each holding one for
+// at most the header time, leave others to serve the rest; the heavy work
+// has its own pool.
 unsigned threadsFor(unsigned asked) {
-    return asked ? asked : std::max(64u, 4 * std::max(1u, std::thread::hardware_concurrency()));
+    return asked ? asked : std::max(512u, 16 * std::max(1u, std::thread::hardware_concurrency()));
 }
+
+// A request's line and headers must arrive within this time (or the
+// settings' timeout when shorter).
+constexpr int headerSeconds = 2;
+constexpr int listenBacklog = 512;             // connections the kernel holds before they are taken
+constexpr std::size_t requestsPerConnection = 100;
+constexpr std::size_t headerMaxBytes = 64 * 1024;  // the request line and headers together
+constexpr std::size_t payloadMaxBytes = 64 * 1024;
+// Connections waiting for a thread beyond which one is answered 503 at once.
+constexpr std::size_t waitingMaxConnections = 1024;
+
+// The pool of the connections' threads, counting those waiting for one.
+class ConnectionPool final : public httplib::TaskQueue {
+public:
+    explicit ConnectionPool(unsigned threads) : pool_(threads) {}
+    void enqueue(std::function<void()> fn) override {
+        ++waiting_;
+        pool_.enqueue([this, fn = std::move(fn)] {
+            --waiting_;
+            fn();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+    std::size_t waiting() const { return waiting_; }
+
+private:
+    std::atomic<std::size_t> waiting_ = 0;
+    httplib::ThreadPool pool_;
+};
+
+// A client connection as the HTTP library reads and writes it, with its own
+// buffer so that pipelined requests are each answered in order, and a
+// deadline for each request: a client that sends its header slowly (a byte
+// at a time) is dropped once the header time is out, not at each byte.
+class Connection final : public httplib::Stream {
+public:
+    Connection(int socket, std::chrono::milliseconds writeTimeout) : socket_(socket), writeTimeout_(writeTimeout) {}
+
+    // Waits for the next request for at most idle; false when none came.
+    bool awaitRequest(std::chrono::milliseconds idle) {
+        if (begin_ < end_) return true;
+        return ready(POLLIN, idle);
+    }
+    // The next request must arrive whole within time and budget bytes.
+    void startRequest(std::chrono::milliseconds time, std::size_t budget) {
+        deadline_ = Clock::now() + time;
+        budget_ = budget;
+    }
+
+    bool is_readable() const override { return begin_ < end_ || ready(POLLIN, left()); }
+    bool is_writable() const override { return ready(POLLOUT, writeTimeout_); }
+    ssize_t read(char* ptr, std::size_t size) override {
+        if (begin_ == end_) {
+            if (budget_ == 0 || !ready(POLLIN, left())) return -1;
+            const ssize_t n = recv(socket_, buffer_, std::min(sizeof buffer_, budget_), 0);
+            if (n <= 0) return n;
+            budget_ -= static_cast<std::size_t>(n);
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(n);
+        }
+        const std::size_t n = std::min(size, end_ - begin_);
+        std::memcpy(ptr, buffer_ + begin_, n);
+        begin_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, std::size_t size) override {
+        if (!is_writable()) return -1;
+        return send(socket_, ptr, size, MSG_NOSIGNAL);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { address(getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { address(getsockname, ip, port); }
+    int socket() const override { return socket_; }
+
+private:
+    std::chrono::milliseconds left() const {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()));
+    }
+    bool ready(short events, std::chrono::milliseconds wait) const {
+        pollfd fd{socket_, events, 0};
+        int n;
+        while ((n = poll(&fd, 1, static_cast<int>(wait.count()))) < 0 && errno == EINTR) {}
+        return n > 0 && (fd.revents & (events | POLLHUP | POLLERR));
+    }
+    template <typename Name>
+    void address(Name name, std::string& ip, int& port) const {
+        sockaddr_storage where{};
+        socklen_t length = sizeof where;
+        char host[INET6_ADDRSTRLEN] = "";
+        port = 0;
+        if (name(socket_, reinterpret_cast<sockaddr*>(&where), &length) == 0) {
+            if (where.ss_family == AF_INET) {
+                const auto& v4 = reinterpret_cast<const sockaddr_in&>(where);
+                inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
+                port = ntohs(v4.sin_port);
+            } else if (where.ss_family == AF_INET6) {
+                const auto& v6 = reinterpret_cast<const sockaddr_in6&>(where);
+                inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
+                port = ntohs(v6.sin6_port);
+            }
+        }
+        ip = host;
+    }
+
+    int socket_;
+    std::chrono::milliseconds writeTimeout_;
+    Clock::time_point deadline_;
+    std::size_t budget_ = 0;
+    char buffer_[4096];
+    std::size_t begin_ = 0, end_ = 0;
+};
+
+// The HTTP library with the connections served by Connection: a request's
+// header within the header time, at most requestsPerConnection requests on
+// one connection, each connection idle for at most the keep-alive time, and
+// a connection answered 503 at once when too many wait for a thread.
+class Listener final : public httplib::Server {
+public:
+    Listener(std::chrono::milliseconds headerTime, std::chrono::milliseconds idleTime, std::chrono::milliseconds writeTime,
+             ConnectionPool*& pool)
+        : headerTime_(headerTime), idleTime_(idleTime), writeTime_(writeTime), pool_(pool) {}
+
+    // A backlog longer than the library's own.
+    void listenDeeper() { ::listen(svr_sock_, listenBacklog); }
+
+private:
+    bool process_and_close_socket(int socket) override {
+        const int on = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        Connection connection(socket, writeTime_);
+        bool served = true;
+        if (pool_ && pool_->waiting() > waitingMaxConnections) {
+            static constexpr char busy[] =
+                "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            connection.write(busy, sizeof busy - 1);
+            served = false;
+        }
+        for (std::size_t left = requestsPerConnection; served && left > 0; --left) {
+            if (!connection.awaitRequest(left == requestsPerConnection ? headerTime_ : idleTime_)) break;
+            connection.startRequest(headerTime_, headerMaxBytes + payloadMaxBytes);
+            bool closed = false;
+            served = process_request(connection, left == 1, closed, nullptr) && !closed;
+        }
+        shutdown(socket, SHUT_RDWR);
+        close(socket);
+        return served;
+    }
+
+    std::chrono::milliseconds headerTime_, idleTime_, writeTime_;
+    ConnectionPool*& pool_;
+};
 
 // A request's target for the log: at most 200 characters, controls shown
 // as '?'.
@@ -181,20 +342,26 @@ private:
     ServerSettings settings_;
     std::ostream& log_;
     std::mutex logMutex_;
-    httplib::Server server_;
+    ConnectionPool* pool_ = nullptr;  // the server's, made when it serves
+    Listener server_;
     std::filesystem::path root_;  // the page folder, its links resolved
     int port_ = 0;
 };
 
 HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
-    : api_(api), settings_(std::move(settings)), log_(log) {
+    : api_(api),
+      settings_(std::move(settings)),
+      log_(log),
+      server_(std::chrono::seconds(std::min(settings_.timeoutSeconds, headerSeconds)), std::chrono::seconds(settings_.timeoutSeconds),
+              std::chrono::seconds(settings_.timeoutSeconds), pool_) {
+    // Two heaps for all the threads: each thread's own would keep the
+    // largest picture it rendered (tens of MB) for ever.
+    mallopt(M_ARENA_MAX, 2);
     httplib::Server& s = server_;
     const unsigned threads = threadsFor(settings_.threads);
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    s.set_read_timeout(settings_.timeoutSeconds, 0);
-    s.set_write_timeout(settings_.timeoutSeconds, 0);
-    s.set_keep_alive_timeout(settings_.timeoutSeconds);
-    s.set_payload_max_length(64 * 1024);
+    s.new_task_queue = [this, threads] { return pool_ = new ConnectionPool(threads); };
+    s.set_tcp_nodelay(true);
+    s.set_payload_max_length(payloadMaxBytes);
     s.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                            {"Content-Security-Policy", "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'"},
                            {"Referrer-Policy", "no-referrer"}});
@@ -247,6 +414,7 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
     s.Delete(R"(/.*)", readOnly);
     s.Options(R"(/.*)", readOnly);
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.status == 503) res.set_header("Retry-After", "1");
         if (!res.has_header("Content-Type"))  // no answer of its own
             res.set_content(errorJson(res.status == 404 ? "no such page" : "request refused (HTTP " + std::to_string(res.status) + ")"),
                             jsonType);
@@ -285,6 +453,7 @@ bool HttpServer::bind(std::string& error) {
         error = "cannot listen on " + settings_.address + " port " + std::to_string(settings_.port);
         return false;
     }
+    server_.listenDeeper();
     return true;
 }
 

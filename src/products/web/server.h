@@ -16,7 +16,7 @@ struct ServerSettings {
     int port = 8080;  // 0: any free port
     std::filesystem::path webDirectory;
     unsigned threads = 0;   // requests served at once; 0: a number suited to the machine
-    int timeoutSeconds = 5;  // a client silent this long is dropped
+    int timeoutSeconds = 5;  // a client idle this long between requests is dropped (its header: 2 s at most)
 };
 
 // The server, on cpp-httplib; serve() serves until stop() is called from

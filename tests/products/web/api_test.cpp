@@ -207,6 +207,11 @@ TEST(WebApi, ThePlaceIsATypedRequestOfTheParameters) {
     const ApiResponse failed = api.handle("/api/place", {{"lat", "1"}, {"lon", "3"}});
     EXPECT_EQ(failed.status, 500);
     EXPECT_EQ(failed.body, "{\"error\":\"cannot read\"}");
+    // Too much heavy work waiting: the request is to be asked again.
+    recorder.refusal = [] { throw BackendBusy{"busy"}; };
+    const ApiResponse busy = api.handle("/api/place", {{"lat", "1"}, {"lon", "4"}});
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.body, "{\"error\":\"busy\"}");
 }
 
 // A criterion by its number or its word, as the commands take it; the list
@@ -312,22 +317,43 @@ TEST(WebApi, ErrorTextIsValidJsonWhateverTheInput) {
 }
 
 TEST(ResponseCache, DropsTheLeastRecentlyUsedBeyondItsSize) {
-    ResponseCache cache(30);
-    cache.store("a", ApiResponse{200, "t", std::string(9, 'a')});  // 10 bytes with its key
-    cache.store("b", ApiResponse{200, "t", std::string(9, 'b')});
-    cache.store("c", ApiResponse{200, "t", std::string(9, 'c')});
-    EXPECT_EQ(cache.bytes(), 30u);
+    const auto answer = [](std::size_t size, char c) { return ApiResponse{200, "t", std::string(size, c)}; };
+    const std::size_t entry = ResponseCache::heldBytes("a", answer(9, 'a'));
+    ResponseCache cache(3 * entry);
+    cache.store("a", answer(9, 'a'));
+    cache.store("b", answer(9, 'b'));
+    cache.store("c", answer(9, 'c'));
+    EXPECT_EQ(cache.bytes(), 3 * entry);
     ASSERT_TRUE(cache.find("a"));  // now the most recent
-    cache.store("d", ApiResponse{200, "t", std::string(9, 'd')});
+    cache.store("d", answer(9, 'd'));
     EXPECT_FALSE(cache.find("b"));
     EXPECT_TRUE(cache.find("a"));
     EXPECT_TRUE(cache.find("c"));
     EXPECT_TRUE(cache.find("d"));
-    cache.store("e", ApiResponse{200, "t", std::string(40, 'e')});  // larger than the whole cache
+    cache.store("e", answer(4 * entry, 'e'));  // larger than the whole cache
     EXPECT_FALSE(cache.find("e"));
-    cache.store("a", ApiResponse{200, "t", std::string(19, 'A')});  // replaced, 20 bytes
-    EXPECT_EQ(cache.find("a")->body, std::string(19, 'A'));
-    EXPECT_LE(cache.bytes(), 30u);
+    cache.store("a", answer(entry + 9, 'A'));  // replaced, two entries' worth
+    EXPECT_EQ(cache.find("a")->body, std::string(entry + 9, 'A'));
+    EXPECT_LE(cache.bytes(), 3 * entry);
+}
+
+// The cache counts the memory its answers hold, not only their text: a body
+// built with room to spare is kept without it, and each entry's key and
+// nodes count.
+TEST(ResponseCache, CountsWhatItsAnswersHold) {
+    ResponseCache cache(1 << 20);
+    std::string body(100, 'x');
+    body.reserve(64 * 1024);
+    cache.store("k", ApiResponse{200, "application/json", std::move(body)});
+    EXPECT_LT(cache.find("k")->body.capacity(), 1000u);
+    const auto computed = cache.findOrCompute("m", [&] {
+        std::string roomy(100, 'y');
+        roomy.reserve(64 * 1024);
+        return ApiResponse{200, "application/json", std::move(roomy)};
+    });
+    EXPECT_LT(computed->body.capacity(), 1000u);
+    EXPECT_GT(cache.bytes(), 2 * (1 + 100 + 16));
+    EXPECT_LT(cache.bytes(), 2000u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/commands/commands.h"
 #include "app/commands/serve_command.h"
@@ -69,16 +71,21 @@ protected:
 
     // What a raw request gets back: the status line, or "" when the server
     // closed the connection without an answer.
-    static std::string rawStatus(const std::string& request) {
+    // A socket connected to the server, or -1.
+    static int connectToServer() {
         const int s = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(s);
-            return "no connection";
-        }
+        if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return s;
+        close(s);
+        return -1;
+    }
+
+    static std::string rawStatus(const std::string& request) {
+        const int s = connectToServer();
+        if (s < 0) return "no connection";
         for (std::size_t sent = 0; sent < request.size();) {
             const ssize_t n = send(s, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;  // the server stopped reading: it has answered or dropped us
@@ -426,12 +433,8 @@ TEST_F(ServerTest, HostileRequestsAreRefusedOrDroppedAndTheServerGoesOn) {
 }
 
 TEST_F(ServerTest, ASlowClientIsDroppedWhileOthersAreServed) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int s = connectToServer();
+    ASSERT_GE(s, 0);
     const std::string half = "GET /api/criteria HTTP/1.1\r\nHost: x\r\n";
     ASSERT_EQ(send(s, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
     expectServing();
@@ -449,6 +452,72 @@ TEST_F(ServerTest, ASlowClientIsDroppedWhileOthersAreServed) {
     expectServing();
 }
 
+// Small answers on a kept-alive connection come at once (no write held
+// back for the client's acknowledgement), and requests sent together are
+// each answered, in order.
+TEST_F(ServerTest, AKeptAliveConnectionIsAnsweredAtOnceAndInOrder) {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_keep_alive(true);
+    ASSERT_TRUE(client.Get("/api/criteria"));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(client.Get("/api/criteria"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+
+    const int s = connectToServer();
+    const std::string both = "GET /api/criteria HTTP/1.1\r\nHost: x\r\n\r\nGET /api/eclipses?year=2024 HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(send(s, both.data(), both.size(), MSG_NOSIGNAL), static_cast<ssize_t>(both.size()));
+    timeval wait{5, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answers;
+    char buffer[65536];
+    for (ssize_t n; answers.find("2024-04-08") == std::string::npos && (n = recv(s, buffer, sizeof buffer, 0)) > 0;)
+        answers.append(buffer, static_cast<std::size_t>(n));
+    close(s);
+    const std::size_t first = answers.find("HTTP/1.1 200"), second = answers.find("HTTP/1.1 200", first + 1);
+    ASSERT_NE(second, std::string::npos) << answers.substr(0, 200);
+    EXPECT_LT(answers.find("\"babylonian\""), second);
+    EXPECT_GT(answers.find("2024-04-08"), second);
+}
+
+// Hundreds of connections opened and left silent take no client's turn.
+TEST_F(ServerTest, IdleConnectionsLeaveOthersServed) {
+    std::vector<int> idle;
+    for (int i = 0; i < 300; ++i) {
+        const int s = connectToServer();
+        ASSERT_GE(s, 0);
+        idle.push_back(s);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    expectServing();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    for (const int s : idle) close(s);
+}
+
+// A header sent a byte at a time, each within the timeout, is dropped once
+// the header time is out all the same.
+TEST_F(ServerTest, AHeaderTricklingInIsDroppedAtTheHeaderTime) {
+    const int s = connectToServer();
+    ASSERT_GE(s, 0);
+    const std::string header = "GET /api/criteria HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(100, 'y');
+    const auto start = std::chrono::steady_clock::now();
+    bool dropped = false;
+    for (const char c : header) {
+        if (send(s, &c, 1, MSG_NOSIGNAL) != 1) {
+            dropped = true;
+            break;
+        }
+        pollfd fd{s, POLLIN, 0};
+        if (poll(&fd, 1, 100) > 0) {  // the server closed the connection (or refused the request)
+            dropped = true;
+            break;
+        }
+    }
+    close(s);
+    EXPECT_TRUE(dropped);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    expectServing();
+}
+
 TEST_F(ServerTest, EveryRequestIsLoggedOnOneLine) {
     ASSERT_TRUE(get("/api/places?q=LOGGED"));
     std::string found;
@@ -460,6 +529,28 @@ TEST_F(ServerTest, EveryRequestIsLoggedOnOneLine) {
     }
     EXPECT_NE(found.find(" 127.0.0.1 GET /api/places?q=LOGGED 200 "), std::string::npos) << found;
     EXPECT_TRUE(found.ends_with("ms")) << found;
+}
+
+// A map refused busy tells the client when to ask again.
+TEST(WebServer, ABusyRefusalSaysWhenToAskAgain) {
+    Backend backend;
+    backend.png = [](const MapRequest&) -> std::string { throw BackendBusy{"busy"}; };
+    Api api(std::move(backend));
+    std::ostringstream log;
+    ServerSettings settings;
+    settings.port = 0;
+    settings.webDirectory = std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web";
+    const auto server = makeWebServer(api, settings, log);
+    std::string error;
+    ASSERT_TRUE(server->bind(error)) << error;
+    std::thread serving([&] { server->serve(); });
+    httplib::Client client("127.0.0.1", server->port());
+    const auto busy = client.Get("/api/map.png?date=2024-03-10");
+    server->stop();
+    serving.join();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503);
+    EXPECT_EQ(busy->get_header_value("Retry-After"), "1");
 }
 
 }  // namespace
