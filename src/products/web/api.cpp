@@ -217,16 +217,15 @@ Checked checkQuery(const Query& query, std::span<const Parameter> parameters) {
     return checked;
 }
 
-// The request as its answer resolves it, from the clock read once: a map
+// The request as its answer resolves it at now, the backend's clock read once: a map
 // without a date is of today's UT date; a place without its date or time is
 // of the moment now, which its command reads from the clock itself ("now",
 // to the second, is there for the cache alone).
-Checked resolved(Checked checked, std::span<const Parameter> parameters) {
+Checked resolved(Checked checked, std::span<const Parameter> parameters, const std::string& now) {
     const auto takes = [&](std::string_view name, Kind kind) {
         return std::any_of(parameters.begin(), parameters.end(),
                            [&](const Parameter& p) { return p.name == name && p.kind == kind; });
     };
-    const std::string now = isoUniversalNow();
     if (takes("time", Kind::Time)) {
         if (!checked.contains("date") || !checked.contains("time")) checked.emplace("now", now);
     } else if (takes("date", Kind::Date)) {
@@ -371,7 +370,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
     const std::span<const Parameter> parameters = endpoint->parameters;
     try {
         const Checked given = checkQuery(query, parameters);
-        const Checked checked = resolved(given, parameters);
+        const Checked checked = resolved(given, parameters, backend_.now());
         const std::string key = cacheKey(path, checked);
         return *cache_.findOrCompute(key, [&] {
             ApiResponse response;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "products/iso_time.h"
 #include "products/map_request.h"
 #include "products/place_request.h"
 #include "products/web/response_cache.h"
@@ -61,6 +62,9 @@ struct Backend {
     std::function<std::string(const std::string& text, int limit)> places;
     // The IANA zone of the gazetteer's place nearest a position, if any.
     std::function<std::optional<std::string>(double latitude, double longitude)> nearestZone;
+    // The clock a request that leaves its date or time open is resolved by
+    // ("2024-03-11T15:31:10Z"): the system's, or a test's.
+    std::function<std::string()> now = isoUniversalNow;
 };
 
 // Bounds that keep one request from taking the machine.

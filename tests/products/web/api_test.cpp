@@ -287,6 +287,26 @@ TEST(WebApi, ARequestOfTheClocksMomentIsKeptForThatMomentOnly) {
     EXPECT_EQ(api.handle("/api/map", {{"criterion", "12"}}).body, "{\"date\":\"" + today + "\",\"criterion\":12}");
 }
 
+// Past UT midnight a map without a date is of the new day, computed anew,
+// and a place without its moment is asked again; the given ones are kept.
+TEST(WebApi, TodayIsTheClocksDayAcrossMidnight) {
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    std::string clock = "2024-03-10T23:59:59Z";
+    backend.now = [&clock] { return clock; };
+    Api api(std::move(backend));
+    EXPECT_EQ(api.handle("/api/map", {{"criterion", "12"}}).body, "{\"date\":\"2024-03-10\",\"criterion\":12}");
+    api.handle("/api/place", {{"name", "Mecca"}});
+    api.handle("/api/map", {{"criterion", "12"}, {"date", "2024-03-10"}});
+    EXPECT_EQ(recorder.maps, 1);
+    clock = "2024-03-11T00:00:01Z";
+    EXPECT_EQ(api.handle("/api/map", {{"criterion", "12"}}).body, "{\"date\":\"2024-03-11\",\"criterion\":12}");
+    api.handle("/api/place", {{"name", "Mecca"}});
+    api.handle("/api/map", {{"criterion", "12"}, {"date", "2024-03-10"}});
+    EXPECT_EQ(recorder.maps, 2);
+    EXPECT_EQ(recorder.places.size(), 2u);
+}
+
 TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {
     std::atomic<int> computed = 0;
     Recorder recorder;
