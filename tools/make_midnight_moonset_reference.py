@@ -75,10 +75,7 @@ def odeh_at(lat, lon, height, ut):
     """Odeh's V at the UT instant ut."""
     sun_ra, sun_dec, sun_km = ref.apparent_place(ephem.Sun(), ut)
     moon_ra, moon_dec, moon_km = ref.apparent_place(ephem.Moon(), ut)
-    observer = ephem.Observer()
-    observer.lon, observer.lat = lon * DEG, lat * DEG
-    observer.date = ephem.Date(ut)
-    sidereal = float(observer.sidereal_time())
+    sidereal = yal.local_sidereal(lat, lon, ut)
     sun_ra, sun_dec, _ = topocentric(lat, height, sun_ra, sun_dec, sun_km, sidereal)
     moon_ra, moon_dec, moon_topo_km = topocentric(lat, height, moon_ra, moon_dec, moon_km, sidereal)
     s, m = yal.unit(sun_ra, sun_dec), yal.unit(moon_ra, moon_dec)

@@ -107,14 +107,19 @@ def altitude(lat, ra, dec, sidereal):
     return math.asin(math.sin(phi) * math.sin(dec) + math.cos(phi) * math.cos(dec) * math.cos(h))
 
 
+def local_sidereal(lat, lon, ut):
+    """PyEphem's apparent local sidereal time (radians) at the UT instant ut."""
+    observer = ephem.Observer()
+    observer.lon, observer.lat = lon * DEG, lat * DEG
+    observer.date = ephem.Date(ut)
+    return float(observer.sidereal_time())
+
+
 def yallop_at(lat, lon, height, ut):
     """ARCL, ARCV (degrees), W' (arcminutes) and q at the UT instant ut."""
     sun_ra, sun_dec, _ = ref.apparent_place(ephem.Sun(), ut)
     moon_ra, moon_dec, moon_km = ref.apparent_place(ephem.Moon(), ut)
-    observer = ephem.Observer()
-    observer.lon, observer.lat = lon * DEG, lat * DEG
-    observer.date = ephem.Date(ut)
-    sidereal = float(observer.sidereal_time())
+    sidereal = local_sidereal(lat, lon, ut)
 
     s, m = unit(sun_ra, sun_dec), unit(moon_ra, moon_dec)
     arcl = math.degrees(math.acos(max(-1.0, min(1.0, sum(a * b for a, b in zip(s, m))))))
