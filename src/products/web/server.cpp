@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,7 @@
 #include <thread>
 
 #include "products/iso_time.h"
+#include "products/web/gzip.h"
 
 namespace lunovis::web {
 
@@ -45,6 +45,7 @@ constexpr int listenBacklog = 512;             // connections the kernel holds b
 constexpr std::size_t requestsPerConnection = 100;
 constexpr std::size_t headerMaxBytes = 64 * 1024;  // the request line and headers together
 constexpr std::size_t payloadMaxBytes = 64 * 1024;
+constexpr std::size_t pageFilesBytes = 16u << 20;  // the page's files kept, plain and gzipped
 // Connections waiting for a thread beyond which one is answered 503 at once.
 constexpr std::size_t waitingMaxConnections = 1024;
 
@@ -227,12 +228,6 @@ const std::string jsonType = "application/json; charset=utf-8";
 // The answer's type for the HTTP header: JSON's with its charset.
 std::string headerType(const std::string& type) { return type == "application/json" ? jsonType : type; }
 
-// Text a client may take gzipped (pictures are compressed already).
-bool compresses(const std::string& type) {
-    return type.starts_with("text/") || type.starts_with("application/json") || type.starts_with("application/geo+json") ||
-           type.starts_with("image/svg+xml");
-}
-
 // The items of a header's comma-separated list, spaces around them cut.
 std::vector<std::string> listItems(const std::string& value) {
     std::vector<std::string> items;
@@ -267,32 +262,14 @@ bool holds(const httplib::Request& req, const std::string& tag) {
     return false;
 }
 
-// The text in gzip's format, at zlib's fastest level: an answer is
-// compressed each time it is sent (the coastline in 7 ms, to a third).
-std::string gzipped(const std::string& text) {
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("zlib cannot start");
-    std::string packed(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = static_cast<uInt>(packed.size());
-    const int done = deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    if (done != Z_STREAM_END) throw std::runtime_error("zlib cannot compress");
-    return packed;
-}
-
-// Sends the body as the answer: gzipped when its type compresses and the
-// client takes gzip; named by the tag when there is one (the gzipped form by
-// a tag of its own), and then 304 without a body to a client holding it.
-void sendAnswer(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& type, std::string tag) {
-    const bool gzip = compresses(type) && !body.empty() && acceptsGzip(req);
+// Sends the answer: its gzipped body when it has one and the client takes
+// gzip; named by its tag when it has one (the gzipped form by a tag of its
+// own), and then 304 without a body to a client holding it.
+void sendAnswer(const httplib::Request& req, httplib::Response& res, ApiResponse answer, const std::string& type) {
+    const bool gzip = !answer.gzipBody.empty() && acceptsGzip(req);
     res.set_header("Accept-Ranges", "none");
-    if (compresses(type)) res.set_header("Vary", "Accept-Encoding");
-    if (!tag.empty()) {
+    if (compressible(type)) res.set_header("Vary", "Accept-Encoding");
+    if (std::string& tag = answer.etag; !tag.empty()) {
         if (gzip) tag.insert(tag.size() - 1, "-gzip");
         res.set_header("ETag", tag);
         if (holds(req, tag)) {
@@ -300,10 +277,8 @@ void sendAnswer(const httplib::Request& req, httplib::Response& res, std::string
             return;
         }
     }
-    if (gzip) {
-        body = gzipped(body);
-        res.set_header("Content-Encoding", "gzip");
-    }
+    std::string& body = gzip ? answer.gzipBody : answer.body;
+    if (gzip) res.set_header("Content-Encoding", "gzip");
     if (body.empty()) {
         res.set_content(body, type);
         return;
@@ -344,6 +319,7 @@ private:
     std::mutex logMutex_;
     ConnectionPool* pool_ = nullptr;  // the server's, made when it serves
     Listener server_;
+    ResponseCache pageFiles_{pageFilesBytes};  // the page's files by path and tag
     std::filesystem::path root_;  // the page folder, its links resolved
     int port_ = 0;
 };
@@ -382,26 +358,36 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
     });
     s.Get(R"(/api/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         Query query(req.params.begin(), req.params.end());
-        const ApiResponse answer = api_.handle(req.path, query);
+        ApiResponse answer = api_.handle(req.path, query);
         res.status = answer.status;
         // An answer of the request alone is kept a day by clients and proxies;
         // one of the clock's moment is not kept.
         res.set_header("Cache-Control", answer.etag.empty() ? "no-store" : "public, max-age=86400");
-        sendAnswer(req, res, answer.body, headerType(answer.contentType), answer.etag);
+        const std::string type = headerType(answer.contentType);
+        sendAnswer(req, res, std::move(answer), type);
     });
     s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const auto file = pageFile(req.path);
-        std::ifstream in;
-        if (file) in.open(*file, std::ios::binary);
-        if (!in.is_open()) {
+        if (!file) {
+            res.status = 404;
+            return;
+        }
+        // Each version of a file read and gzipped once, known by its tag.
+        const std::string tag = fileTag(*file);
+        const auto answer = pageFiles_.findOrCompute(file->string() + '\n' + tag, [&] {
+            std::ifstream in(*file, std::ios::binary);
+            if (!in.is_open()) return ApiResponse{404, "", ""};
+            std::ostringstream body;
+            body << in.rdbuf();
+            return withGzip({200, contentTypeOf(*file), body.str(), tag});
+        });
+        if (answer->status != 200) {
             res.status = 404;
             return;
         }
         // Revalidated on each use: an edit of the page is seen at once.
         res.set_header("Cache-Control", "no-cache");
-        std::ostringstream body;
-        body << in.rdbuf();
-        sendAnswer(req, res, body.str(), contentTypeOf(*file), fileTag(*file));
+        sendAnswer(req, res, *answer, answer->contentType);
     });
     // Everything is read, nothing written: another method is refused.
     const auto readOnly = [](const httplib::Request&, httplib::Response& res) {
