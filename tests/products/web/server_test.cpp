@@ -20,6 +20,7 @@
 
 #include "app/commands/commands.h"
 #include "app/commands/serve_command.h"
+#include "products/web/gzip.h"
 #include "products/web/server.h"
 #include "support/rig.h"
 
@@ -302,6 +303,26 @@ TEST_F(ServerTest, TextIsGzippedForClientsThatTakeIt) {
         const auto refused = client.Get(c.target.c_str(), {{"Accept-Encoding", "gzip;q=0"}});
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->body, plain->body);
+    }
+}
+
+// A gzipped answer is compressed once and kept: asked again, the same bytes
+// come without compressing anything.
+TEST_F(ServerTest, AGzippedAnswerIsCompressedOnce) {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_read_timeout(30, 0);
+    client.set_decompress(false);
+    for (const std::string target : {"/api/map?date=2024-05-08&criterion=12&resolution=2", "/api/coastline", "/app.js"}) {
+        SCOPED_TRACE(target);
+        const auto first = client.Get(target.c_str(), {{"Accept-Encoding", "gzip"}});
+        ASSERT_TRUE(first);
+        const std::size_t compressed = gzippedCount();
+        const auto again = client.Get(target.c_str(), {{"Accept-Encoding", "gzip"}});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(gzippedCount(), compressed);
+        EXPECT_EQ(again->get_header_value("Content-Encoding"), "gzip");
+        EXPECT_EQ(again->body, first->body);
+        EXPECT_EQ(gunzipped(again->body), get(target)->body);
     }
 }
 
