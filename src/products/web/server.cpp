@@ -46,25 +46,34 @@ constexpr std::size_t requestsPerConnection = 100;
 constexpr std::size_t headerMaxBytes = 64 * 1024;  // the request line and headers together
 constexpr std::size_t payloadMaxBytes = 64 * 1024;
 constexpr std::size_t pageFilesBytes = 16u << 20;  // the page's files kept, plain and gzipped
-// Connections waiting for a thread beyond which one is answered 503 at once.
-constexpr std::size_t waitingMaxConnections = 1024;
+// The connection being taken is one more than the server holds: it is
+// answered 503 at once, on the accepting thread.
+thread_local bool refusing = false;
 
-// The pool of the connections' threads, counting those waiting for one.
+// The pool of the connections' threads, holding at most limit connections
+// open (served or waiting for a thread); one more is refused.
 class ConnectionPool final : public httplib::TaskQueue {
 public:
-    explicit ConnectionPool(unsigned threads) : pool_(threads) {}
+    ConnectionPool(unsigned threads, std::size_t limit) : limit_(limit), pool_(threads) {}
+    // Called by the accepting thread alone, so open_ rises nowhere else.
     void enqueue(std::function<void()> fn) override {
-        ++waiting_;
-        pool_.enqueue([this, fn = std::move(fn)] {
-            --waiting_;
+        if (open_ >= limit_) {
+            refusing = true;
             fn();
+            refusing = false;
+            return;
+        }
+        ++open_;
+        pool_.enqueue([this, fn = std::move(fn)] {
+            fn();
+            --open_;
         });
     }
     void shutdown() override { pool_.shutdown(); }
-    std::size_t waiting() const { return waiting_; }
 
 private:
-    std::atomic<std::size_t> waiting_ = 0;
+    std::size_t limit_;
+    std::atomic<std::size_t> open_ = 0;
     httplib::ThreadPool pool_;
 };
 
@@ -153,12 +162,11 @@ private:
 // The HTTP library with the connections served by Connection: a request's
 // header within the header time, at most requestsPerConnection requests on
 // one connection, each connection idle for at most the keep-alive time, and
-// a connection answered 503 at once when too many wait for a thread.
+// a connection one too many answered 503 at once.
 class Listener final : public httplib::Server {
 public:
-    Listener(std::chrono::milliseconds headerTime, std::chrono::milliseconds idleTime, std::chrono::milliseconds writeTime,
-             ConnectionPool*& pool)
-        : headerTime_(headerTime), idleTime_(idleTime), writeTime_(writeTime), pool_(pool) {}
+    Listener(std::chrono::milliseconds headerTime, std::chrono::milliseconds idleTime, std::chrono::milliseconds writeTime)
+        : headerTime_(headerTime), idleTime_(idleTime), writeTime_(writeTime) {}
 
     // A backlog longer than the library's own.
     void listenDeeper() { ::listen(svr_sock_, listenBacklog); }
@@ -169,7 +177,7 @@ private:
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         Connection connection(socket, writeTime_);
         bool served = true;
-        if (pool_ && pool_->waiting() > waitingMaxConnections) {
+        if (refusing) {
             static constexpr char busy[] =
                 "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             connection.write(busy, sizeof busy - 1);
@@ -187,7 +195,6 @@ private:
     }
 
     std::chrono::milliseconds headerTime_, idleTime_, writeTime_;
-    ConnectionPool*& pool_;
 };
 
 // A request's target for the log: at most 200 characters, controls shown
@@ -317,7 +324,6 @@ private:
     ServerSettings settings_;
     std::ostream& log_;
     std::mutex logMutex_;
-    ConnectionPool* pool_ = nullptr;  // the server's, made when it serves
     Listener server_;
     ResponseCache pageFiles_{pageFilesBytes};  // the page's files by path and tag
     std::filesystem::path root_;  // the page folder, its links resolved
@@ -329,13 +335,13 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
       settings_(std::move(settings)),
       log_(log),
       server_(std::chrono::seconds(std::min(settings_.timeoutSeconds, headerSeconds)), std::chrono::seconds(settings_.timeoutSeconds),
-              std::chrono::seconds(settings_.timeoutSeconds), pool_) {
+              std::chrono::seconds(settings_.timeoutSeconds)) {
     // Two heaps for all the threads: each thread's own would keep the
     // largest picture it rendered (tens of MB) for ever.
     mallopt(M_ARENA_MAX, 2);
     httplib::Server& s = server_;
     const unsigned threads = threadsFor(settings_.threads);
-    s.new_task_queue = [this, threads] { return pool_ = new ConnectionPool(threads); };
+    s.new_task_queue = [threads, limit = settings_.connections] { return new ConnectionPool(threads, limit); };
     s.set_tcp_nodelay(true);
     s.set_payload_max_length(payloadMaxBytes);
     s.set_default_headers({{"X-Content-Type-Options", "nosniff"},
