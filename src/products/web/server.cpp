@@ -159,10 +159,19 @@ private:
     std::size_t begin_ = 0, end_ = 0;
 };
 
-// The HTTP library with the connections served by Connection: a request's
-// header within the header time, at most requestsPerConnection requests on
-// one connection, each connection idle for at most the keep-alive time, and
-// a connection one too many answered 503 at once.
+// A GET or HEAD that says it carries a body: the body is not read, so the
+// request is refused and its connection closed after the answer (the body
+// is never taken for a request of its own).
+bool carriesBody(const httplib::Request& req) {
+    return (req.method == "GET" || req.method == "HEAD") &&
+           (req.has_header("Transfer-Encoding") || (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0"));
+}
+
+// The HTTP library with the connections served by Connection: a request
+// (its header and any body) within the header time, at most
+// requestsPerConnection requests on one connection, each connection idle
+// for at most the keep-alive time, and a connection one too many answered
+// 503 at once.
 class Listener final : public httplib::Server {
 public:
     Listener(std::chrono::milliseconds headerTime, std::chrono::milliseconds idleTime, std::chrono::milliseconds writeTime)
@@ -186,8 +195,15 @@ private:
         for (std::size_t left = requestsPerConnection; served && left > 0; --left) {
             if (!connection.awaitRequest(left == requestsPerConnection ? headerTime_ : idleTime_)) break;
             connection.startRequest(headerTime_, headerMaxBytes + payloadMaxBytes);
-            bool closed = false;
-            served = process_request(connection, left == 1, closed, nullptr) && !closed;
+            bool closed = false, bodied = false;
+            served = process_request(connection, left == 1, closed,
+                                     [&](httplib::Request& req) {
+                                         if (!carriesBody(req)) return;
+                                         bodied = true;
+                                         req.headers.erase("Connection");
+                                         req.set_header("Connection", "close");
+                                     }) &&
+                     !closed && !bodied;
         }
         shutdown(socket, SHUT_RDWR);
         close(socket);
@@ -356,7 +372,7 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
         // would otherwise cut the body of a 200 to the range asked).  The
         // request is the library's own, not const where it is kept.
         const_cast<httplib::Request&>(req).ranges.clear();
-        if (hasForbiddenPath(req)) {
+        if (hasForbiddenPath(req) || carriesBody(req)) {
             res.status = 400;
             return httplib::Server::HandlerResponse::Handled;
         }

@@ -552,6 +552,80 @@ TEST_F(ServerTest, EveryRequestIsLoggedOnOneLine) {
     EXPECT_TRUE(found.ends_with("ms")) << found;
 }
 
+// What a client sending opening at once, then trickle a byte every 100 ms,
+// receives until the server closes the connection (or 6 s pass), and how
+// long the server took to close it.
+struct Trickled {
+    std::string received;
+    bool closed = false;
+    std::chrono::milliseconds taken{};
+};
+
+Trickled trickle(int port, const std::string& opening, const std::string& trickle) {
+    Trickled t;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(s);
+        return t;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    send(s, opening.data(), opening.size(), MSG_NOSIGNAL);
+    for (std::size_t next = 0; !t.closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(6);) {
+        if (next < trickle.size() && send(s, &trickle[next++], 1, MSG_NOSIGNAL) != 1) t.closed = true;
+        pollfd fd{s, POLLIN, 0};
+        if (!t.closed && poll(&fd, 1, 100) > 0) {
+            char buffer[65536];
+            const ssize_t n = recv(s, buffer, sizeof buffer, 0);
+            if (n <= 0) t.closed = true;
+            else t.received.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    t.taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    close(s);
+    return t;
+}
+
+// A client that goes silent after an answer, or sends a body slowly, is
+// dropped once the server's times are out (a second here), not held while
+// it keeps sending; a GET that says it has a body is refused and its
+// connection closed, so the body is never answered as a request of its own.
+TEST_F(ServerTest, SilentAndSlowClientsAreDroppedInTime) {
+    const std::string smuggled = "GET /app.js HTTP/1.1\r\nHost: x\r\n\r\n";
+    const struct {
+        std::string name, opening, trickled;
+        std::string answer;  // the status line of the only answer; "" for none or a refusal 4xx
+    } cases[] = {
+        {"silent after an answer", "GET /api/criteria HTTP/1.1\r\nHost: x\r\n\r\n", "", "HTTP/1.1 200 OK"},
+        {"a POST's body a byte at a time", "POST /api/map HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n",
+         std::string(100, 'x'), ""},
+        {"a GET's body a byte at a time", "GET /api/criteria HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n",
+         std::string(100, 'x'), "HTTP/1.1 400 Bad Request"},
+        {"a GET's body that is a request",
+         "GET /api/criteria HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled, "",
+         "HTTP/1.1 400 Bad Request"},
+        {"a GET's chunked body", "GET /api/criteria HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "22\r\n" + smuggled + "\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Trickled t = trickle(server->port(), c.opening, c.trickled);
+        EXPECT_TRUE(t.closed);
+        EXPECT_LT(t.taken, std::chrono::milliseconds(2500));
+        const std::string status = t.received.substr(0, t.received.find("\r\n"));
+        if (c.answer.empty()) {
+            EXPECT_TRUE(status.empty() || status.starts_with("HTTP/1.1 4")) << status;
+        } else {
+            EXPECT_EQ(status, c.answer);
+        }
+        EXPECT_EQ(t.received.find("HTTP/1.1", 1), std::string::npos) << "a second answer";
+    }
+    expectServing();
+}
+
 // A server of its own for a test, on a free loopback port, stopped (its
 // requests finished) when the test ends.
 class TestServer {
