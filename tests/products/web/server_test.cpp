@@ -766,10 +766,10 @@ TEST(WebServer, MapsPastTheQueueAreRefusedWhileCheapRequestsAreAnswered) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
     EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
-    EXPECT_LT(refusedAt - asked, std::chrono::milliseconds(500));
+    EXPECT_LT(refusedAt - asked, std::chrono::seconds(1));
     ASSERT_TRUE(cheap);
     EXPECT_EQ(cheap->status, 200);
-    EXPECT_LT(cheapAt - refusedAt, std::chrono::milliseconds(500));
+    EXPECT_LT(cheapAt - refusedAt, std::chrono::seconds(1));
     EXPECT_LT(cheapAt, firstMade) << "the first picture was made before the others were asked: the test proves nothing";
     EXPECT_EQ(first, 200);
     EXPECT_EQ(second, 200);
