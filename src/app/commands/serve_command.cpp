@@ -58,12 +58,12 @@ std::string refusalsTold(const Work& work) {
 // the criterion, under the server's own options (the factory preferences,
 // never a DEFAULTS.LV of the working directory).  The map work of
 // concurrent requests takes turns on one pool of all the machine's threads;
-// past heavyRequestsWaiting requests waiting for their turn, one is refused
-// busy (503) at once.
+// past mapsWaiting requests waiting for their turn, one is refused busy
+// (503) at once.
 class MapEngine {
 public:
-    MapEngine(std::filesystem::path dataDirectory, Coastline coastline)
-        : dataDirectory_(std::move(dataDirectory)), coastline_(std::move(coastline)) {}
+    MapEngine(std::filesystem::path dataDirectory, Coastline coastline, int mapsWaiting)
+        : dataDirectory_(std::move(dataDirectory)), coastline_(std::move(coastline)), mapsWaiting_(mapsWaiting) {}
 
     std::string geoJson(const MapRequest& request) {
         std::string header;
@@ -114,7 +114,7 @@ private:
         std::ostringstream json;
         f.writeJson(json);
         header = json.str();
-        if (++waiting_ > heavyRequestsWaiting) {
+        if (++waiting_ > mapsWaiting_) {
             --waiting_;
             throw web::BackendBusy{"the server is busy with other maps: ask again in a moment"};
         }
@@ -123,10 +123,9 @@ private:
         return work(evening);
     }
 
-    static constexpr int heavyRequestsWaiting = 16;
-
     std::filesystem::path dataDirectory_;
     Coastline coastline_;
+    int mapsWaiting_;
     std::mutex poolMutex_;
     std::atomic<int> waiting_ = 0;  // requests waiting for the pool
     WorkerPool pool_;
@@ -165,11 +164,11 @@ int runServe(const Arguments& args, const CommandContext& context) {
 
 }  // namespace
 
-web::Backend programBackend(const std::filesystem::path& dataDirectory) {
+web::Backend programBackend(const std::filesystem::path& dataDirectory, int mapsWaiting) {
     auto coastline = readCoastline(platform::resolveDataFile(dataDirectory, worldMapFileName));
     if (!coastline) throw RunError{std::string("cannot read the coastline ") + worldMapFileName};
     const std::string coast = web::coastlineGeoJson(*coastline);
-    auto engine = std::make_shared<MapEngine>(dataDirectory, std::move(*coastline));
+    auto engine = std::make_shared<MapEngine>(dataDirectory, std::move(*coastline), mapsWaiting);
     web::Backend backend;
     backend.geoJson = [engine](const MapRequest& request) { return engine->geoJson(request); };
     backend.png = [engine](const MapRequest& request) { return engine->png(request); };

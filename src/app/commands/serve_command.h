@@ -12,6 +12,8 @@ extern const Command serveCommand;
 
 // What the server's API computes with: the reports of the commands and the
 // map engine, with the catalogues of the data directory.
-web::Backend programBackend(const std::filesystem::path& dataDirectory);
+// Past mapsWaiting map requests waiting for the map engine, one more is
+// refused busy.
+web::Backend programBackend(const std::filesystem::path& dataDirectory, int mapsWaiting = 16);
 
 }  // namespace lunovis::commands

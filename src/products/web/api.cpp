@@ -12,6 +12,7 @@
 
 #include "base/json_text.h"
 #include "products/iso_time.h"
+#include "products/web/gzip.h"
 #include "ui/credits.h"
 #include "visibility/criteria.h"
 
@@ -366,7 +367,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         {"/api/coastline", {}},              {"/api/criteria", {}},
     };
     const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
-    if (endpoint == std::end(endpoints)) return {404, "application/json", errorJson("no such page")};
+    if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page")});
     const std::span<const Parameter> parameters = endpoint->parameters;
     try {
         const Checked given = checkQuery(query, parameters);
@@ -398,14 +399,14 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 response.contentType = "application/geo+json";
                 response.body = backend_.coastline();
             }
-            return response;
+            return withGzip(std::move(response));
         });
     } catch (const BadParameter& bad) {
-        return {400, "application/json", errorJson(bad.message, bad.parameter)};
+        return withGzip({400, "application/json", errorJson(bad.message, bad.parameter)});
     } catch (const BackendFailure& failure) {
-        return {500, "application/json", errorJson(failure.message)};
+        return withGzip({500, "application/json", errorJson(failure.message)});
     } catch (const BackendBusy& busy) {
-        return {503, "application/json", errorJson(busy.message)};
+        return withGzip({503, "application/json", errorJson(busy.message)});
     }
 }
 

@@ -30,6 +30,7 @@ std::shared_ptr<const ApiResponse> ResponseCache::findOrCompute(const std::strin
     try {
         ApiResponse computed = compute();
         computed.body.shrink_to_fit();
+        computed.gzipBody.shrink_to_fit();
         answer = std::make_shared<const ApiResponse>(std::move(computed));
     } catch (...) {
         promise.set_exception(std::current_exception());
@@ -46,6 +47,7 @@ std::shared_ptr<const ApiResponse> ResponseCache::findOrCompute(const std::strin
 
 void ResponseCache::store(const std::string& key, ApiResponse answer) {
     answer.body.shrink_to_fit();
+    answer.gzipBody.shrink_to_fit();
     keep(key, std::make_shared<const ApiResponse>(std::move(answer)));
 }
 
@@ -71,7 +73,8 @@ void ResponseCache::keep(const std::string& key, std::shared_ptr<const ApiRespon
 
 std::size_t ResponseCache::heldBytes(const std::string& key, const ApiResponse& answer) {
     constexpr std::size_t nodes = 160;  // the list's and index's nodes, the answer's control block
-    return 2 * key.capacity() + answer.body.capacity() + answer.contentType.capacity() + sizeof(ApiResponse) + nodes;
+    return 2 * key.capacity() + answer.body.capacity() + answer.gzipBody.capacity() + answer.contentType.capacity() +
+           answer.etag.capacity() + sizeof(ApiResponse) + nodes;
 }
 
 std::size_t ResponseCache::bytes() const {

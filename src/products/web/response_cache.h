@@ -23,6 +23,9 @@ struct ApiResponse {
     // program's version), which clients may keep; empty for one that
     // depends on the clock.
     std::string etag = {};
+    // The body gzipped, kept beside it, when its type compresses; empty for
+    // another.
+    std::string gzipBody = {};
 };
 
 class ResponseCache {
@@ -40,7 +43,7 @@ public:
     // The memory the answers kept hold, as heldBytes counts it.
     std::size_t bytes() const;
     // The memory an answer kept for key holds: the key twice (the order's
-    // and the index's), the body and type as allocated, and the nodes.
+    // and the index's), the bodies and type as allocated, and the nodes.
     static std::size_t heldBytes(const std::string& key, const ApiResponse& answer);
 
 private:

@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,7 @@
 #include <thread>
 
 #include "products/iso_time.h"
+#include "products/web/gzip.h"
 
 namespace lunovis::web {
 
@@ -45,25 +45,35 @@ constexpr int listenBacklog = 512;             // connections the kernel holds b
 constexpr std::size_t requestsPerConnection = 100;
 constexpr std::size_t headerMaxBytes = 64 * 1024;  // the request line and headers together
 constexpr std::size_t payloadMaxBytes = 64 * 1024;
-// Connections waiting for a thread beyond which one is answered 503 at once.
-constexpr std::size_t waitingMaxConnections = 1024;
+constexpr std::size_t pageFilesBytes = 16u << 20;  // the page's files kept, plain and gzipped
+// The connection being taken is one more than the server holds: it is
+// answered 503 at once, on the accepting thread.
+thread_local bool refusing = false;
 
-// The pool of the connections' threads, counting those waiting for one.
+// The pool of the connections' threads, holding at most limit connections
+// open (served or waiting for a thread); one more is refused.
 class ConnectionPool final : public httplib::TaskQueue {
 public:
-    explicit ConnectionPool(unsigned threads) : pool_(threads) {}
+    ConnectionPool(unsigned threads, std::size_t limit) : limit_(limit), pool_(threads) {}
+    // Called by the accepting thread alone, so open_ rises nowhere else.
     void enqueue(std::function<void()> fn) override {
-        ++waiting_;
-        pool_.enqueue([this, fn = std::move(fn)] {
-            --waiting_;
+        if (open_ >= limit_) {
+            refusing = true;
             fn();
+            refusing = false;
+            return;
+        }
+        ++open_;
+        pool_.enqueue([this, fn = std::move(fn)] {
+            fn();
+            --open_;
         });
     }
     void shutdown() override { pool_.shutdown(); }
-    std::size_t waiting() const { return waiting_; }
 
 private:
-    std::atomic<std::size_t> waiting_ = 0;
+    std::size_t limit_;
+    std::atomic<std::size_t> open_ = 0;
     httplib::ThreadPool pool_;
 };
 
@@ -149,15 +159,23 @@ private:
     std::size_t begin_ = 0, end_ = 0;
 };
 
-// The HTTP library with the connections served by Connection: a request's
-// header within the header time, at most requestsPerConnection requests on
-// one connection, each connection idle for at most the keep-alive time, and
-// a connection answered 503 at once when too many wait for a thread.
+// A GET or HEAD that says it carries a body: the body is not read, so the
+// request is refused and its connection closed after the answer (the body
+// is never taken for a request of its own).
+bool carriesBody(const httplib::Request& req) {
+    return (req.method == "GET" || req.method == "HEAD") &&
+           (req.has_header("Transfer-Encoding") || (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0"));
+}
+
+// The HTTP library with the connections served by Connection: a request
+// (its header and any body) within the header time, at most
+// requestsPerConnection requests on one connection, each connection idle
+// for at most the keep-alive time, and a connection one too many answered
+// 503 at once.
 class Listener final : public httplib::Server {
 public:
-    Listener(std::chrono::milliseconds headerTime, std::chrono::milliseconds idleTime, std::chrono::milliseconds writeTime,
-             ConnectionPool*& pool)
-        : headerTime_(headerTime), idleTime_(idleTime), writeTime_(writeTime), pool_(pool) {}
+    Listener(std::chrono::milliseconds headerTime, std::chrono::milliseconds idleTime, std::chrono::milliseconds writeTime)
+        : headerTime_(headerTime), idleTime_(idleTime), writeTime_(writeTime) {}
 
     // A backlog longer than the library's own.
     void listenDeeper() { ::listen(svr_sock_, listenBacklog); }
@@ -168,7 +186,7 @@ private:
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         Connection connection(socket, writeTime_);
         bool served = true;
-        if (pool_ && pool_->waiting() > waitingMaxConnections) {
+        if (refusing) {
             static constexpr char busy[] =
                 "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             connection.write(busy, sizeof busy - 1);
@@ -177,8 +195,15 @@ private:
         for (std::size_t left = requestsPerConnection; served && left > 0; --left) {
             if (!connection.awaitRequest(left == requestsPerConnection ? headerTime_ : idleTime_)) break;
             connection.startRequest(headerTime_, headerMaxBytes + payloadMaxBytes);
-            bool closed = false;
-            served = process_request(connection, left == 1, closed, nullptr) && !closed;
+            bool closed = false, bodied = false;
+            served = process_request(connection, left == 1, closed,
+                                     [&](httplib::Request& req) {
+                                         if (!carriesBody(req)) return;
+                                         bodied = true;
+                                         req.headers.erase("Connection");
+                                         req.set_header("Connection", "close");
+                                     }) &&
+                     !closed && !bodied;
         }
         shutdown(socket, SHUT_RDWR);
         close(socket);
@@ -186,7 +211,6 @@ private:
     }
 
     std::chrono::milliseconds headerTime_, idleTime_, writeTime_;
-    ConnectionPool*& pool_;
 };
 
 // A request's target for the log: at most 200 characters, controls shown
@@ -227,12 +251,6 @@ const std::string jsonType = "application/json; charset=utf-8";
 // The answer's type for the HTTP header: JSON's with its charset.
 std::string headerType(const std::string& type) { return type == "application/json" ? jsonType : type; }
 
-// Text a client may take gzipped (pictures are compressed already).
-bool compresses(const std::string& type) {
-    return type.starts_with("text/") || type.starts_with("application/json") || type.starts_with("application/geo+json") ||
-           type.starts_with("image/svg+xml");
-}
-
 // The items of a header's comma-separated list, spaces around them cut.
 std::vector<std::string> listItems(const std::string& value) {
     std::vector<std::string> items;
@@ -267,32 +285,14 @@ bool holds(const httplib::Request& req, const std::string& tag) {
     return false;
 }
 
-// The text in gzip's format, at zlib's fastest level: an answer is
-// compressed each time it is sent (the coastline in 7 ms, to a third).
-std::string gzipped(const std::string& text) {
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("zlib cannot start");
-    std::string packed(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = static_cast<uInt>(packed.size());
-    const int done = deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    if (done != Z_STREAM_END) throw std::runtime_error("zlib cannot compress");
-    return packed;
-}
-
-// Sends the body as the answer: gzipped when its type compresses and the
-// client takes gzip; named by the tag when there is one (the gzipped form by
-// a tag of its own), and then 304 without a body to a client holding it.
-void sendAnswer(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& type, std::string tag) {
-    const bool gzip = compresses(type) && !body.empty() && acceptsGzip(req);
+// Sends the answer: its gzipped body when it has one and the client takes
+// gzip; named by its tag when it has one (the gzipped form by a tag of its
+// own), and then 304 without a body to a client holding it.
+void sendAnswer(const httplib::Request& req, httplib::Response& res, ApiResponse answer, const std::string& type) {
+    const bool gzip = !answer.gzipBody.empty() && acceptsGzip(req);
     res.set_header("Accept-Ranges", "none");
-    if (compresses(type)) res.set_header("Vary", "Accept-Encoding");
-    if (!tag.empty()) {
+    if (compressible(type)) res.set_header("Vary", "Accept-Encoding");
+    if (std::string& tag = answer.etag; !tag.empty()) {
         if (gzip) tag.insert(tag.size() - 1, "-gzip");
         res.set_header("ETag", tag);
         if (holds(req, tag)) {
@@ -300,10 +300,8 @@ void sendAnswer(const httplib::Request& req, httplib::Response& res, std::string
             return;
         }
     }
-    if (gzip) {
-        body = gzipped(body);
-        res.set_header("Content-Encoding", "gzip");
-    }
+    std::string& body = gzip ? answer.gzipBody : answer.body;
+    if (gzip) res.set_header("Content-Encoding", "gzip");
     if (body.empty()) {
         res.set_content(body, type);
         return;
@@ -342,8 +340,8 @@ private:
     ServerSettings settings_;
     std::ostream& log_;
     std::mutex logMutex_;
-    ConnectionPool* pool_ = nullptr;  // the server's, made when it serves
     Listener server_;
+    ResponseCache pageFiles_{pageFilesBytes};  // the page's files by path and tag
     std::filesystem::path root_;  // the page folder, its links resolved
     int port_ = 0;
 };
@@ -353,13 +351,13 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
       settings_(std::move(settings)),
       log_(log),
       server_(std::chrono::seconds(std::min(settings_.timeoutSeconds, headerSeconds)), std::chrono::seconds(settings_.timeoutSeconds),
-              std::chrono::seconds(settings_.timeoutSeconds), pool_) {
+              std::chrono::seconds(settings_.timeoutSeconds)) {
     // Two heaps for all the threads: each thread's own would keep the
     // largest picture it rendered (tens of MB) for ever.
     mallopt(M_ARENA_MAX, 2);
     httplib::Server& s = server_;
     const unsigned threads = threadsFor(settings_.threads);
-    s.new_task_queue = [this, threads] { return pool_ = new ConnectionPool(threads); };
+    s.new_task_queue = [threads, limit = settings_.connections] { return new ConnectionPool(threads, limit); };
     s.set_tcp_nodelay(true);
     s.set_payload_max_length(payloadMaxBytes);
     s.set_default_headers({{"X-Content-Type-Options", "nosniff"},
@@ -374,7 +372,7 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
         // would otherwise cut the body of a 200 to the range asked).  The
         // request is the library's own, not const where it is kept.
         const_cast<httplib::Request&>(req).ranges.clear();
-        if (hasForbiddenPath(req)) {
+        if (hasForbiddenPath(req) || carriesBody(req)) {
             res.status = 400;
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -382,26 +380,36 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
     });
     s.Get(R"(/api/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         Query query(req.params.begin(), req.params.end());
-        const ApiResponse answer = api_.handle(req.path, query);
+        ApiResponse answer = api_.handle(req.path, query);
         res.status = answer.status;
         // An answer of the request alone is kept a day by clients and proxies;
         // one of the clock's moment is not kept.
         res.set_header("Cache-Control", answer.etag.empty() ? "no-store" : "public, max-age=86400");
-        sendAnswer(req, res, answer.body, headerType(answer.contentType), answer.etag);
+        const std::string type = headerType(answer.contentType);
+        sendAnswer(req, res, std::move(answer), type);
     });
     s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const auto file = pageFile(req.path);
-        std::ifstream in;
-        if (file) in.open(*file, std::ios::binary);
-        if (!in.is_open()) {
+        if (!file) {
+            res.status = 404;
+            return;
+        }
+        // Each version of a file read and gzipped once, known by its tag.
+        const std::string tag = fileTag(*file);
+        const auto answer = pageFiles_.findOrCompute(file->string() + '\n' + tag, [&] {
+            std::ifstream in(*file, std::ios::binary);
+            if (!in.is_open()) return ApiResponse{404, "", ""};
+            std::ostringstream body;
+            body << in.rdbuf();
+            return withGzip({200, contentTypeOf(*file), body.str(), tag});
+        });
+        if (answer->status != 200) {
             res.status = 404;
             return;
         }
         // Revalidated on each use: an edit of the page is seen at once.
         res.set_header("Cache-Control", "no-cache");
-        std::ostringstream body;
-        body << in.rdbuf();
-        sendAnswer(req, res, body.str(), contentTypeOf(*file), fileTag(*file));
+        sendAnswer(req, res, *answer, answer->contentType);
     });
     // Everything is read, nothing written: another method is refused.
     const auto readOnly = [](const httplib::Request&, httplib::Response& res) {

@@ -2,6 +2,7 @@
 // and the API under /api/, on a pool of threads, one log line a request.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -16,7 +17,10 @@ struct ServerSettings {
     int port = 8080;  // 0: any free port
     std::filesystem::path webDirectory;
     unsigned threads = 0;   // requests served at once; 0: a number suited to the machine
-    int timeoutSeconds = 5;  // a client idle this long between requests is dropped (its header: 2 s at most)
+    int timeoutSeconds = 5;  // a client idle this long between requests is dropped (its request: 2 s at most)
+    // Connections held open at once (served or waiting for a thread); one
+    // more is answered 503 with Retry-After at once.
+    std::size_t connections = 2048;
 };
 
 // The server, on cpp-httplib; serve() serves until stop() is called from

@@ -374,6 +374,11 @@ TEST(ResponseCache, CountsWhatItsAnswersHold) {
     EXPECT_LT(computed->body.capacity(), 1000u);
     EXPECT_GT(cache.bytes(), 2 * (1 + 100 + 16));
     EXPECT_LT(cache.bytes(), 2000u);
+    // The gzipped body kept beside the plain one counts too.
+    const ApiResponse plain{200, "application/json", std::string(100, 'z')};
+    ApiResponse both = plain;
+    both.gzipBody = std::string(5000, 'g');
+    EXPECT_GT(ResponseCache::heldBytes("k", both) - ResponseCache::heldBytes("k", plain), 4900u);
 }
 
 }  // namespace

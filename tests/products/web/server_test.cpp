@@ -20,6 +20,7 @@
 
 #include "app/commands/commands.h"
 #include "app/commands/serve_command.h"
+#include "products/web/gzip.h"
 #include "products/web/server.h"
 #include "support/rig.h"
 
@@ -305,6 +306,26 @@ TEST_F(ServerTest, TextIsGzippedForClientsThatTakeIt) {
     }
 }
 
+// A gzipped answer is compressed once and kept: asked again, the same bytes
+// come without compressing anything.
+TEST_F(ServerTest, AGzippedAnswerIsCompressedOnce) {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_read_timeout(30, 0);
+    client.set_decompress(false);
+    for (const std::string target : {"/api/map?date=2024-05-08&criterion=12&resolution=2", "/api/coastline", "/app.js"}) {
+        SCOPED_TRACE(target);
+        const auto first = client.Get(target.c_str(), {{"Accept-Encoding", "gzip"}});
+        ASSERT_TRUE(first);
+        const std::size_t compressed = gzippedCount();
+        const auto again = client.Get(target.c_str(), {{"Accept-Encoding", "gzip"}});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(gzippedCount(), compressed);
+        EXPECT_EQ(again->get_header_value("Content-Encoding"), "gzip");
+        EXPECT_EQ(again->body, first->body);
+        EXPECT_EQ(gunzipped(again->body), get(target)->body);
+    }
+}
+
 TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
     const auto place = get("/api/place?name=Mecca&date=2024-03-10&time=12:00&criterion=12");
     ASSERT_TRUE(place);
@@ -529,6 +550,229 @@ TEST_F(ServerTest, EveryRequestIsLoggedOnOneLine) {
     }
     EXPECT_NE(found.find(" 127.0.0.1 GET /api/places?q=LOGGED 200 "), std::string::npos) << found;
     EXPECT_TRUE(found.ends_with("ms")) << found;
+}
+
+// What a client sending opening at once, then trickle a byte every 100 ms,
+// receives until the server closes the connection (or 6 s pass), and how
+// long the server took to close it.
+struct Trickled {
+    std::string received;
+    bool closed = false;
+    std::chrono::milliseconds taken{};
+};
+
+Trickled trickle(int port, const std::string& opening, const std::string& trickle) {
+    Trickled t;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(s);
+        return t;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    send(s, opening.data(), opening.size(), MSG_NOSIGNAL);
+    for (std::size_t next = 0; !t.closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(6);) {
+        if (next < trickle.size() && send(s, &trickle[next++], 1, MSG_NOSIGNAL) != 1) t.closed = true;
+        pollfd fd{s, POLLIN, 0};
+        if (!t.closed && poll(&fd, 1, 100) > 0) {
+            char buffer[65536];
+            const ssize_t n = recv(s, buffer, sizeof buffer, 0);
+            if (n <= 0) t.closed = true;
+            else t.received.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    t.taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    close(s);
+    return t;
+}
+
+// A client that goes silent after an answer, or sends a body slowly, is
+// dropped once the server's times are out (a second here), not held while
+// it keeps sending; a GET that says it has a body is refused and its
+// connection closed, so the body is never answered as a request of its own.
+TEST_F(ServerTest, SilentAndSlowClientsAreDroppedInTime) {
+    const std::string smuggled = "GET /app.js HTTP/1.1\r\nHost: x\r\n\r\n";
+    const struct {
+        std::string name, opening, trickled;
+        std::string answer;  // the status line of the only answer; "" for none or a refusal 4xx
+    } cases[] = {
+        {"silent after an answer", "GET /api/criteria HTTP/1.1\r\nHost: x\r\n\r\n", "", "HTTP/1.1 200 OK"},
+        {"a POST's body a byte at a time", "POST /api/map HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n",
+         std::string(100, 'x'), ""},
+        {"a GET's body a byte at a time", "GET /api/criteria HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n",
+         std::string(100, 'x'), "HTTP/1.1 400 Bad Request"},
+        {"a GET's body that is a request",
+         "GET /api/criteria HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled, "",
+         "HTTP/1.1 400 Bad Request"},
+        {"a GET's chunked body", "GET /api/criteria HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "22\r\n" + smuggled + "\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Trickled t = trickle(server->port(), c.opening, c.trickled);
+        EXPECT_TRUE(t.closed);
+        EXPECT_LT(t.taken, std::chrono::milliseconds(2500));
+        const std::string status = t.received.substr(0, t.received.find("\r\n"));
+        if (c.answer.empty()) {
+            EXPECT_TRUE(status.empty() || status.starts_with("HTTP/1.1 4")) << status;
+        } else {
+            EXPECT_EQ(status, c.answer);
+        }
+        EXPECT_EQ(t.received.find("HTTP/1.1", 1), std::string::npos) << "a second answer";
+    }
+    expectServing();
+}
+
+// A server of its own for a test, on a free loopback port, stopped (its
+// requests finished) when the test ends.
+class TestServer {
+public:
+    TestServer(Api& api, ServerSettings settings) {
+        settings.port = 0;
+        settings.webDirectory = std::filesystem::path(LUNOVIS_SOURCE_DIR) / "web";
+        server_ = makeWebServer(api, settings, log_);
+        std::string error;
+        if (server_->bind(error)) serving_ = std::thread([this] { server_->serve(); });
+        else ADD_FAILURE() << error;
+    }
+    ~TestServer() {
+        server_->stop();
+        if (serving_.joinable()) serving_.join();
+    }
+    int port() const { return server_->port(); }
+
+private:
+    std::ostringstream log_;
+    std::unique_ptr<WebServer> server_;
+    std::thread serving_;
+};
+
+// The head of the answer the server sends on socket s within the time: its
+// status line and headers, "" when nothing came; its body is read and
+// dropped.
+std::string answerHead(int s, std::chrono::milliseconds within) {
+    std::string answer;
+    const auto end = std::chrono::steady_clock::now() + within;
+    const auto whole = [&] {
+        const std::size_t head = answer.find("\r\n\r\n");
+        if (head == std::string::npos) return false;
+        const std::size_t length = answer.find("\r\nContent-Length: ");
+        return length > head || answer.size() >= head + 4 + std::stoul(answer.substr(length + 18));
+    };
+    char buffer[4096];
+    while (!whole()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd fd{s, POLLIN, 0};
+        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+        const ssize_t n = recv(s, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    return answer.substr(0, answer.find("\r\n\r\n"));
+}
+
+int connectTo(int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return s;
+    close(s);
+    return -1;
+}
+
+// Past the connections the server holds, one more is answered 503 with
+// Retry-After at once, while the connections it holds are still served;
+// once some close, new ones are taken again.
+TEST(WebServer, ConnectionsPastTheLimitAreRefusedAtOnce) {
+    Api api{Backend{}};
+    ServerSettings settings;
+    settings.connections = 4;
+    settings.timeoutSeconds = 3;
+    const TestServer server(api, settings);
+    const std::string request = "GET /api/criteria HTTP/1.1\r\nHost: x\r\n\r\n";
+    const int admitted = connectTo(server.port());
+    ASSERT_GE(admitted, 0);
+    ASSERT_EQ(send(admitted, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    ASSERT_TRUE(answerHead(admitted, std::chrono::seconds(2)).starts_with("HTTP/1.1 200"));
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i) silent.push_back(connectTo(server.port()));
+    for (int i = 0; i < 3; ++i) {
+        const int surplus = connectTo(server.port());
+        ASSERT_GE(surplus, 0);
+        send(surplus, request.data(), request.size(), MSG_NOSIGNAL);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string head = answerHead(surplus, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_TRUE(head.starts_with("HTTP/1.1 503")) << head;
+        EXPECT_NE(head.find("\r\nRetry-After: 1"), std::string::npos) << head;
+        close(surplus);
+    }
+    ASSERT_EQ(send(admitted, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    EXPECT_TRUE(answerHead(admitted, std::chrono::seconds(2)).starts_with("HTTP/1.1 200"));
+    close(admitted);
+    for (const int s : silent) close(s);
+    // Their threads see them closed and let them go.
+    std::string head;
+    for (int i = 0; i < 20 && !head.starts_with("HTTP/1.1 200"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int s = connectTo(server.port());
+        send(s, request.data(), request.size(), MSG_NOSIGNAL);
+        head = answerHead(s, std::chrono::seconds(2));
+        close(s);
+    }
+    EXPECT_TRUE(head.starts_with("HTTP/1.1 200")) << head;
+}
+
+// With the map engine busy on a large picture and one more waiting for it,
+// the next map is refused 503 with Retry-After at once, and a cheap request
+// is answered meanwhile; the pictures taken are made.
+TEST(WebServer, MapsPastTheQueueAreRefusedWhileCheapRequestsAreAnswered) {
+    Api api(commands::programBackend(dataDirectory, 1));
+    const TestServer server(api, ServerSettings{});
+    const auto picture = [&](const std::string& date) {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(60, 0);
+        return client.Get(("/api/map.png?date=" + date + "&size=4096x2048&resolution=0.25").c_str());
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point firstMade;
+    int first = 0, second = 0;  // their statuses
+    std::thread running([&] {
+        const auto made = picture("2024-03-10");
+        first = made ? made->status : -1;
+        firstMade = Clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::thread waiting([&] {
+        const auto made = picture("2024-03-11");
+        second = made ? made->status : -1;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+
+    const auto asked = Clock::now();
+    const auto refused = picture("2024-03-12");
+    const auto refusedAt = Clock::now();
+    httplib::Client client("127.0.0.1", server.port());
+    const auto cheap = client.Get("/api/criteria");
+    const auto cheapAt = Clock::now();
+    running.join();
+    waiting.join();
+
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+    EXPECT_LT(refusedAt - asked, std::chrono::seconds(1));
+    ASSERT_TRUE(cheap);
+    EXPECT_EQ(cheap->status, 200);
+    EXPECT_LT(cheapAt - refusedAt, std::chrono::seconds(1));
+    EXPECT_LT(cheapAt, firstMade) << "the first picture was made before the others were asked: the test proves nothing";
+    EXPECT_EQ(first, 200);
+    EXPECT_EQ(second, 200);
 }
 
 // A map refused busy tells the client when to ask again.
