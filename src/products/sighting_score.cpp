@@ -31,11 +31,6 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-std::string lowerCase(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return text;
-}
-
 // The field of each column in a line's fields; none for an absent optional one.
 using ColumnIndex = std::array<std::optional<std::size_t>, columnNames.size()>;
 
@@ -43,11 +38,11 @@ ColumnIndex readHeader(const std::vector<std::string>& fields, std::size_t lineN
     ColumnIndex index;
     const std::string where = "line " + std::to_string(lineNumber) + ": ";
     for (std::size_t f = 0; f < fields.size(); ++f) {
-        const std::string name = lowerCase(trimmed(fields[f]));
-        const auto known = std::ranges::find(columnNames, name);
+        const std::string name = upperCase(trimmed(fields[f]));
+        const auto known = std::ranges::find_if(columnNames, [&](std::string_view c) { return upperCase(c) == name; });
         if (known == columnNames.end()) continue;
         std::optional<std::size_t>& slot = index[static_cast<std::size_t>(known - columnNames.begin())];
-        if (slot) throw SightingListError{where + "the column " + quotedValue(name) + " is named twice"};
+        if (slot) throw SightingListError{where + "the column " + quotedValue(*known) + " is named twice"};
         slot = f;
     }
     for (std::size_t c = 0; c < requiredColumns; ++c)
@@ -122,6 +117,7 @@ std::vector<RecordedSighting> readSightings(std::string_view text) {
     std::optional<ColumnIndex> index;
     std::size_t columns = 0;
     std::size_t number = 0;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // the byte order mark of a spreadsheet's UTF-8
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();

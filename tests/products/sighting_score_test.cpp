@@ -11,10 +11,10 @@ namespace lunovis {
 namespace {
 
 TEST(SightingList, ReadsTheColumnsByName) {
-    // Any order, a column of its own passed over, a quoted source, CRLF,
-    // blank lines, an empty height.
+    // Any order and case, a column of its own passed over, a quoted source,
+    // a byte order mark, CRLF, blank lines, an empty height.
     const std::vector<RecordedSighting> records = readSightings(
-        "Seen,place,source,longitude,date,height,latitude\r\n"
+        "\xEF\xBB\xBFSeen,place,source,longitude,date,height,LATITUDE\r\n"
         "1,Mecca,\"Caldwell, Laney 2001\",39.83,2024-03-11,277,21.42\r\n"
         "\n"
         "0,Cape Town,,18.42,1582-10-04,,-33.92\n");
