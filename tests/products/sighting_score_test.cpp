@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace lunovis {
@@ -103,17 +105,22 @@ const char* const fixture =
     "2024-03-10,51.5,-0.13,1,,nine hours old: a mistaken report\n"
     "2024-06-21,78.22,15.65,0,,the midnight Sun\n";
 
+// The criteria of a sighting of the crescent; the calendar rules of the
+// table, which judge a month's start rather than a sighting, may pass an
+// evening no eye could.
+constexpr Criterion sightingCriteria[] = {
+    babylonianCriterion, ibnTariqCriterion, fotheringhamCriterion, maunderCriterion, indianSchochCriterion,
+    bruinCriterion,      ilyasACriterion,   ilyasBCriterion,       ilyasCCriterion,  rgoCriterion,
+    saaoCriterion,       shaukatCriterion,  yallopCriterion,       odehCriterion};
+
 TEST(SightingScore, EveryCriterionOnPlainEvenings) {
     const std::vector<RecordedSighting> records = readSightings(fixture);
     WorkerPool one(1), three(3);
     const ObservingOptions options;
-    const std::vector<CriterionScore> scores = scoreCriteria(records, options, one);
-    const std::vector<Criterion> judged = judgedCriteria();
-    ASSERT_EQ(scores.size(), judged.size());
-    for (std::size_t k = 0; k < scores.size(); ++k) {
-        const CriterionScore& s = scores[k];
+    const std::vector<CriterionScore> scores = scoreCriteria(records, options, one, sightingCriteria);
+    ASSERT_EQ(scores.size(), std::size(sightingCriteria));
+    for (const CriterionScore& s : scores) {
         SCOPED_TRACE(criterionEntry(s.criterion).word);
-        EXPECT_EQ(s.criterion, judged[k]);
         EXPECT_EQ(s.matrix.truePositive, 1u);
         EXPECT_EQ(s.matrix.falsePositive, 1u);
         EXPECT_EQ(s.matrix.trueNegative, 2u);
@@ -121,22 +128,33 @@ TEST(SightingScore, EveryCriterionOnPlainEvenings) {
         EXPECT_EQ(s.matrix.observations(), 6u);
         EXPECT_DOUBLE_EQ(s.matrix.accuracy(), 0.5);
     }
-    // Schaefer's, listed and never judged, is not scored.
-    EXPECT_EQ(std::count(judged.begin(), judged.end(), schaeferCriterion), 0);
-    EXPECT_EQ(judged.size(), criterionTable().size() - 1);
-    // The same counts on more threads, and one criterion alone.
-    const std::vector<CriterionScore> again = scoreCriteria(records, options, three);
+    // The same counts on more threads.
+    const std::vector<CriterionScore> again = scoreCriteria(records, options, three, sightingCriteria);
     for (std::size_t k = 0; k < scores.size(); ++k) {
+        EXPECT_EQ(again[k].criterion, scores[k].criterion);
         EXPECT_EQ(again[k].matrix.truePositive, scores[k].matrix.truePositive);
+        EXPECT_EQ(again[k].matrix.falsePositive, scores[k].matrix.falsePositive);
         EXPECT_EQ(again[k].matrix.trueNegative, scores[k].matrix.trueNegative);
         EXPECT_EQ(again[k].matrix.falseNegative, scores[k].matrix.falseNegative);
     }
-    const Criterion odeh[] = {odehCriterion};
-    const std::vector<CriterionScore> alone = scoreCriteria(records, options, three, odeh);
-    ASSERT_EQ(alone.size(), 1u);
-    EXPECT_EQ(alone[0].criterion, odehCriterion);
-    EXPECT_EQ(alone[0].matrix.truePositive, 1u);
     EXPECT_EQ(ConfusionMatrix{}.accuracy(), 0);
+}
+
+TEST(SightingScore, WithoutAListEveryJudgedCriterionOfTheTable) {
+    const std::vector<RecordedSighting> records = readSightings(fixture);
+    WorkerPool pool(2);
+    const std::vector<CriterionScore> scores = scoreCriteria(records, {}, pool);
+    std::vector<Criterion> judged;
+    for (const CriterionEntry& entry : criterionTable())
+        if (entry.judged()) judged.push_back(entry.number);
+    ASSERT_EQ(scores.size(), judged.size());
+    for (std::size_t k = 0; k < scores.size(); ++k) {
+        EXPECT_EQ(scores[k].criterion, judged[k]);
+        EXPECT_EQ(scores[k].matrix.observations(), records.size());
+    }
+    // Schaefer's, listed and never judged, is not scored.
+    EXPECT_EQ(std::count(judged.begin(), judged.end(), schaeferCriterion), 0);
+    EXPECT_EQ(judgedCriteria(), judged);
 }
 
 }  // namespace
