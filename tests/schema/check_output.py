@@ -149,6 +149,8 @@ with tempfile.TemporaryDirectory() as work:
         check_json("picture", ["sky", *place, *moment, "--png", "sky.png", "--view", "hemisphere"], work)
         check_json("picture", ["closeup", *place, *moment, "--png", "moon.png", "--arc", "--craters"], work)
         check_json("picture", ["closeup", *place, *moment, "--png", "moon.png", "--clean"], work)
+    check_json("score", ["score", "--sightings", f"{DATA_DIR}/sightings.csv"], work)
+    check_json("score", ["score", "--sightings", f"{DATA_DIR}/sightings.csv", "--criterion", "12", "--yallop", "best"], work)
     check_json("eclipses", ["eclipses", "1600", "1601"], work)
     check_json("eclipses", ["eclipses", "2024", "2026"], work)
     for criterion in CRITERIA[:3] + [["--criterion", "5"], ["--criterion", "11"]]:

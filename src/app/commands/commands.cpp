@@ -8,6 +8,7 @@
 #include "app/commands/eclipse_command.h"
 #include "app/commands/picture_command.h"
 #include "app/commands/scan_command.h"
+#include "app/commands/score_command.h"
 #include "app/commands/serve_command.h"
 #include "app/commands/session.h"
 #include "app/commands/summary_command.h"
@@ -20,7 +21,7 @@ namespace lunovis::commands {
 namespace {
 
 const std::array commandList{
-    &summaryCommand, &hijriCommand,     &eclipsesCommand, &scanCommand,  &mapCommand,
+    &summaryCommand, &hijriCommand,     &eclipsesCommand, &scanCommand,  &mapCommand,  &scoreCommand,
     &starChartCommand, &skyCommand, &closeUpCommand,  &atlasCommand, &serveCommand,
 };
 

@@ -260,7 +260,7 @@ constexpr std::array<CriterionEntry, 15> criteria = {{
      .choiceLine = "12. Yallop 1997-8.................[Alt, Crescent Width]",
      .topocentric = true, .refracted = false, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::semiDiameter | on::lag | on::ownInstant,
-     .quantity = CriterionQuantity::yallopQ, .classTexts = yallopClassTexts,
+     .quantity = CriterionQuantity::yallopQ, .classTexts = yallopClassTexts, .nakedEyeClasses = 2,
      .zones = yallopZones, .zoneLimits = boundary::yallopQLimits, .morning = true,
      .judge = judgeYallop},
     {.number = schaeferCriterion, .word = "schaefer", .shortName = "Schaefer",
@@ -271,7 +271,7 @@ constexpr std::array<CriterionEntry, 15> criteria = {{
     {.number = odehCriterion, .word = "odeh", .shortName = "Odeh",
      .topocentric = true, .refracted = false, .sunsetKind = SunsetKind::apparent,
      .judgedOn = on::lag | on::ownInstant,
-     .quantity = CriterionQuantity::odehV, .classTexts = odehClassTexts,
+     .quantity = CriterionQuantity::odehV, .classTexts = odehClassTexts, .nakedEyeClasses = 2,
      .zones = odehZones, .zoneLimits = boundary::odehZoneLimits, .morning = true,
      .judge = judgeOdeh},
 }};
@@ -307,6 +307,10 @@ std::string criterionShortName(Criterion criterion, YallopMoment yallopMoment) {
         if (yallopMoment == YallopMoment::sunFiveDown) name += "/-5";
     }
     return name;
+}
+
+bool seenByNakedEye(const CriterionEntry& criterion, VisibilityClass visibility) {
+    return visibility >= 1 && visibility <= criterion.nakedEyeClasses;
 }
 
 std::string_view criterionMenuLine(Criterion criterion) { return criterionEntry(criterion).menuLine; }

@@ -164,6 +164,10 @@ struct CriterionEntry {
     unsigned judgedOn = 0;        // judgedOn flags
     CriterionQuantity quantity = CriterionQuantity::none;
     std::span<const std::string_view> classTexts = plainClassTexts;  // by class, 0 first ("Not visible")
+    // The classes from 1 up to this one are a sighting by the naked eye:
+    // Yallop's A and B, Odeh's A and B ("could be seen by naked eye"); the
+    // others' "Should be visible" alone (SAAO's "Improbable" is not).
+    VisibilityClass nakedEyeClasses = 1;
     // Its maps' zones, those of its classes first (class 1 first), then those
     // where nothing is seen; and the limits on the quantity between them,
     // the lower limit of each zone but the last (none without a quantity).
@@ -192,6 +196,10 @@ std::string judgedCriteriaText();
 // whose lower limit the quantity is above, else the last zone.
 std::size_t criterionZoneIndex(const CriterionEntry& criterion, VisibilityClass visibility,
                                std::optional<double> quantity);
+
+// Whether an evening of the class is one the criterion predicts the
+// crescent seen by the naked eye (CriterionEntry::nakedEyeClasses).
+bool seenByNakedEye(const CriterionEntry& criterion, VisibilityClass visibility);
 
 // When Yallop's criterion is applied.
 enum class YallopMoment : std::uint8_t {
