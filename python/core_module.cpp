@@ -460,6 +460,7 @@ std::optional<std::vector<py::array_t<double>>> coastlines(const std::string& pa
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The computations of the lunovis core; use the lunovis package, not this module.";
+    m.attr("__version__") = LUNOVIS_VERSION;
 
     py::enum_<SunsetKind>(m, "SunsetKind")
         .value("apparent", SunsetKind::apparent)
