@@ -67,6 +67,9 @@ class CMakeBuild(build_ext):
         shutil.copytree(package / "data", target.parent / "data", dirs_exist_ok=True)
 
 
-setup(version=project_version(), ext_modules=[Extension("lunovis._core", sources=[])],
+# The package's layout is given here, not in pyproject.toml, whose [tool.setuptools]
+# Debian 12's setuptools still calls beta.
+setup(version=project_version(), packages=["lunovis"], package_dir={"": "python"},
+      package_data={"lunovis": ["py.typed", "*.pyi"]}, ext_modules=[Extension("lunovis._core", sources=[])],
       cmdclass={"build_ext": CMakeBuild},
       options={"build": {"build_base": SETUPTOOLS_BUILD}, "egg_info": {"egg_base": SETUPTOOLS_BUILD}})
