@@ -12,7 +12,9 @@ given must be a timezone-aware datetime.datetime (a naive datetime is
 refused, never guessed); every moment returned is aware, in the place's
 zone where there is a place, in UTC otherwise.  Dates may be
 datetime.date, an aware datetime (its date in the place's zone) or an ISO
-text "YYYY-MM-DD".
+text "YYYY-MM-DD", from the year 500 to 2100.  They are datetime's, the Gregorian
+calendar throughout: the command line names the days before 1582 October 15 by the
+Julian calendar, so its --date 1000-03-20 is datetime.date(1000, 3, 26) here.
 
 Angles are degrees, distances kilometres (the Sun's: astronomical units),
 crescent widths and semi-diameters minutes of arc, lags minutes of time.
@@ -55,9 +57,7 @@ Moment = Union[datetime.datetime, str]
 Criterion = Union[str, int]
 
 UTC = datetime.timezone.utc
-# The years the series serve that datetime names as the program does: the program's
-# calendar is Julian before 1582 October 15, datetime's Gregorian throughout.
-_FIRST_YEAR, _LAST_YEAR = 1583, 2100
+_FIRST_YEAR, _LAST_YEAR = 500, 2100  # the years the series serve, as the command line takes them
 # The heights of a place, metres: from the Dead Sea's shore (-430 m) up, as the command
 # line's --height takes them.
 _LOWEST_HEIGHT, _HIGHEST_HEIGHT = -500, 9999
@@ -77,6 +77,17 @@ _MOMENTS = {"sunset": _core.YallopMoment.sunset, "best": _core.YallopMoment.best
 # The words of the commands' JSON for the statuses of rising and setting and the causes of no
 # sighting.
 _STATUS = {0: "risesAndSets", 1: "neverSets", 2: "neverRises"}
+
+
+def _core_date(date: datetime.date) -> tuple[int, int, int]:
+    """The year, month and day the core names a date's day by: datetime's calendar is the
+    Gregorian throughout, the program's the Julian before 1582 October 15."""
+    return _core.calendar_date((date - _DAY_NUMBER_ZERO.date()).days)
+
+
+def _date_of_core(year: int, month: int, day: int) -> datetime.date:
+    """The datetime.date of the day the core names year, month and day."""
+    return _DAY_NUMBER_ZERO.date() + datetime.timedelta(days=_core.day_number(year, month, day))
 
 
 def _number(value: object, name: str, low: float = -math.inf, high: float = math.inf) -> float:
@@ -150,7 +161,7 @@ class Place:
         return f"Place({self.lat!r}, {self.lon!r}, {self.height!r}, {str(self.zone)!r}{name})"
 
     def _observer(self, date: datetime.date, zone_hours: float) -> _core.Observer:
-        return _core.Observer(self.lat, self.lon, self.height, zone_hours, date.year, date.month, date.day)
+        return _core.Observer(self.lat, self.lon, self.height, zone_hours, *_core_date(date))
 
     def _options(self, topocentric: bool = True, refraction: bool = True,
                  sunset: str = "apparent") -> _core.PositionOptions:
@@ -465,7 +476,9 @@ class Apsis(_Result):
 def apsides(year: int) -> list[Apsis]:
     """The perigees and apogees of the Moon whose moment (UT) falls in year, in order of time."""
     year = _year(year)
-    found = [Apsis("perigee" if perigee else "apogee", _instant(day)) for perigee, day in _core.apsides(year)]
+    # The core's years around it, which begin up to ten days later before 1583.
+    found = [Apsis("perigee" if perigee else "apogee", _instant(day))
+             for core_year in (year - 1, year) for perigee, day in _core.apsides(core_year)]
     unique = {(a.kind, a.time.replace(microsecond=0)): a for a in found if a.time.year == year}
     return sorted(unique.values(), key=lambda a: a.time)
 
@@ -477,7 +490,7 @@ def delta_t(date: Date) -> float:
     (the phases, apsides and eclipses are computed in TD and brought to UT with this).
     """
     day = _date(date)
-    return _core.delta_t(day.year, day.month, day.day)
+    return _core.delta_t(*_core_date(day))
 
 
 def coastlines(path: Union[str, os.PathLike[str], None] = None) -> list[numpy.ndarray]:
@@ -664,7 +677,7 @@ def visibility_map(date: Date, criterion: Criterion = "yallop", resolution: floa
                                     ((-180, 180), (-90, 90), (-180, 180), (-90, 90))))
     if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
         raise ValueError("threads must be a whole number from 0 (all) to 1024")
-    grid = _core.visibility_map(day.year, day.month, day.day, number, when, resolution, south, north, west, east,
+    grid = _core.visibility_map(*_core_date(day), number, when, resolution, south, north, west, east,
                                 int(threads), _options())
     grid["cause"] = numpy.array(_CAUSES)[grid["cause"]]
     for key in ("sunset", "best_time"):
@@ -712,12 +725,14 @@ class Eclipse(_Result):
 def eclipses(year: int) -> list[Eclipse]:
     """The solar and lunar eclipses whose greatest eclipse falls in year, in order of time."""
     found = []
-    for e in _core.eclipses(_year(year)):
+    year = _year(year)
+    # The core's years around it, which begin up to ten days later before 1583.
+    for e in (e for core_year in (year - 1, year) for e in _core.eclipses(core_year)):
         kind = _ECLIPSE_KINDS[e["kind"]]
         has_magnitude = kind in ("partial", "umbral", "penumbral")
         found.append(Eclipse("sun" if e["solar"] else "moon", _instant(e["greatest"]), kind,
                              e["magnitude"] if has_magnitude else None, e["gamma"], e["u"]))
-    return sorted(found, key=lambda e: e.time)
+    return sorted((e for e in found if e.time.year == year), key=lambda e: e.time)
 
 
 @dataclasses.dataclass(frozen=True, repr=False)
@@ -755,4 +770,4 @@ def hijri(place: Place, date: Date, criterion: Criterion = "yallop", *, moment: 
     when = _yallop_moment(moment)
     day = _date(date, place.zone)
     v = _core.hijri(place._day(day), number, when, place._options(topocentric))
-    return Hijri(v["day"], v["month"], v["year"], v["lunation"], datetime.date(*v["month_start"]), v["seen"])
+    return Hijri(v["day"], v["month"], v["year"], v["lunation"], _date_of_core(*v["month_start"]), v["seen"])

@@ -3,7 +3,9 @@ core, its data, Place as a value, and the limits it shares with the command line
 
 import ast
 import dataclasses
+import datetime
 import inspect
+import json
 import os
 import pathlib
 import subprocess
@@ -124,3 +126,35 @@ def test_coastlines_read_the_packages_own_file():
     assert len(lines) > 1000 and all(line.shape[1] == 2 for line in lines)
     with pytest.raises(OSError, match="cannot read"):
         lunovis.coastlines(PACKAGE / "no-such-file.dat")
+
+
+def gregorian(year, month, day):
+    """The datetime.date of a date of the Julian calendar."""
+    a = (14 - month) // 12
+    y, m = year + 4800 - a, month + 12 * a - 3
+    return datetime.date.fromordinal(day + (153 * m + 2) // 5 + 365 * y + y // 4 - 32083 - 1721425)
+
+
+def test_years_before_1583_are_the_command_lines_days_in_datetimes_calendar():
+    # The command line takes and shows the Julian calendar before 1582 October 15; the
+    # module datetime's Gregorian: the same days under other names.
+    assert gregorian(1582, 10, 4) == datetime.date(1582, 10, 14) and gregorian(2024, 1, 1) == datetime.date(2024, 1, 14)
+    said = subprocess.run([program(), "eclipses", "1000", "--json"], capture_output=True, text=True, check=True).stdout
+    shown = sorted(json.loads(line)["greatestEclipse"]["utc"] for line in said.splitlines())
+    found = lunovis.eclipses(1000)
+    assert len(found) == len(shown) == 6
+    for eclipse, text in zip(found, shown):
+        day = gregorian(int(text[:4]), int(text[5:7]), int(text[8:10]))
+        moment = datetime.datetime.combine(day, datetime.time.fromisoformat(text[11:19]), datetime.timezone.utc)
+        assert abs((eclipse.time - moment).total_seconds()) <= 0.5, (eclipse, text)
+
+    said = subprocess.run([program(), "hijri", "--lat", "21.4225", "--lon", "39.8262", "--tz", "3", "--date",
+                           "1000-03-20", "--criterion", "yallop", "--json"],
+                          capture_output=True, text=True, check=True).stdout
+    shown = json.loads(said)
+    h = lunovis.hijri(lunovis.Place(21.4225, 39.8262, 0, 3), gregorian(1000, 3, 20))
+    assert (h.day, h.month, h.year) == (shown["dayOfMonth"], shown["month"], shown["year"]) == (11, "Rabi Al-Thani", 390)
+    assert h.month_start == gregorian(*map(int, shown["crescentFirstSeen"].split("-")))
+    assert [p.time.year for p in lunovis.phases(500)[:1]] == [500]
+    with pytest.raises(ValueError, match="year 499"):
+        lunovis.phases(499)
