@@ -4,19 +4,17 @@
     PYTHONPATH=build/python python3 examples/visibility_map.py 2024-03-10 yallop map.png
 
 Each place of a 1-degree grid is judged on its own evening; the zones are the criterion's
-classes (Yallop's A to F), over the coastlines of the program's data/worldmap.dat.
+classes (Yallop's A to F), over the coastlines of the program's worldmap.dat.
 """
 
 import argparse
 import collections
-import pathlib
 import sys
 
 import numpy
 
 import lunovis
 
-WORLD_MAP = pathlib.Path(__file__).resolve().parents[1] / "data" / "worldmap.dat"
 # The colours of the zones of a sighting, from easily seen to seen with optical aid only.
 COLOURS = {"A": "#1a9850", "B": "#91cf60", "C": "#fee08b", "D": "#fc8d59"}
 
@@ -45,7 +43,7 @@ def draw(grid, path, date, criterion):
         colours = matplotlib.colors.ListedColormap([colour for _, _, colour in shown])
         axes.pcolormesh(grid["lon"], grid["lat"], index, cmap=colours, vmin=-0.5, vmax=len(shown) - 0.5,
                         shading="nearest")
-    for line in lunovis.coastlines(WORLD_MAP):
+    for line in lunovis.coastlines():
         axes.plot(line[:, 0], line[:, 1], color="0.25", linewidth=0.4)
     axes.set_xlim(grid["lon"].min(), grid["lon"].max())
     axes.set_ylim(grid["lat"].min(), grid["lat"].max())
@@ -69,7 +67,10 @@ def main(argv=None):
     parser.add_argument("--resolution", type=float, default=1.0, help="grid spacing in degrees (default 1)")
     args = parser.parse_args(argv)
     criterion = int(args.criterion) if args.criterion.isdigit() else args.criterion
-    grid, counts = compute(args.date, criterion, args.resolution)
+    try:
+        grid, counts = compute(args.date, criterion, args.resolution)
+    except ValueError as error:  # a date, criterion or resolution the module does not take
+        parser.error(str(error))
     print(f"{grid['lat'].size} places;", ", ".join(f"{k or 'no sunset'}: {n}" for k, n in sorted(counts.items())))
     draw(grid, args.output, args.date, args.criterion)
     print(f"wrote {args.output}")

@@ -460,6 +460,16 @@ std::optional<std::vector<py::array_t<double>>> coastlines(const std::string& pa
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The computations of the lunovis core; use the lunovis package, not this module.";
+    m.attr("__version__") = LUNOVIS_VERSION;
+    // The core's calendar (the Julian before 1582 October 15, the Gregorian from
+    // then on) by whole day numbers, the noons of the dates.
+    m.def("calendar_date", [](int dayNumber) {
+        const CalendarDate date = dayNumberToDate(dayNumber);
+        return std::tuple{static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)};
+    }, py::arg("day_number"));
+    m.def("day_number", [](int year, int month, int day) {
+        return static_cast<int>(std::lround(dateToDayNumber(year, month, day) + 0.5));
+    }, py::arg("year"), py::arg("month"), py::arg("day"));
 
     py::enum_<SunsetKind>(m, "SunsetKind")
         .value("apparent", SunsetKind::apparent)

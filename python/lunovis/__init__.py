@@ -12,7 +12,9 @@ given must be a timezone-aware datetime.datetime (a naive datetime is
 refused, never guessed); every moment returned is aware, in the place's
 zone where there is a place, in UTC otherwise.  Dates may be
 datetime.date, an aware datetime (its date in the place's zone) or an ISO
-text "YYYY-MM-DD".
+text "YYYY-MM-DD", from the year 500 to 2100.  They are datetime's, the Gregorian
+calendar throughout: the command line names the days before 1582 October 15 by the
+Julian calendar, so its --date 1000-03-20 is datetime.date(1000, 3, 26) here.
 
 Angles are degrees, distances kilometres (the Sun's: astronomical units),
 crescent widths and semi-diameters minutes of arc, lags minutes of time.
@@ -24,14 +26,21 @@ crescent widths and semi-diameters minutes of arc, lags minutes of time.
     ('A', 1.145)
 """
 
+from __future__ import annotations
+
 import dataclasses
 import datetime
 import math
 import numbers
 import os
+import pathlib
 import zoneinfo
+from typing import TYPE_CHECKING, Any, Optional, Sequence, Union
 
 from . import _core
+
+if TYPE_CHECKING:
+    import numpy
 
 __all__ = [
     "Place", "Sun", "Moon", "RiseSet", "Crescent", "Phase", "Apsis", "Eclipse", "Hijri",
@@ -39,8 +48,21 @@ __all__ = [
     "crescent", "visibility_map", "eclipses", "hijri", "delta_t", "coastlines", "CRITERIA",
 ]
 
+__version__: str = _core.__version__
+
+# What the functions take: a place's zone (see Place), a date, a moment, a criterion.
+Zone = Union[str, float, datetime.timedelta, datetime.tzinfo, None]
+Date = Union[datetime.date, str]
+Moment = Union[datetime.datetime, str]
+Criterion = Union[str, int]
+
 UTC = datetime.timezone.utc
-_FIRST_YEAR, _LAST_YEAR = 1583, 2100  # the Gregorian years the series serve
+_FIRST_YEAR, _LAST_YEAR = 500, 2100  # the years the series serve, as the command line takes them
+# The heights of a place, metres: from the Dead Sea's shore (-430 m) up, as the command
+# line's --height takes them.
+_LOWEST_HEIGHT, _HIGHEST_HEIGHT = -500, 9999
+# The coastlines coastlines() reads unless given another file.
+_WORLD_MAP = pathlib.Path(__file__).with_name("data") / "worldmap.dat"
 _DAY_NUMBER_ZERO = datetime.datetime(1899, 12, 31, 12, tzinfo=UTC)
 
 # The criteria by their words, with their numbers (the preferences' 0-12, Odeh 14), as the
@@ -57,7 +79,18 @@ _MOMENTS = {"sunset": _core.YallopMoment.sunset, "best": _core.YallopMoment.best
 _STATUS = {0: "risesAndSets", 1: "neverSets", 2: "neverRises"}
 
 
-def _number(value, name, low=-math.inf, high=math.inf):
+def _core_date(date: datetime.date) -> tuple[int, int, int]:
+    """The year, month and day the core names a date's day by: datetime's calendar is the
+    Gregorian throughout, the program's the Julian before 1582 October 15."""
+    return _core.calendar_date((date - _DAY_NUMBER_ZERO.date()).days)
+
+
+def _date_of_core(year: int, month: int, day: int) -> datetime.date:
+    """The datetime.date of the day the core names year, month and day."""
+    return _DAY_NUMBER_ZERO.date() + datetime.timedelta(days=_core.day_number(year, month, day))
+
+
+def _number(value: object, name: str, low: float = -math.inf, high: float = math.inf) -> float:
     if isinstance(value, bool) or not isinstance(value, numbers.Real):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}")
     value = float(value)
@@ -68,7 +101,7 @@ def _number(value, name, low=-math.inf, high=math.inf):
     return value
 
 
-def _zone(zone, lon):
+def _zone(zone: Zone, lon: float) -> datetime.tzinfo:
     if zone is None:
         zone = _core.longitude_zone(lon)
     if isinstance(zone, datetime.tzinfo):
@@ -86,65 +119,80 @@ def _zone(zone, lon):
     return datetime.timezone(datetime.timedelta(hours=hours))
 
 
+@dataclasses.dataclass(frozen=True, slots=True, init=False, repr=False)
 class Place:
     """An observing place.
 
     Place(lat, lon, height=0, zone=None, name=None, temperature=25, pressure=1010)
 
     lat, lon: degrees, north and east positive (-90..90, -180..180).
-    height: metres above sea level (0..9999).
+    height: metres above sea level (-500..9999: the Dead Sea's shore is at -430).
     zone: the place's time zone: an IANA name ("Asia/Riyadh"), a fixed offset
       from UT in hours (3, -5.5) or a datetime.timedelta, or a tzinfo.  Summer time
       follows the zone's own rules.  None: the fixed zone of the longitude's whole hour
       (lon / 15 rounded, halves to even: -83.45 gives -6), without summer time, as the
       command line takes bare --lat and --lon.
     temperature, pressure: degrees Celsius and millibars, for refraction.
+    A Place is a value: it cannot be changed (dataclasses.replace makes another), and
+    two places of the same fields are equal and hash alike.
     """
 
-    __slots__ = ("lat", "lon", "height", "zone", "name", "temperature", "pressure")
+    lat: float
+    lon: float
+    height: float
+    zone: datetime.tzinfo
+    name: Optional[str]
+    temperature: int
+    pressure: int
 
-    def __init__(self, lat, lon, height=0, zone=None, name=None, *, temperature=25, pressure=1010):
-        self.lat = _number(lat, "lat", -90, 90)
-        self.lon = _number(lon, "lon", -180, 180)
-        self.height = _number(height, "height", 0, 9999)
-        self.zone = _zone(zone, self.lon)
-        self.name = name
-        self.temperature = int(_number(temperature, "temperature", -100, 100))
-        self.pressure = int(_number(pressure, "pressure", 0, 2000))
+    def __init__(self, lat: float, lon: float, height: float = 0, zone: Zone = None, name: Optional[str] = None, *,
+                 temperature: float = 25, pressure: float = 1010) -> None:
+        lat = _number(lat, "lat", -90, 90)
+        lon = _number(lon, "lon", -180, 180)
+        fields = dict(lat=lat, lon=lon, height=_number(height, "height", _LOWEST_HEIGHT, _HIGHEST_HEIGHT),
+                      zone=_zone(zone, lon), name=name,
+                      temperature=int(_number(temperature, "temperature", -100, 100)),
+                      pressure=int(_number(pressure, "pressure", 0, 2000)))
+        for field, value in fields.items():
+            object.__setattr__(self, field, value)
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         name = f", name={self.name!r}" if self.name else ""
         return f"Place({self.lat!r}, {self.lon!r}, {self.height!r}, {str(self.zone)!r}{name})"
 
-    def _observer(self, date, zone_hours):
-        return _core.Observer(self.lat, self.lon, self.height, zone_hours, date.year, date.month, date.day)
+    def _observer(self, date: datetime.date, zone_hours: float) -> _core.Observer:
+        return _core.Observer(self.lat, self.lon, self.height, zone_hours, *_core_date(date))
 
-    def _options(self, topocentric=True, refraction=True, sunset="apparent"):
+    def _options(self, topocentric: bool = True, refraction: bool = True,
+                 sunset: str = "apparent") -> _core.PositionOptions:
         return _options(topocentric, refraction, sunset, self.temperature, self.pressure)
 
-    def _offset_hours(self, moment):
-        return moment.astimezone(self.zone).utcoffset().total_seconds() / 3600
+    def _offset_hours(self, moment: datetime.datetime) -> float:
+        offset = moment.astimezone(self.zone).utcoffset()
+        assert offset is not None  # an aware moment in a zone
+        return offset.total_seconds() / 3600
 
-    def _day(self, date):
+    def _day(self, date: datetime.date) -> _core.Observer:
         """The observer of a civil date, with the zone's offset at its noon."""
         noon = datetime.datetime(date.year, date.month, date.day, 12, tzinfo=self.zone)
-        return self._observer(date, noon.utcoffset().total_seconds() / 3600)
+        return self._observer(date, self._offset_hours(noon))
 
 
-def _options(topocentric=True, refraction=True, sunset="apparent", temperature=25, pressure=1010):
+def _options(topocentric: bool = True, refraction: bool = True, sunset: str = "apparent", temperature: int = 25,
+             pressure: int = 1010) -> _core.PositionOptions:
     kinds = {"apparent": _core.SunsetKind.apparent, "geometric": _core.SunsetKind.geometric}
     if sunset not in kinds:
         raise ValueError(f"sunset must be 'apparent' or 'geometric', not {sunset!r}")
     return _core.PositionOptions(bool(topocentric), bool(refraction), temperature, pressure, kinds[sunset])
 
 
-def _place(place):
+def _place(place: object) -> Place:
     if not isinstance(place, Place):
         raise TypeError(f"place must be a lunovis.Place, not {type(place).__name__}")
     return place
 
 
-def _year(year):
+def _year(year: object) -> int:
     if isinstance(year, bool) or not isinstance(year, numbers.Integral):
         raise TypeError(f"year must be an integer, not {type(year).__name__}")
     if not _FIRST_YEAR <= year <= _LAST_YEAR:
@@ -152,7 +200,7 @@ def _year(year):
     return int(year)
 
 
-def _moment(t):
+def _moment(t: object) -> datetime.datetime:
     if isinstance(t, str):
         try:
             t = datetime.datetime.fromisoformat(t)
@@ -166,7 +214,7 @@ def _moment(t):
     return t
 
 
-def _date(date, zone=UTC):
+def _date(date: object, zone: datetime.tzinfo = UTC) -> datetime.date:
     if isinstance(date, str):
         try:
             date = datetime.date.fromisoformat(date)
@@ -180,7 +228,7 @@ def _date(date, zone=UTC):
     return date
 
 
-def _at(date, ut_hours, zone):
+def _at(date: datetime.date, ut_hours: Optional[float], zone: datetime.tzinfo) -> Optional[datetime.datetime]:
     """The moment ut_hours after 0h UT of a date, in a zone; None for NaN."""
     if ut_hours is None or math.isnan(ut_hours):
         return None
@@ -188,12 +236,12 @@ def _at(date, ut_hours, zone):
     return (midnight + datetime.timedelta(hours=ut_hours)).astimezone(zone)
 
 
-def _instant(day_number, zone=UTC):
+def _instant(day_number: float, zone: datetime.tzinfo = UTC) -> datetime.datetime:
     """The moment of a day number (UT days from 1899 December 31, 12h)."""
     return (_DAY_NUMBER_ZERO + datetime.timedelta(days=day_number)).astimezone(zone)
 
 
-def _criterion(criterion):
+def _criterion(criterion: object) -> int:
     if isinstance(criterion, str):
         key = criterion.strip().lower()
         number = _core.criterion_of_word(_ALIASES.get(key, key))
@@ -208,18 +256,18 @@ def _criterion(criterion):
     return int(criterion)
 
 
-def _yallop_moment(moment):
+def _yallop_moment(moment: str) -> _core.YallopMoment:
     if moment not in _MOMENTS:
         raise ValueError(f"moment must be one of {', '.join(_MOMENTS)}, not {moment!r}")
     return _MOMENTS[moment]
 
 
-def _rounded(value):
+def _rounded(value: object) -> object:
     return round(value, 4) if isinstance(value, float) else value
 
 
 class _Result:
-    def __repr__(self):
+    def __repr__(self) -> str:
         fields = ", ".join(f"{f.name}={_rounded(getattr(self, f.name))!r}" for f in dataclasses.fields(self))
         return f"{type(self).__name__}({fields})"
 
@@ -276,7 +324,7 @@ class Moon(_Result):
     bright_limb: float
 
 
-def _sky(place, t, topocentric, refraction):
+def _sky(place: Place, t: Moment, topocentric: bool, refraction: bool) -> tuple[datetime.datetime, dict[str, Any]]:
     place = _place(place)
     t = _moment(t)
     local = t.astimezone(place.zone)
@@ -286,7 +334,7 @@ def _sky(place, t, topocentric, refraction):
     return local, _core.instant(observer, ut_hours, place._options(topocentric, refraction))
 
 
-def sun(place, t, *, topocentric=True, refraction=True):
+def sun(place: Place, t: Moment, *, topocentric: bool = True, refraction: bool = True) -> Sun:
     """The Sun seen from place at moment t (an aware datetime).
 
     topocentric: positions seen from the place (True) or from the Earth's centre.
@@ -297,7 +345,7 @@ def sun(place, t, *, topocentric=True, refraction=True):
     return Sun(local, v["sun_ra"], v["sun_dec"], v["sun_altitude"], v["sun_azimuth"], v["sun_distance"])
 
 
-def moon(place, t, *, topocentric=True, refraction=True):
+def moon(place: Place, t: Moment, *, topocentric: bool = True, refraction: bool = True) -> Moon:
     """The Moon seen from place at moment t (an aware datetime).
 
     topocentric: positions seen from the place (True) or from the Earth's centre.
@@ -324,11 +372,11 @@ class RiseSet(_Result):
     moonrise_azimuth, moonset_azimuth: degrees from north through east.
     """
     date: datetime.date
-    sunrise: datetime.datetime
-    sunset: datetime.datetime
+    sunrise: Optional[datetime.datetime]
+    sunset: Optional[datetime.datetime]
     sun_status: str
-    moonrise: datetime.datetime
-    moonset: datetime.datetime
+    moonrise: Optional[datetime.datetime]
+    moonset: Optional[datetime.datetime]
     moon_status: str
     moonrise_status: str
     moonset_status: str
@@ -336,7 +384,7 @@ class RiseSet(_Result):
     moonset_azimuth: float
 
 
-def rise_set(place, date, *, sunset="apparent", topocentric=True):
+def rise_set(place: Place, date: Date, *, sunset: str = "apparent", topocentric: bool = True) -> RiseSet:
     """Sunrise, sunset, moonrise and moonset on a date at place.
 
     date: datetime.date, 'YYYY-MM-DD', or an aware datetime (its date in the place's zone).
@@ -358,7 +406,8 @@ def rise_set(place, date, *, sunset="apparent", topocentric=True):
                    rise_status, set_status, v["moonrise_azimuth"], v["moonset_azimuth"])
 
 
-def sunrise(place, date, *, sunset="apparent", topocentric=True):
+def sunrise(place: Place, date: Date, *, sunset: str = "apparent",
+            topocentric: bool = True) -> Optional[datetime.datetime]:
     """The moment of sunrise on a date at place (aware datetime in the place's zone).
 
     Returns None when the Sun does not rise and set that date (rise_set tells which way).
@@ -367,7 +416,8 @@ def sunrise(place, date, *, sunset="apparent", topocentric=True):
     return rise_set(place, date, sunset=sunset, topocentric=topocentric).sunrise
 
 
-def sunset(place, date, *, sunset="apparent", topocentric=True):
+def sunset(place: Place, date: Date, *, sunset: str = "apparent",
+           topocentric: bool = True) -> Optional[datetime.datetime]:
     """The moment of sunset on a date at place (aware datetime in the place's zone).
 
     date: datetime.date, 'YYYY-MM-DD', or an aware datetime (its date in the place's zone).
@@ -390,11 +440,11 @@ class Phase(_Result):
     time: datetime.datetime
 
 
-def _lunation(year):
+def _lunation(year: float) -> int:
     return math.floor((year - 2000) * 12.3685)
 
 
-def phases(year):
+def phases(year: int) -> list[Phase]:
     """The new and full moons whose moment (UT) falls in year, in order of time.
 
     Returns a list of Phase(kind, time) with kind "new" or "full" and time in UTC.
@@ -406,7 +456,7 @@ def phases(year):
     return sorted((p for p in found if p.time.year == year), key=lambda p: p.time)
 
 
-def next_new_moon(t):
+def next_new_moon(t: Moment) -> datetime.datetime:
     """The first new moon after moment t (aware datetime); returned in UTC."""
     t = _moment(t)
     k = _lunation(t.year + (t.timetuple().tm_yday - 1) / 366)
@@ -423,33 +473,37 @@ class Apsis(_Result):
     time: datetime.datetime
 
 
-def apsides(year):
+def apsides(year: int) -> list[Apsis]:
     """The perigees and apogees of the Moon whose moment (UT) falls in year, in order of time."""
     year = _year(year)
-    found = [Apsis("perigee" if perigee else "apogee", _instant(day)) for perigee, day in _core.apsides(year)]
+    # The core's years around it, which begin up to ten days later before 1583.
+    found = [Apsis("perigee" if perigee else "apogee", _instant(day))
+             for core_year in (year - 1, year) for perigee, day in _core.apsides(core_year)]
     unique = {(a.kind, a.time.replace(microsecond=0)): a for a in found if a.time.year == year}
     return sorted(unique.values(), key=lambda a: a.time)
 
 
-def delta_t(date):
+def delta_t(date: Date) -> float:
     """Delta T, dynamical time (TD) minus universal time (UT), in seconds for a date.
 
     The series of the Moon and the Sun run in TD; the moments this module returns are UT
     (the phases, apsides and eclipses are computed in TD and brought to UT with this).
     """
     day = _date(date)
-    return _core.delta_t(day.year, day.month, day.day)
+    return _core.delta_t(*_core_date(day))
 
 
-def coastlines(path):
-    """The coastlines of the program's worldmap.dat (in its data folder) as a list of numpy
-    arrays of shape (points, 2): longitude and latitude in degrees, each a closed ring.
+def coastlines(path: Union[str, os.PathLike[str], None] = None) -> list[numpy.ndarray]:
+    """The coastlines of the program's worldmap.dat as a list of numpy arrays of shape
+    (points, 2): longitude and latitude in degrees, each a closed ring.
 
+    path: a file of that form; None (the default) the package's own copy.
     Raises OSError when the file cannot be read.
     """
-    lines = _core.coastlines(os.fspath(path))
+    name = os.fspath(_WORLD_MAP if path is None else path)
+    lines = _core.coastlines(name)
     if lines is None:
-        raise OSError(f"cannot read {os.fspath(path)!r}")
+        raise OSError(f"cannot read {name!r}")
     return lines
 
 
@@ -492,29 +546,29 @@ class Crescent(_Result):
     criterion_name: str
     visible: bool
     visibility: int
-    letter: str
+    letter: Optional[str]
     text: str
-    q: float
-    v: float
-    time: datetime.datetime
-    arcl: float
-    arcv: float
-    daz: float
-    width: float
-    semi_diameter: float
-    moon_altitude: float
-    sun_altitude: float
-    moon_azimuth: float
-    sun_azimuth: float
-    age: float
-    lag: float
-    sunset: datetime.datetime
-    moonset: datetime.datetime
-    best_time: datetime.datetime
+    q: Optional[float]
+    v: Optional[float]
+    time: Optional[datetime.datetime]
+    arcl: Optional[float]
+    arcv: Optional[float]
+    daz: Optional[float]
+    width: Optional[float]
+    semi_diameter: Optional[float]
+    moon_altitude: Optional[float]
+    sun_altitude: Optional[float]
+    moon_azimuth: Optional[float]
+    sun_azimuth: Optional[float]
+    age: Optional[float]
+    lag: Optional[float]
+    sunset: Optional[datetime.datetime]
+    moonset: Optional[datetime.datetime]
+    best_time: Optional[datetime.datetime]
     new_moon: datetime.datetime
     sun_sets: bool
 
-    def __str__(self):
+    def __str__(self) -> str:
         if not self.sun_sets:
             return f"{self.date}: {self.criterion_name}: the Sun does not set"
         parts = [f"{self.date}: {self.criterion_name}: {self.text}"]
@@ -531,7 +585,8 @@ class Crescent(_Result):
         return ", ".join(parts)
 
 
-def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True):
+def crescent(place: Place, date: Date, criterion: Criterion = "yallop", *, moment: str = "best",
+             topocentric: bool = True) -> Crescent:
     """Judges the young crescent on the evening of date at place.
 
     criterion: "yallop" (the default), "odeh", another word of CRITERIA ("ilyas-c"; case does
@@ -568,7 +623,9 @@ def crescent(place, date, criterion="yallop", *, moment="best", topocentric=True
                     at("sunset"), at("moonset"), at("best_time"), new_moon, True)
 
 
-def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, moment="best", threads=0):
+def visibility_map(date: Date, criterion: Criterion = "yallop", resolution: float = 1.0,
+                   region: Optional[Sequence[float]] = None, *, moment: str = "best",
+                   threads: int = 0) -> dict[str, Any]:
     """Judges the crescent on the evening of date over a grid of places.
 
     date: the evening (datetime.date or 'YYYY-MM-DD'); each place judges its own evening.
@@ -620,7 +677,7 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
                                     ((-180, 180), (-90, 90), (-180, 180), (-90, 90))))
     if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
         raise ValueError("threads must be a whole number from 0 (all) to 1024")
-    grid = _core.visibility_map(day.year, day.month, day.day, number, when, resolution, south, north, west, east,
+    grid = _core.visibility_map(*_core_date(day), number, when, resolution, south, north, west, east,
                                 int(threads), _options())
     grid["cause"] = numpy.array(_CAUSES)[grid["cause"]]
     for key in ("sunset", "best_time"):
@@ -634,7 +691,7 @@ def visibility_map(date, criterion="yallop", resolution=1.0, region=None, *, mom
 _CAUSES = ["", "belowCriterion", "moonSetsFirst", "conjunctionAfterSunset", "noSunset"]
 
 
-def _ut_array(day, hours):
+def _ut_array(day: datetime.date, hours: numpy.ndarray) -> numpy.ndarray:
     """numpy datetime64 (UT, to the microsecond) of UT hours after 0h UT of a date; NaT for NaN."""
     import numpy
     midnight = numpy.datetime64(day.isoformat(), "us")
@@ -660,20 +717,22 @@ class Eclipse(_Result):
     body: str
     time: datetime.datetime
     kind: str
-    magnitude: float
+    magnitude: Optional[float]
     gamma: float
     u: float
 
 
-def eclipses(year):
+def eclipses(year: int) -> list[Eclipse]:
     """The solar and lunar eclipses whose greatest eclipse falls in year, in order of time."""
     found = []
-    for e in _core.eclipses(_year(year)):
+    year = _year(year)
+    # The core's years around it, which begin up to ten days later before 1583.
+    for e in (e for core_year in (year - 1, year) for e in _core.eclipses(core_year)):
         kind = _ECLIPSE_KINDS[e["kind"]]
         has_magnitude = kind in ("partial", "umbral", "penumbral")
         found.append(Eclipse("sun" if e["solar"] else "moon", _instant(e["greatest"]), kind,
                              e["magnitude"] if has_magnitude else None, e["gamma"], e["u"]))
-    return sorted(found, key=lambda e: e.time)
+    return sorted((e for e in found if e.time.year == year), key=lambda e: e.time)
 
 
 @dataclasses.dataclass(frozen=True, repr=False)
@@ -695,11 +754,12 @@ class Hijri(_Result):
     month_start: datetime.date
     seen: bool
 
-    def __str__(self):
+    def __str__(self) -> str:
         return f"{self.day} {self.month} {self.year}"
 
 
-def hijri(place, date, criterion="yallop", *, moment="best", topocentric=True):
+def hijri(place: Place, date: Date, criterion: Criterion = "yallop", *, moment: str = "best",
+          topocentric: bool = True) -> Hijri:
     """The Hijri date of date at place, each month begun on the evening the criterion first
     finds the crescent seen there after the conjunction.
 
@@ -710,4 +770,4 @@ def hijri(place, date, criterion="yallop", *, moment="best", topocentric=True):
     when = _yallop_moment(moment)
     day = _date(date, place.zone)
     v = _core.hijri(place._day(day), number, when, place._options(topocentric))
-    return Hijri(v["day"], v["month"], v["year"], v["lunation"], datetime.date(*v["month_start"]), v["seen"])
+    return Hijri(v["day"], v["month"], v["year"], v["lunation"], _date_of_core(*v["month_start"]), v["seen"])

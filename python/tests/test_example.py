@@ -31,3 +31,14 @@ def test_example_draws_the_map(tmp_path):
     output = tmp_path / "map.png"
     load_example().main(["2024-03-10", "yallop", str(output), "--resolution", "2"])
     assert output.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n" and output.stat().st_size > 20000
+
+
+@pytest.mark.parametrize("words, said", [(["2024-13-01"], "not a date"), (["2200-03-10"], "year 2200"),
+                                         (["2024-03-10", "danjon"], "unknown criterion"),
+                                         (["2024-03-10", "--resolution", "0"], "resolution")])
+def test_example_refuses_bad_arguments_as_usage(words, said, capsys):
+    with pytest.raises(SystemExit) as exit:
+        load_example().main(words)
+    assert exit.value.code == 2
+    error = capsys.readouterr().err
+    assert said in error and "Traceback" not in error

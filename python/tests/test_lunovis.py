@@ -453,7 +453,7 @@ BAD_CALLS = [
     (ValueError, "lat", lambda: lunovis.Place(91, 0)),
     (ValueError, "NaN", lambda: lunovis.Place(float("nan"), 0)),
     (ValueError, "lon", lambda: lunovis.Place(0, 180.5)),
-    (ValueError, "height", lambda: lunovis.Place(0, 0, -1)),
+    (ValueError, "height", lambda: lunovis.Place(0, 0, -501)),
     (TypeError, "lat", lambda: lunovis.Place("51", 0)),
     (ValueError, "time zone", lambda: lunovis.Place(0, 0, 0, "Mars/Olympus_Mons")),
     (ValueError, "offset", lambda: lunovis.Place(0, 0, 0, 15)),

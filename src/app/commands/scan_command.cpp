@@ -37,7 +37,7 @@ namespace lunovis::commands {
 namespace {
 
 constexpr OptionEntry threadEntries[] = {
-    {"--threads", "N", "threads that judge the places (default all the machine has)"},
+    {"--threads", "N", "threads that judge the places (1 to 1024; 0, the default: all the machine has)"},
 };
 constexpr OptionEntry scanEntries[] = {
     {"--start-day", "1|2", "search from the day of the conjunction (1) or the day after (2); default as suggested"},
@@ -70,8 +70,9 @@ const OptionGroup threadOptions{threadEntries};
 const OptionGroup scanOptions{scanEntries};
 const OptionGroup mapOptions{mapEntries};
 
+// 0: all the machine has, as WorkerPool takes it.
 unsigned threadsOf(const Arguments& args) {
-    return static_cast<unsigned>(args.integer("--threads", 1, 1024).value_or(0));
+    return static_cast<unsigned>(args.integer("--threads", 0, 1024).value_or(0));
 }
 
 // 0h of the date a day number falls on.

@@ -37,7 +37,7 @@ constexpr OptionEntry placeEntries[] = {
                             "tz database; default the gazetteer's zone of the place"},
     {"--tz", "HOURS", "fixed time zone, hours east of Greenwich (-12 to 14); default for coordinates the "
                       "longitude's whole hour"},
-    {"--height", "METRES", "height above sea level (0 to 9999); default 0"},
+    {"--height", "METRES", "height above sea level (-500 to 9999); default 0"},
     {"--summer", "", "with a fixed zone: the place keeps summer time under the rule of the preferences"},
     {"--no-summer", "", "with a fixed zone: the place keeps no summer time (the default for coordinates)"},
 };
@@ -74,7 +74,8 @@ constexpr OptionEntry screenModeEntries[] = {
 
 constexpr int firstYear = 500, lastYear = 2100;
 constexpr std::size_t nameLength = 15;  // of a town name in the atlas
-constexpr int maxHeight = 9999;
+// The heights of a place, metres: from the shore of the Dead Sea (-430 m) up.
+constexpr int lowestHeight = -500, highestHeight = 9999;
 // An atlas town is the gazetteer's place of its name within this distance;
 // a town of another name takes the zone of the nearest place within
 // nearbyKm when that zone keeps the town's standard time.
@@ -241,7 +242,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     place.name = site.name;
     site.latitude = chosen.latitude;
     site.longitude = chosen.longitude;
-    site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), 0, maxHeight));
+    site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), lowestHeight, highestHeight));
     site.observesSummerTime = false;
     site.timeZone = longitudeZone(chosen.longitude);
     place.zone = TimeZone::find(chosen.zone);
@@ -340,7 +341,7 @@ PlaceRequest placeRequestOf(const Arguments& args) {
     request.summer = args.either("--summer", "--no-summer");
     request.country = countryOption(args);
     request.name = args.text("--place");
-    request.heightMetres = args.integer("--height", 0, maxHeight);
+    request.heightMetres = args.integer("--height", lowestHeight, highestHeight);
     request.date = args.text("--date");
     request.time = args.text("--time");
     request.universalTime = args.either("--ut", "--lt");

@@ -92,7 +92,7 @@ TEST(Commands, AMistakeIsOneLineNamingTheOptionAndStatusTwo) {
         {{"map", "--lat-min", "10", "--lat-max", "-10"}, "--lat-min"},
         {{"scan", "--step", "7"}, "--step"},
         {{"scan", "--lat-min", "-20"}, "--lat-min"},
-        {{"scan", "--threads", "0"}, "--threads"},
+        {{"scan", "--threads", "1025"}, "--threads"},
         {{"scan", "--map", "round"}, "--map"},
         {{"starchart"}, "--png"},
         {{"sky", "--png", "x.png", "--facing", "Q"}, "--facing"},

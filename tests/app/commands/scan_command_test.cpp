@@ -230,6 +230,19 @@ TEST(MapCommand, JudgesEveryPlaceAsTheScanDoesAndTabulatesIt) {
 // The places of a region: from its south-west corner every step north and
 // east up to its edges, across the 180 meridian when its east is below its
 // west; the picture runs on across 180.
+// --threads 0 is the default: all the machine's threads.
+TEST(MapCommand, NoughtThreadsAreAllTheMachines) {
+    test::ScratchDirectory dir;
+    const std::vector<std::string> words = {"map", "--date", "2024-03-11", "--resolution", "10", "--json"};
+    const Outcome all = run(words);
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::vector<std::string> nought = words;
+    nought.push_back("--threads=0");
+    const Outcome none = run(nought);
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, all.out);
+}
+
 TEST(MapCommand, TheGridOfARegionFromItsCorner) {
     test::ScratchDirectory dir;
     const Outcome corner = run({"map", "--date", "2024-03-10", "--criterion", "12", "--region=-10.5,20.5,-7.5,23",

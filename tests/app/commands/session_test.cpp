@@ -166,6 +166,23 @@ TEST(CommandZones, ANameSeveralPlacesShareTakesTheMostPopulousAndSaysWhich) {
     EXPECT_EQ(command({"summary", "--place", "Kathmandu"}).err, "");
 }
 
+// A place below sea level keeps its height, the gazetteer's or the one
+// given, down to the shore of the Dead Sea and a little below.
+TEST(CommandPlaces, HeightsGoBelowSeaLevel) {
+    test::ScratchDirectory dir;
+    EXPECT_EQ(field(command({"summary", "--json", "--place", "Baku"}).out, "heightMetres"), "-23");
+    const struct {
+        const char* height;
+        int status;
+        const char* shown;
+    } cases[] = {{"-430", 0, "-430"}, {"-500", 0, "-500"}, {"9999", 0, "9999"}, {"-501", 2, ""}, {"10000", 2, ""}};
+    for (const auto& c : cases) {
+        const Outcome run = command({"summary", "--json", "--lat", "31.5", "--lon", "35.5", "--height", c.height});
+        EXPECT_EQ(run.status, c.status) << c.height << run.err;
+        EXPECT_EQ(field(run.out, "heightMetres"), c.shown) << c.height;
+    }
+}
+
 TEST(CommandZones, ListShowsThePlacesANameMayMean) {
     test::ScratchDirectory dir;
     const Outcome all = command({"summary", "--place", "Birmingham", "--list", "--json"});
