@@ -22,6 +22,9 @@ struct CalendarDate {
     double fraction = 0;  // part of the day since 0h
 };
 
+// The years of the dates the commands, the web API and Python take.
+inline constexpr int firstCommandYear = 500, lastCommandYear = 2100;
+
 // The Julian Day of day number 0: day numbers are Julian Days less this.
 inline constexpr double julianDayOfDayNumberZero = 2415020;
 

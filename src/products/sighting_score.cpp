@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "astro/phases.h"
+#include "astro/site.h"
 #include "astro/timescales.h"
 #include "base/calendar.h"
 #include "base/data_text.h"
@@ -18,7 +19,6 @@ namespace lunovis {
 
 namespace {
 
-constexpr int firstYear = 500, lastYear = 2100;  // the years of the program's dates
 
 // The columns a record is read from, the required ones first.
 enum Column : std::size_t { dateColumn, latitudeColumn, longitudeColumn, seenColumn, heightColumn, sourceColumn };
@@ -72,7 +72,7 @@ bool readDate(std::string_view text, RecordedSighting& record) {
         at = stop;
         if (k < 2 && (at == end || *at++ != '-')) return false;
     }
-    if (at != end || parts[0] < firstYear || parts[0] > lastYear || parts[1] < 1 || parts[1] > 12 || parts[2] < 1)
+    if (at != end || parts[0] < firstCommandYear || parts[0] > lastCommandYear || parts[1] < 1 || parts[1] > 12 || parts[2] < 1)
         return false;
     // A day beyond the month's end comes back as another date.
     const CalendarDate back = dayNumberToDate(dateToDayNumber(parts[0], parts[1], parts[2]));
@@ -91,7 +91,7 @@ RecordedSighting readRecord(const std::vector<std::string>& fields, const Column
     RecordedSighting record;
     const std::string date = field(dateColumn);
     if (!readDate(date, record))
-        throw fault("date", date, "a date YYYY-MM-DD from " + std::to_string(firstYear) + " to " + std::to_string(lastYear));
+        throw fault("date", date, "a date YYYY-MM-DD from " + std::to_string(firstCommandYear) + " to " + std::to_string(lastCommandYear));
     const std::string latitude = field(latitudeColumn), longitude = field(longitudeColumn);
     const auto lat = numberIn(latitude, -90, 90);
     if (!lat) throw fault("latitude", latitude, "a number from -90 to 90");
@@ -100,8 +100,8 @@ RecordedSighting readRecord(const std::vector<std::string>& fields, const Column
     const std::string seen = field(seenColumn);
     if (seen != "0" && seen != "1") throw fault("seen", seen, "1 (seen) or 0 (not seen)");
     const std::string height = field(heightColumn);
-    const auto metres = height.empty() ? std::optional<double>(0) : numberIn(height, -500, 9000);
-    if (!metres) throw fault("height", height, "a number of metres from -500 to 9000");
+    const auto metres = height.empty() ? std::optional<double>(0) : numberIn(height, lowestSiteHeight, highestSiteHeight);
+    if (!metres) throw fault("height", height, "a number of metres from " + std::to_string(lowestSiteHeight) + " to " + std::to_string(highestSiteHeight));
     record.latitude = *lat;
     record.longitude = *lon;
     record.heightMetres = *metres;

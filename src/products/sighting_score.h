@@ -29,7 +29,7 @@ struct RecordedSighting {
 // The records of a CSV file: a header line naming the columns, then one
 // record a line.  The columns date (YYYY-MM-DD, years 500 to 2100),
 // latitude (-90 to 90), longitude (-180 to 180) and seen (1 or 0) are
-// required, height (metres, -500 to 9000; empty: 0) and source are
+// required, height (metres, -500 to 9999; empty: 0) and source are
 // optional, in any order, named in any case; other columns are passed over,
 // blank lines and a UTF-8 byte order mark too.
 // A file without a header or without records, and a line that is not a

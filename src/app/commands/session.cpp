@@ -72,10 +72,7 @@ constexpr OptionEntry screenModeEntries[] = {
     {"--svga", "640|800", "the 256-colour mode of that width instead of the 640 x 480 VGA screen"},
 };
 
-constexpr int firstYear = 500, lastYear = 2100;
 constexpr std::size_t nameLength = 15;  // of a town name in the atlas
-// The heights of a place, metres: from the shore of the Dead Sea (-430 m) up.
-constexpr int lowestHeight = -500, highestHeight = 9999;
 // An atlas town is the gazetteer's place of its name within this distance;
 // a town of another name takes the zone of the nearest place within
 // nearbyKm when that zone keeps the town's standard time.
@@ -109,13 +106,13 @@ void readPreferences(State& state, std::ostream& err) {
 
 // "2024-03-11": year, month and day of a date the date dialog would take.
 void readDate(const std::string& text, State& state) {
-    const UsageError wrong{"--date: " + quotedValue(text) + " is not a date YYYY-MM-DD from " + std::to_string(firstYear) +
-                               " to " + std::to_string(lastYear),
+    const UsageError wrong{"--date: " + quotedValue(text) + " is not a date YYYY-MM-DD from " + std::to_string(firstCommandYear) +
+                               " to " + std::to_string(lastCommandYear),
                            "--date"};
     int year = 0, month = 0, day = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &year, &month, &day, &tail) != 3 || year < firstYear ||
-        year > lastYear || month < 1 || month > 12)
+    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &year, &month, &day, &tail) != 3 || year < firstCommandYear ||
+        year > lastCommandYear || month < 1 || month > 12)
         throw wrong;
     WorkingDateTime& w = state.working;
     w.year = static_cast<std::int16_t>(year);
@@ -242,7 +239,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     place.name = site.name;
     site.latitude = chosen.latitude;
     site.longitude = chosen.longitude;
-    site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), lowestHeight, highestHeight));
+    site.height = static_cast<std::int16_t>(std::clamp(chosen.elevation.value_or(0), lowestSiteHeight, highestSiteHeight));
     site.observesSummerTime = false;
     site.timeZone = longitudeZone(chosen.longitude);
     place.zone = TimeZone::find(chosen.zone);
@@ -341,7 +338,7 @@ PlaceRequest placeRequestOf(const Arguments& args) {
     request.summer = args.either("--summer", "--no-summer");
     request.country = countryOption(args);
     request.name = args.text("--place");
-    request.heightMetres = args.integer("--height", lowestHeight, highestHeight);
+    request.heightMetres = args.integer("--height", lowestSiteHeight, highestSiteHeight);
     request.date = args.text("--date");
     request.time = args.text("--time");
     request.universalTime = args.either("--ut", "--lt");

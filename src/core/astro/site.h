@@ -8,6 +8,10 @@
 
 namespace lunovis {
 
+// The heights a place may have, metres: from the shore of the Dead Sea
+// (-430 m) up.
+inline constexpr int lowestSiteHeight = -500, highestSiteHeight = 9999;
+
 struct Site {
     std::string name;              // up to 15 characters, code page 437 as the screens show it
     Real48 latitude;               // degrees, north positive; 1000 while not found

@@ -10,6 +10,7 @@
 #include <map>
 #include <span>
 
+#include "astro/site.h"
 #include "base/json_text.h"
 #include "products/iso_time.h"
 #include "products/web/gzip.h"
@@ -71,7 +72,7 @@ constexpr Parameter placeParameters[] = {
     {"lat", Kind::Number, -90, 90, {}, "--lat"},
     {"lon", Kind::Number, -180, 180, {}, "--lon"},
     {"zone", Kind::Zone, 0, 0, {}, "--zone"},
-    {"height", Kind::Integer, 0, 9999, {}, "--height"},
+    {"height", Kind::Integer, lowestSiteHeight, highestSiteHeight, {}, "--height"},
     dateParameter,
     {"time", Kind::Time, 0, 0, {}, "--time"},
     criterionParameter,

@@ -76,7 +76,7 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/place", {{"lat", ""}, {"lon", "0"}}, "lat"},
         {"/api/place", {{"lat", "10"}, {"lon", "-180.01"}}, "lon"},
         {"/api/place", {{"lat", "10"}}, "lon"},
-        {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"height", "-5"}}, "height"},
+        {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"height", "-501"}}, "height"},
         {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"height", "1.5"}}, "height"},
         {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"height", "1e3"}}, "height"},
         {"/api/place", {{"lat", "10"}, {"lon", "1"}, {"lat", "11"}}, "lat"},
