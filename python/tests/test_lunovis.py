@@ -457,7 +457,7 @@ BAD_CALLS = [
     (TypeError, "lat", lambda: lunovis.Place("51", 0)),
     (ValueError, "time zone", lambda: lunovis.Place(0, 0, 0, "Mars/Olympus_Mons")),
     (ValueError, "offset", lambda: lunovis.Place(0, 0, 0, 15)),
-    (ValueError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", "danjon")),
+    (ValueError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", "kepler")),
     (ValueError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", 13)),
     (TypeError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", 12.0)),
     (ValueError, "moment", lambda: lunovis.crescent(MECCA, "2024-03-11", moment="noon")),
