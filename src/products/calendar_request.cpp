@@ -27,8 +27,8 @@ CalendarRule ruleOf(const CalendarRequest& request, const CriterionEntry& entry,
     }
     case CriterionScope::country: {
         const std::string country = request.country.value_or(std::string(entry.country));
-        std::vector<Place> places;
-        if (gazetteer)
+        std::vector<Place> places = request.countryPlaces;
+        if (places.empty() && gazetteer)
             for (const GazetteerPlace& p : gazetteer->places())
                 if (p.country == country) places.push_back(Place{p.latitude, p.longitude, longitudeZone(p.longitude), 0});
         if (places.empty())

@@ -36,6 +36,9 @@ struct CalendarRequest {
     // For a criterion judged in a country: its ISO 3166 code; none, the
     // entry's own.
     std::optional<std::string> country;
+    // The country's places when the front has read them itself (Python);
+    // otherwise the gazetteer's places of the country are judged.
+    std::vector<Place> countryPlaces;
     unsigned threads = 0;             // 0: all the machine has
 };
 

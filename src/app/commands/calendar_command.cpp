@@ -253,7 +253,10 @@ int runCalendarCommand(const Arguments& args, const CommandContext& context) {
     std::optional<OutputFile> icsFile;
     if (ics) icsFile.emplace(context, *ics);
 
-    const auto gazetteer = Gazetteer::read(platform::resolveDataFile(context.dataDirectory, gazetteerFileName));
+    // A rule of a country judges the gazetteer's places of the country.
+    const auto gazetteer = entry.scope == CriterionScope::country
+                               ? Gazetteer::read(platform::resolveDataFile(context.dataDirectory, gazetteerFileName))
+                               : std::nullopt;
     const CalendarRun run = runCalendar(request, gazetteer ? &*gazetteer : nullptr);
     if (run.fault) throw requestError(*run.fault);
     const std::string where = calendarWhere(request);
