@@ -175,9 +175,11 @@ CriterionVerdict judgeUmmAlQura(const SunsetEvening& e) {
 }
 
 // Neo-MABIMS (the religious affairs ministers of Brunei, Indonesia,
-// Malaysia and Singapore, 2021; Indonesia from 1443 AH): at sunset the
-// Moon's altitude at least 3 degrees and the elongation at least 6.4
-// degrees.
+// Malaysia and Singapore, adopted 2021 from their Jakarta recommendation of
+// 2017; Indonesia from 1443 AH): at sunset the Moon's altitude at least 3
+// degrees and the elongation at least 6.4 degrees.  As Indonesia's
+// ministry computes them: the topocentric refracted altitude of the Moon's
+// centre, the geocentric elongation.
 constexpr double mabimsAltitude = 3, mabimsElongation = 6.4;
 CriterionVerdict judgeMabims(const SunsetEvening& e) {
     return classVerdict(e, visibleIf(altitudeAndElongation(e, mabimsAltitude, mabimsElongation)));
@@ -192,15 +194,17 @@ CriterionVerdict judgeUihc(const SunsetEvening& e) {
     return classVerdict(e, visibleIf(altitudeAndElongation(e, uihcMinAltitude, uihcMinElongation)));
 }
 
-// The Istanbul conference on the crescent, 27-30 November 1978: at sunset
-// the Moon's altitude at least 5 degrees and the elongation at least 8.
+// The Istanbul conference of 1978 on the beginning of the Hijri months:
+// at sunset the Moon's altitude at least 5 degrees and the elongation at
+// least 8.
 constexpr double istanbul1978Altitude = 5, istanbul1978Elongation = 8;
 CriterionVerdict judgeIstanbul1978(const SunsetEvening& e) {
     return classVerdict(e, visibleIf(altitudeAndElongation(e, istanbul1978Altitude, istanbul1978Elongation)));
 }
 
-// Danjon's limit (A. Danjon, L'Astronomie 46, 1932): no crescent is seen
-// closer to the Sun than 7 degrees; the elongation at sunset at least 7.
+// Danjon's limit (A. Danjon, "Jeunes et vieilles lunes", L'Astronomie 46,
+// 1932): no crescent is seen closer to the Sun than 7 degrees; the
+// elongation at sunset at least 7.
 constexpr double danjonElongation = 7;
 CriterionVerdict judgeDanjon(const SunsetEvening& e) {
     return classVerdict(e, visibleIf(afterConjunction(e) && elongationDegrees(e) >= danjonElongation));
