@@ -235,16 +235,14 @@ int runCalendarCommand(const Arguments& args, const CommandContext& context) {
     const CriterionEntry& entry = criterionEntry(request.options.criterion);
     const PlaceRequest place = placeRequestOf(args);
     const bool placeGiven = place.name || place.latitude;
-    if (entry.scope == CriterionScope::country) {
-        request.country = place.country;
-    } else if (placeGiven) {
+    if (placeGiven) {
         applyPlaceRequest(place, state, context.err);
         const Site& site = state.site;
         const CommandPlace& commandPlace = state.commandPlace;
         const double zone = commandPlace.zone ? 15.0 * commandPlace.offset.standardOffsetSeconds / 3600 : double(site.timeZone);
         request.place = Place{site.latitude, site.longitude, zone, static_cast<double>(site.height)};
         request.placeName = commandPlace.name.empty() ? placeText(site.latitude, site.longitude) : commandPlace.name;
-    } else if (place.country) {
+    } else {
         request.country = place.country;
     }
     if (const auto problem = calendarRequestFault(request)) throw requestError(*problem);

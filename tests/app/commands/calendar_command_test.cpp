@@ -180,6 +180,8 @@ TEST(CalendarCommand, RefusesWhatItCannotDo) {
          "lunovis calendar: --place: umm-al-qura is judged at Mecca, not at a place given\n"},
         {with({"--criterion", "uihc", "--hijri-year", "1445", "--lat", "1", "--lon", "2"}), 2,
          "lunovis calendar: --place: uihc is judged on the whole globe, not at a place given\n"},
+        {with({"--criterion", "mabims", "--hijri-year", "1445", "--place", "Jakarta"}), 2,
+         "lunovis calendar: --place: mabims is judged in a country (--country), not at a place given\n"},
         {with({"--criterion", "uihc", "--hijri-year", "1445", "--country", "TR"}), 2,
          "lunovis calendar: --country: uihc is not judged in a country\n"},
         {with({"--criterion", "fcna", "--hijri-year", "1445", "--json", "--csv"}), 2,
