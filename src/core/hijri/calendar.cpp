@@ -1,7 +1,6 @@
 #include "hijri/calendar.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 
@@ -66,14 +65,14 @@ JudgedEvenings judgeFromConjunction(const CalendarRule& rule, double newMoon) {
     return judged;
 }
 
-// The place's verdict of a criterion: the class, where it was judged and
-// its sunset.
+// A place's verdict of a criterion on an evening: where, its sunset,
+// whether it is met and how near to the unified calendar's limits.
 struct PlaceSample {
     Place place;
     bool sunset = false;       // the Sun sets on the date
     double sunsetHours = 0;    // UT hours after 0h of the date
     bool met = false;
-    double margin = 0;         // degrees: the least of altitude and elongation above their limits
+    double margin = 0;         // degrees: the least of altitude and elongation above the unified calendar's limits
 };
 
 PlaceSample samplePlace(const ObservingOptions& options, const Place& place, double date, double newMoon) {

@@ -398,7 +398,7 @@ TEST(Dispatcher, SaaoAndShaukatJudgeTheLowerLimb) {
 TEST(Dispatcher, UnusedNumbersAndANonSettingSunGiveZero) {
     const SightingQuantities q = sighting(40, 90, 60);
     for (int c = 13; c <= 255; ++c) {
-        if (c == rgoAltitudeOnlyCriterion || c == odehCriterion) continue;
+        if (c == rgoAltitudeOnlyCriterion || (c >= odehCriterion && c <= fcnaCriterion)) continue;
         EXPECT_EQ(judged(static_cast<Criterion>(c), q), 0) << c;
     }
     SunRiseSet polar;
