@@ -99,12 +99,11 @@ TEST(HijriCalendar, TheSameOnAnyNumberOfThreads) {
 TEST(HijriCalendar, AgreesWithTheHijriSearchOfTheSummary) {
     for (const Criterion criterion : {yallopCriterion, ilyasCCriterion, odehCriterion}) {
         SCOPED_TRACE(int(criterion));
-        const CalendarRule rule = placeRule(optionsOf(criterion), mecca);
-        const HijriEveningJudge judge = [&](double evening, double newMoon) -> VisibilityClass {
-            return rule(evening, newMoon).begins ? 1 : 0;
-        };
-        for (const CalendarMonth& m : hijriCalendar(1440, 1446, rule)) {
+        const ObservingOptions options = optionsOf(criterion);
+        for (const CalendarMonth& m : hijriCalendar(1440, 1446, placeRule(options, mecca))) {
             const double working = m.firstDay + 10;
+            // The summary's judge, with the Delta T of the month.
+            const HijriEveningJudge judge = hijriEveningJudge(criterion, calendarEvening(options, mecca, working, 0));
             const CalendarDate d = dayNumberToDate(working);
             const HijriMonthStart start = findHijriMonthStart(
                 working, phaseDecimalYear(static_cast<int>(d.year), static_cast<int>(d.month), d.day), 15, judge);
