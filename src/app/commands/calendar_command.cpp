@@ -3,10 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 
-#include "app/commands/forms.h"
 #include "app/commands/output_file.h"
 #include "app/commands/report.h"
 #include "app/commands/session.h"
