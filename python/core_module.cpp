@@ -29,6 +29,7 @@
 #include "base/calendar.h"
 #include "eclipse/eclipses.h"
 #include "hijri/hijri.h"
+#include "products/calendar_request.h"
 #include "products/map_request.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
@@ -293,6 +294,60 @@ py::dict hijri(const Observer& o, int criterion, YallopMoment yallopMoment, cons
     return d;
 }
 
+// The months of Hijri years under a criterion, as products' calendar
+// request runs them, a rule of a country at the places given (the
+// gazetteer's of the country, read by the package); a fault raises
+// ValueError naming the parameter.
+py::list calendar(int firstYear, int lastYear, int criterion, YallopMoment yallopMoment,
+                  std::optional<std::tuple<double, double, double, double>> place,
+                  std::optional<std::string> country, const std::vector<std::pair<double, double>>& countryPlaces,
+                  unsigned threads, const PositionOptions& options) {
+    CalendarRequest request;
+    request.firstYear = firstYear;
+    request.lastYear = lastYear;
+    request.options = observingOptionsOf(options, static_cast<Criterion>(criterion), yallopMoment);
+    if (place) {
+        const auto [latitude, longitude, zoneHours, height] = *place;
+        request.place = Place{latitude, longitude, zoneHours * 15, height};
+    }
+    request.country = country;
+    for (const auto& [latitude, longitude] : countryPlaces)
+        request.countryPlaces.push_back(Place{latitude, longitude, longitudeZone(longitude), 0});
+    request.threads = threads;
+    CalendarRun run;
+    {
+        py::gil_scoped_release released;
+        run = runCalendar(request, nullptr);
+    }
+    if (run.fault) {
+        constexpr const char* names[] = {"year", "criterion", "place", "country"};
+        throw py::value_error(std::string(names[static_cast<int>(run.fault->parameter)]) + ": " + run.fault->message);
+    }
+    const std::string where = calendarWhere(request);
+    const auto date = [](double dayNumber) {
+        const CalendarDate d = dayNumberToDate(dayNumber);
+        return py::make_tuple(static_cast<int>(d.year), static_cast<int>(d.month), d.day);
+    };
+    py::list months;
+    for (const CalendarMonth& m : run.months) {
+        py::dict d;
+        d["year"] = m.year;
+        d["month"] = m.month;
+        d["name"] = std::string(m.name);
+        d["first_day"] = date(m.firstDay);
+        d["decision_evening"] = date(m.decisionEvening);
+        d["conjunction"] = m.conjunctionUt;
+        d["judged_at"] = where;
+        d["met"] = m.verdict.begins;
+        d["held_at"] = m.verdict.latitude
+                           ? py::object(py::make_tuple(*m.verdict.latitude, *m.verdict.longitude, *m.verdict.sunsetUt))
+                           : py::none();
+        d["americas_exception"] = m.verdict.americasException;
+        months.append(d);
+    }
+    return months;
+}
+
 // The arrays of a visibility map, filled row by row on the engine's threads.
 class MapArrays : public MapRowSink {
 public:
@@ -433,6 +488,10 @@ py::list criteria() {
                                                                  : py::object(py::none());
         d["zones"] = zones;
         d["morning"] = c.morning;
+        // Where a calendar judges it; a country's rule its default country.
+        constexpr const char* scopes[] = {"place", "site", "country", "globe"};
+        d["scope"] = scopes[static_cast<int>(c.scope)];
+        d["country"] = c.country.empty() ? py::object(py::none()) : py::object(py::str(std::string(c.country)));
         judged.append(d);
     }
     return judged;
@@ -500,6 +559,9 @@ PYBIND11_MODULE(_core, m) {
           py::arg("yallop_moment"), py::arg("resolution"), py::arg("south"), py::arg("north"), py::arg("west"),
           py::arg("east"), py::arg("threads"), py::arg("options"));
     m.def("coastlines", &coastlines, py::arg("path"));
+    m.def("calendar", &calendar, py::arg("first_year"), py::arg("last_year"), py::arg("criterion"),
+          py::arg("yallop_moment"), py::arg("place"), py::arg("country"), py::arg("country_places"), py::arg("threads"),
+          py::arg("options"));
     m.def("criteria", &criteria);
     m.def("criterion_of_word", [](const std::string& text) -> std::optional<int> {
         if (const auto criterion = criterionOfWord(text)) return *criterion;

@@ -8,13 +8,13 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev libsdl2-dev
-          libhowardhinnant-date-dev tzdata libicu-dev libcli11-dev libcpp-httplib-dev nlohmann-json3-dev
+          libhowardhinnant-date-dev tzdata libicu-dev libcli11-dev libcpp-httplib-dev nlohmann-json3-dev libical-dev
           python3)  # python3: the layer check of every build (tools/check_layers.py)
 # The test run also builds with clang's sanitizers and libFuzzer (tools/reliability.sh),
 # builds and tests the Python module (pytest, with its map example drawn by matplotlib),
 # and drives the web page in headless Chromium from Node and loads its server with wrk.
 if [ "${1:-run}" = test ]; then
-    packages+=(clang libclang-rt-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib python3-jsonschema librsvg2-bin chromium wrk)
+    packages+=(clang libclang-rt-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib python3-jsonschema python3-icalendar librsvg2-bin chromium wrk)
     # Node's own packages may come from elsewhere than Debian (they bring npm along).
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)

@@ -28,6 +28,7 @@ crescent widths and semi-diameters minutes of arc, lags minutes of time.
 
 from __future__ import annotations
 
+import csv
 import dataclasses
 import datetime
 import math
@@ -45,7 +46,8 @@ if TYPE_CHECKING:
 __all__ = [
     "Place", "Sun", "Moon", "RiseSet", "Crescent", "Phase", "Apsis", "Eclipse", "Hijri",
     "sun", "moon", "rise_set", "sunrise", "sunset", "phases", "next_new_moon", "apsides",
-    "crescent", "visibility_map", "eclipses", "hijri", "delta_t", "coastlines", "CRITERIA",
+    "crescent", "visibility_map", "eclipses", "hijri", "CalendarMonth", "calendar", "delta_t", "coastlines",
+    "CRITERIA",
 ]
 
 __version__: str = _core.__version__
@@ -250,9 +252,9 @@ def _criterion(criterion: object) -> int:
             raise ValueError(f"unknown criterion {criterion!r}; known: {known}")
         return number
     if isinstance(criterion, bool) or not isinstance(criterion, numbers.Integral):
-        raise TypeError(f"criterion must be a word or a number 0-12 (14: Odeh), not {type(criterion).__name__}")
+        raise TypeError(f"criterion must be a word or a number 0-12, 14-20, not {type(criterion).__name__}")
     if criterion not in CRITERIA.values():
-        raise ValueError(f"unknown criterion {criterion}; the numbers run from 0 to 12 (14: Odeh)")
+        raise ValueError(f"unknown criterion {criterion}; the numbers run from 0 to 12 and 14 to 20")
     return int(criterion)
 
 
@@ -771,3 +773,92 @@ def hijri(place: Place, date: Date, criterion: Criterion = "yallop", *, moment: 
     day = _date(date, place.zone)
     v = _core.hijri(place._day(day), number, when, place._options(topocentric))
     return Hijri(v["day"], v["month"], v["year"], v["lunation"], _date_of_core(*v["month_start"]), v["seen"])
+
+
+@dataclasses.dataclass(frozen=True, repr=False)
+class CalendarMonth(_Result):
+    """A Hijri month as a rule decides it; the fields of `lunovis calendar --json`.
+
+    hijri_year, hijri_month (1-12), month_name: the month.
+    first_day: the civil date that is its first day (its eve is the evening before).
+    decision_evening: the 29th of the month before under the rule's count, whose evening decides.
+    conjunction: the new moon before the month (aware datetime, UTC).
+    criterion, criterion_name: the rule's word and short name.
+    judged_at: where it was judged: the place's name (or its coordinates), the rule's site
+      ("Mecca"), the country's code ("ID") or "globe".
+    conditions_met: the rule held on the decision evening (else the month before had 30 days).
+    held_at: for a rule of a country or of the globe, where its conditions first held:
+      (latitude, longitude, sunset as an aware datetime in UTC); None otherwise.
+    americas_exception: the unified calendar's exception of the Americas decided it.
+    """
+    hijri_year: int
+    hijri_month: int
+    month_name: str
+    first_day: datetime.date
+    decision_evening: datetime.date
+    conjunction: datetime.datetime
+    criterion: str
+    criterion_name: str
+    judged_at: str
+    conditions_met: bool
+    held_at: Optional[tuple[float, float, datetime.datetime]]
+    americas_exception: bool
+
+    def __str__(self) -> str:
+        return f"1 {self.month_name} {self.hijri_year}: {self.first_day.isoformat()}"
+
+
+def _country_places(gazetteer: Optional[os.PathLike[str] | str], country: str) -> list[tuple[float, float]]:
+    """The (latitude, longitude) of the gazetteer's places of a country."""
+    path = pathlib.Path("gazetteer.tsv" if gazetteer is None else os.fspath(gazetteer))
+    try:
+        with open(path, newline="", encoding="utf-8") as table:
+            rows = csv.DictReader(table, delimiter="\t", quoting=csv.QUOTE_NONE)
+            return [(float(r["latitude"]), float(r["longitude"])) for r in rows if r["country"] == country]
+    except OSError as error:
+        raise OSError(f"cannot read the gazetteer {os.fspath(path)!r}: {error.strerror}") from error
+
+
+def calendar(year: int, criterion: Criterion, place: Optional[Place] = None, *, to_year: Optional[int] = None,
+             country: Optional[str] = None, gazetteer: Optional[os.PathLike[str] | str] = None, moment: str = "best",
+             topocentric: bool = True, threads: int = 0) -> list[CalendarMonth]:
+    """The Hijri months of the years year to to_year (AH, 1 to 1520) as the criterion decides
+    them, each on the evening of the 29th of the month before; a list of CalendarMonth.
+
+    criterion: a word or number as crescent() takes them.  The rules of the official calendars
+    are judged where their entry says ("umm-al-qura" at Mecca, "mabims" at any place of Indonesia
+    or of country, "uihc" and "fcna" on the globe); any other criterion at place (a Place), which it
+    then needs; its name, if any, is judged_at.  gazetteer: the gazetteer file (the program's
+    data/gazetteer.tsv) a rule of a country takes its places from; default gazetteer.tsv in the
+    working directory (OSError when it cannot be read).  moment, topocentric: as crescent() takes them.  threads: 0 all the
+    machine has.  Raises ValueError naming what is wrong.
+    """
+    number = _criterion(criterion)
+    when = _yallop_moment(moment)
+    last = year if to_year is None else to_year
+    observer = None
+    options = _options(topocentric)
+    if place is not None:
+        place = _place(place)
+        standard = datetime.datetime(2000, 1, 1, 12, tzinfo=place.zone)
+        zone_hours = (standard.utcoffset() - (standard.dst() or datetime.timedelta())).total_seconds() / 3600
+        observer = (place.lat, place.lon, zone_hours, place.height)
+        options = place._options(topocentric)
+    name = _core.criterion_name(number, when)
+    word = next(w for w, n in CRITERIA.items() if n == number and w not in _ALIASES)
+    code = None if country is None else str(country).upper()
+    entry = next(c for c in _core.criteria() if c["number"] == number)
+    places = _country_places(gazetteer, code or entry["country"]) if entry["scope"] == "country" else []
+    months = _core.calendar(int(year), int(last), number, when, observer, code, places, int(threads), options)
+    def judged_at(m: dict[str, Any]) -> str:
+        return (place.name if place is not None else "") or m["judged_at"]
+
+    def held(m: dict[str, Any]) -> Optional[tuple[float, float, datetime.datetime]]:
+        if m["held_at"] is None:
+            return None
+        latitude, longitude, sunset = m["held_at"]
+        return latitude, longitude, _instant(sunset)
+
+    return [CalendarMonth(m["year"], m["month"], m["name"], _date_of_core(*m["first_day"]),
+                          _date_of_core(*m["decision_evening"]), _instant(m["conjunction"]), word, name,
+                          judged_at(m), m["met"], held(m), m["americas_exception"]) for m in months]

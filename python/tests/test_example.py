@@ -34,7 +34,7 @@ def test_example_draws_the_map(tmp_path):
 
 
 @pytest.mark.parametrize("words, said", [(["2024-13-01"], "not a date"), (["2200-03-10"], "year 2200"),
-                                         (["2024-03-10", "danjon"], "unknown criterion"),
+                                         (["2024-03-10", "kepler"], "unknown criterion"),
                                          (["2024-03-10", "--resolution", "0"], "resolution")])
 def test_example_refuses_bad_arguments_as_usage(words, said, capsys):
     with pytest.raises(SystemExit) as exit:

@@ -457,7 +457,7 @@ BAD_CALLS = [
     (TypeError, "lat", lambda: lunovis.Place("51", 0)),
     (ValueError, "time zone", lambda: lunovis.Place(0, 0, 0, "Mars/Olympus_Mons")),
     (ValueError, "offset", lambda: lunovis.Place(0, 0, 0, 15)),
-    (ValueError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", "danjon")),
+    (ValueError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", "kepler")),
     (ValueError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", 13)),
     (TypeError, "criterion", lambda: lunovis.crescent(MECCA, "2024-03-11", 12.0)),
     (ValueError, "moment", lambda: lunovis.crescent(MECCA, "2024-03-11", moment="noon")),
@@ -494,3 +494,42 @@ def test_help_documents_units():
                             (lunovis.visibility_map, "numpy"), (lunovis.Crescent, "minutes of arc"),
                             (lunovis.Moon, "kilometres"), (lunovis.Place, "IANA")):
         assert words in function.__doc__
+
+
+def test_calendar_gives_the_months_of_the_command():
+    words = [os.environ["LUNOVIS_BINARY"], "calendar", "--criterion", "umm-al-qura", "--hijri-year", "1445", "--json"]
+    lines = subprocess.run(words, check=True, capture_output=True, text=True).stdout.splitlines()
+    months = lunovis.calendar(1445, "umm-al-qura")
+    assert len(months) == len(lines) == 12
+    for month, line in zip(months, lines):
+        record = json.loads(line)
+        assert (month.hijri_year, month.hijri_month, month.month_name) == (
+            record["hijriYear"], record["hijriMonth"], record["monthName"])
+        assert month.first_day.isoformat() == record["firstDay"]
+        assert month.decision_evening.isoformat() == record["decisionEvening"]
+        to_the_second = month.conjunction + datetime.timedelta(milliseconds=500)
+        assert to_the_second.strftime("%Y-%m-%dT%H:%M:%SZ") == record["conjunction"]["utc"]
+        assert {"id": month.criterion, "name": month.criterion_name} == record["criterion"]
+        assert (month.judged_at, month.conditions_met) == (record["judgedAt"], record["conditionsMet"])
+    assert str(months[8]) == "1 Ramadhan 1445: 2024-03-11"
+
+
+def test_calendar_of_a_region_the_globe_and_a_place():
+    gazetteer = pathlib.Path(__file__).parents[2] / "data" / "gazetteer.tsv"
+    mabims = lunovis.calendar(1445, "mabims", gazetteer=gazetteer)
+    assert mabims[9].first_day == datetime.date(2024, 4, 10) and mabims[9].judged_at == "ID"
+    latitude, longitude, sunset = mabims[9].held_at
+    assert -11 < latitude < 6 and 95 < longitude < 141 and sunset.date() == datetime.date(2024, 4, 9)
+    uihc = lunovis.calendar(1446, "uihc", to_year=1446, threads=2)
+    assert [m.first_day for m in uihc[8:10]] == [datetime.date(2025, 3, 1), datetime.date(2025, 3, 30)]
+    assert uihc[9].americas_exception and uihc[9].judged_at == "globe"
+    at_mecca = lunovis.calendar(1445, "yallop", MECCA, to_year=1446)
+    assert len(at_mecca) == 24 and at_mecca[0].held_at is None
+    for wrong, message in [(lambda: lunovis.calendar(1445, "yallop"), "place: yallop is judged at a place"),
+                           (lambda: lunovis.calendar(1445, "uihc", MECCA), "place: uihc is judged on the whole globe"),
+                           (lambda: lunovis.calendar(1445, "uihc", to_year=1444), "year: the last Hijri year"),
+                           (lambda: lunovis.calendar(0, "uihc"), "year: the Hijri year is not one of 1 to 1520"),
+                           (lambda: lunovis.calendar(1445, "mabims", country="zz", gazetteer=gazetteer),
+                            "country: no place of the gazetteer is in the country ZZ")]:
+        with pytest.raises(ValueError, match=message):
+            wrong()

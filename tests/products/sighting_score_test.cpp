@@ -55,7 +55,7 @@ TEST(SightingList, AFaultNamesItsLine) {
         {header + "2024-03-11,21.4,x,1,\n", "line 2: longitude 'x' is not"},
         {header + "2024-03-11,21.4,39.8,2,\n", "line 2: seen '2' is not 1 (seen) or 0"},
         {header + "2024-03-11,21.4,39.8,,\n", "line 2: seen '' is not"},
-        {header + "2024-03-11,21.4,39.8,1,9500\n", "line 2: height '9500' is not"},
+        {header + "2024-03-11,21.4,39.8,1,10000\n", "line 2: height '10000' is not"},
         {header + "2023-02-29,21.4,39.8,1,\n", "line 2: date '2023-02-29' is not a date"},
         {header + "1582-10-10,21.4,39.8,1,\n", "line 2: date '1582-10-10' is not a date"},
         {header + "2024-3-11,21.4,39.8,1,\n", "line 2: date '2024-3-11' is not a date"},

@@ -101,7 +101,8 @@ def check_csv(path, shown, morning=False, schema_file="map.csv.json"):
         fail(shown, f"CSV header {rows[0]} is not {names}")
         return
     patterns = {"any": r"", "number": r"^-?\d+(\.\d+)?$", "integer": r"^-?\d+$", "text": r"^[A-Za-z]*$",
-                "utc": r"^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$"}
+                "utc": r"^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$", "date": r"^\d{4}-\d{2}-\d{2}$",
+                "boolean": r"^(true|false)$"}
     for number, row in enumerate(rows[1:], 2):
         if len(row) != len(columns):
             fail(f"{shown} line {number}", f"{len(row)} cells, not {len(columns)}")
@@ -163,6 +164,13 @@ with tempfile.TemporaryDirectory() as work:
     check_csv(pathlib.Path(work) / "polar.csv", "map --csv (polar)")
     check_json("map", ["map", "--date", "2024-03-09", "--morning", "--criterion", "12", "--resolution", "5", "--csv", "morning.csv"], work)
     check_csv(pathlib.Path(work) / "morning.csv", "map --csv --morning", morning=True)
+    for rule in (["--criterion", "umm-al-qura"], ["--criterion", "mabims"], ["--criterion", "mabims", "--country", "MY"],
+                 ["--criterion", "uihc"], ["--criterion", "fcna"], ["--criterion", "yallop", "--place", "Mecca"],
+                 ["--criterion", "danjon", "--lat", "-33.92", "--lon", "18.42", "--tz", "2"]):
+        words = ["calendar", "--hijri-year", "1445", "--to-hijri-year", "1446", *rule]
+        check_json("calendar", words, work)
+        (pathlib.Path(work) / "calendar.csv").write_text(run(words + ["--csv"], work))
+        check_csv(pathlib.Path(work) / "calendar.csv", "calendar --csv " + " ".join(rule), schema_file="calendar.csv.json")
     for criterion in (["--criterion", "12"], ["--criterion", "odeh"], ["--criterion", "7"]):
         check_json("map-places", ["map", "--date", "2024-03-11", "--places", "gazetteer", "--csv", "places.csv", *criterion], work)
         check_csv(pathlib.Path(work) / "places.csv", "map --places --csv", schema_file="map-places.csv.json")

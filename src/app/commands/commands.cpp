@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/commands/atlas_command.h"
+#include "app/commands/calendar_command.h"
 #include "app/commands/eclipse_command.h"
 #include "app/commands/picture_command.h"
 #include "app/commands/scan_command.h"
@@ -21,7 +22,7 @@ namespace lunovis::commands {
 namespace {
 
 const std::array commandList{
-    &summaryCommand, &hijriCommand,     &eclipsesCommand, &scanCommand,  &mapCommand,  &scoreCommand,
+    &summaryCommand,   &hijriCommand, &calendarCommand, &eclipsesCommand, &scanCommand,  &mapCommand, &scoreCommand,
     &starChartCommand, &skyCommand, &closeUpCommand,  &atlasCommand, &serveCommand,
 };
 

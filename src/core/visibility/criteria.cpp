@@ -152,6 +152,76 @@ CriterionVerdict judgeOdeh(const SunsetEvening& e) {
     return verdict;
 }
 
+// ---- the rules of the calendars ------------------------------------------
+// Each is met only after the conjunction: the Moon's age at the sunset is
+// positive (an old Moon far from the Sun before it is no new crescent).
+
+bool afterConjunction(const SunsetEvening& e) { return moonAgeAt(e.evening, e.sunset.sunsetUt) > 0; }
+
+double elongationDegrees(const SunsetEvening& e) { return e.quantities.elongation * degreesPerRadian; }
+
+// The Moon's altitude (its centre, degrees) and the elongation (degrees) at
+// sunset at least the limits given.
+bool altitudeAndElongation(const SunsetEvening& e, double altitude, double elongation) {
+    return afterConjunction(e) && e.quantities.moonAltitude >= altitude && elongationDegrees(e) >= elongation;
+}
+
+// Umm al-Qura (Saudi Arabia, from 1423 AH; the rule as the King Abdulaziz
+// City for Science and Technology states it for the official calendar): the
+// geocentric conjunction before sunset and the Moon setting after the Sun.
+CriterionVerdict judgeUmmAlQura(const SunsetEvening& e) {
+    const std::optional<double> lag = moonsetLagMinutes(e.evening, e.sunset);
+    return classVerdict(e, visibleIf(afterConjunction(e) && lag && *lag > 0));
+}
+
+// Neo-MABIMS (the religious affairs ministers of Brunei, Indonesia,
+// Malaysia and Singapore, adopted 2021 from their Jakarta recommendation of
+// 2017; Indonesia from 1443 AH): at sunset the Moon's altitude at least 3
+// degrees and the elongation at least 6.4 degrees.  As Indonesia's
+// ministry computes them: the topocentric refracted altitude of the Moon's
+// centre, the geocentric elongation.
+constexpr double mabimsAltitude = 3, mabimsElongation = 6.4;
+CriterionVerdict judgeMabims(const SunsetEvening& e) {
+    return classVerdict(e, visibleIf(altitudeAndElongation(e, mabimsAltitude, mabimsElongation)));
+}
+
+// The unified international Hijri calendar (International Hijri Calendar
+// Union Congress, Istanbul, 28-30 May 2016): at sunset the elongation 8
+// degrees or more and the Moon's altitude 5 degrees or more.  One evening
+// at one place is judged so; the calendar's search adds where and when
+// (before 0h UT, and the exception of the Americas).
+CriterionVerdict judgeUihc(const SunsetEvening& e) {
+    return classVerdict(e, visibleIf(altitudeAndElongation(e, uihcMinAltitude, uihcMinElongation)));
+}
+
+// The Istanbul conference of 1978 on the beginning of the Hijri months:
+// at sunset the Moon's altitude at least 5 degrees and the elongation at
+// least 8.
+constexpr double istanbul1978Altitude = 5, istanbul1978Elongation = 8;
+CriterionVerdict judgeIstanbul1978(const SunsetEvening& e) {
+    return classVerdict(e, visibleIf(altitudeAndElongation(e, istanbul1978Altitude, istanbul1978Elongation)));
+}
+
+// Danjon's limit (A. Danjon, "Jeunes et vieilles lunes", L'Astronomie 46,
+// 1932): no crescent is seen closer to the Sun than 7 degrees; the
+// elongation at sunset at least 7.
+constexpr double danjonElongation = 7;
+CriterionVerdict judgeDanjon(const SunsetEvening& e) {
+    return classVerdict(e, visibleIf(afterConjunction(e) && elongationDegrees(e) >= danjonElongation));
+}
+
+// The Fiqh Council of North America (2006): the month begins on the next
+// day when the geocentric conjunction falls before 12:00 UT of the date;
+// the same everywhere.
+constexpr double fcnaConjunctionHour = 12;  // UT
+CriterionVerdict judgeFcna(const SunsetEvening& e) {
+    return classVerdict(e, visibleIf(moonAgeAt(e.evening, fcnaConjunctionHour) > 0));
+}
+
+// The Sacred Mosque, Mecca, at the sea-level horizon.
+constexpr CriterionSite mecca = {.name = "Mecca", .latitude = 21.4225, .longitude = 39.8262, .timeZoneHours = 3,
+                                 .zone = "Asia/Riyadh"};
+
 // ---- the table ----------------------------------------------------------
 
 constexpr std::string_view notVisible = plainClassTexts[0];
@@ -179,7 +249,7 @@ namespace on = judgedOn;
 // The short names and the lines of the preferences screens are written
 // exactly so, the missing closing parentheses and the blank after "NYI"
 // included.
-constexpr std::array<CriterionEntry, 15> criteria = {{
+constexpr std::array<CriterionEntry, 21> criteria = {{
     {.number = babylonianCriterion, .word = "babylonian", .shortName = "Babylonian",
      .menuLine = " 0 (Babylonian........Age>24h,Lag>48m)",
      .choiceLine = " 0. Babylonian....................Age>24 hrs & Lag>48 mins",
@@ -274,6 +344,42 @@ constexpr std::array<CriterionEntry, 15> criteria = {{
      .quantity = CriterionQuantity::odehV, .classTexts = odehClassTexts, .nakedEyeClasses = 2,
      .zones = odehZones, .zoneLimits = boundary::odehZoneLimits, .morning = true,
      .judge = judgeOdeh},
+    // The rules of the calendars: the Sun and the Moon as seen from the
+    // place with refraction, after the apparent sunset (the Moon's centre;
+    // the elongation is geocentric, as SightingQuantities has it).
+    {.number = ummAlQuraCriterion, .word = "umm-al-qura", .shortName = "Umm al-Qura",
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
+     .judgedOn = on::lag,
+     .classTexts = ruleClassTexts, .zones = ruleZones,
+     .scope = CriterionScope::fixedPlace, .site = &mecca,
+     .judge = judgeUmmAlQura},
+    {.number = mabimsCriterion, .word = "mabims", .shortName = "MABIMS",
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
+     .judgedOn = on::altitude | on::elongation,
+     .classTexts = ruleClassTexts, .zones = ruleZones,
+     .scope = CriterionScope::country, .country = "ID",
+     .judge = judgeMabims},
+    {.number = uihcCriterion, .word = "uihc", .shortName = "UIHC",
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
+     .judgedOn = on::altitude | on::elongation,
+     .classTexts = ruleClassTexts, .zones = ruleZones,
+     .scope = CriterionScope::globe,
+     .judge = judgeUihc},
+    {.number = istanbul1978Criterion, .word = "istanbul-1978", .shortName = "Istanbul 1978",
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
+     .judgedOn = on::altitude | on::elongation,
+     .classTexts = ruleClassTexts, .zones = ruleZones,
+     .judge = judgeIstanbul1978},
+    {.number = danjonCriterion, .word = "danjon", .shortName = "Danjon",
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
+     .judgedOn = on::elongation,
+     .classTexts = ruleClassTexts, .zones = ruleZones,
+     .judge = judgeDanjon},
+    {.number = fcnaCriterion, .word = "fcna", .shortName = "FCNA",
+     .topocentric = true, .refracted = true, .sunsetKind = SunsetKind::apparent,
+     .classTexts = ruleClassTexts, .zones = ruleZones,
+     .scope = CriterionScope::globe,
+     .judge = judgeFcna},
 }};
 
 static_assert([] {

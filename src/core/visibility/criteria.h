@@ -84,6 +84,18 @@ inline constexpr Criterion schaeferCriterion = 13;  // listed, never visible
 // Odeh 2006, judged at the best time on the topocentric airless ARCV and
 // crescent width: a criterion of the commands, not of the preferences.
 inline constexpr Criterion odehCriterion = 14;
+// The rules that official calendars follow, criteria of the commands as
+// Odeh's is: each judges one evening at one place, and says where a
+// calendar judges it (CriterionScope).
+inline constexpr Criterion ummAlQuraCriterion = 15;     // Saudi Arabia's Umm al-Qura calendar
+inline constexpr Criterion mabimsCriterion = 16;        // the 2021 rule of Brunei, Indonesia, Malaysia, Singapore
+inline constexpr Criterion uihcCriterion = 17;          // the unified Hijri calendar of the 2016 Istanbul congress
+inline constexpr Criterion istanbul1978Criterion = 18;  // the 1978 Istanbul conference
+inline constexpr Criterion danjonCriterion = 19;        // Danjon's limit of the elongation
+inline constexpr Criterion fcnaCriterion = 20;          // the Fiqh Council of North America
+// The unified calendar's limits at sunset, degrees: the Moon's altitude and
+// the elongation.
+inline constexpr double uihcMinAltitude = 5, uihcMinElongation = 8;
 // RGO 67 judged on the Moon's altitude alone: summary page 2 and the Hijri
 // search judge with it in place of 9.  Never stored in the preferences.
 inline constexpr Criterion rgoAltitudeOnlyCriterion = 90;
@@ -132,6 +144,29 @@ inline constexpr std::array<std::string_view, 3> plainClassTexts = {"Not visible
 inline constexpr std::array<CriterionZone, 2> plainZones = {{{'A', 1, "A: Should be visible"},
                                                              {'N', 0, "Not visible by the criterion"}}};
 
+// The class texts and zones of the rules of the calendars: their
+// conditions are met or not.
+inline constexpr std::array<std::string_view, 2> ruleClassTexts = {"Not met", "Conditions met"};
+inline constexpr std::array<CriterionZone, 2> ruleZones = {{{'A', 1, "A: Conditions met"},
+                                                            {'N', 0, "Conditions not met"}}};
+
+// Where a calendar judges a criterion's evening.
+enum class CriterionScope : std::uint8_t {
+    place,       // the user's place
+    fixedPlace,  // a place of its own (CriterionEntry::site)
+    country,     // any place of a country: the month begins when one place meets it
+    globe,       // anywhere on Earth, by the rule's own search (the calendar's)
+};
+
+// A place a criterion is judged at whatever the user's place.
+struct CriterionSite {
+    std::string_view name;      // "Mecca"
+    double latitude = 0;        // degrees, north positive
+    double longitude = 0;       // degrees, east positive
+    double timeZoneHours = 0;   // standard time - UT
+    std::string_view zone;      // IANA zone: "Asia/Riyadh"
+};
+
 struct CriterionVerdict;
 struct EveningContext;
 struct SightingQuantities;
@@ -174,6 +209,11 @@ struct CriterionEntry {
     std::span<const CriterionZone> zones = plainZones;
     std::span<const double> zoneLimits = {};
     bool morning = false;         // it judges the old crescent at sunrise too
+    // Where a calendar judges it: the user's place, the entry's site, a
+    // country (country the default ISO 3166 code) or the globe.
+    CriterionScope scope = CriterionScope::place;
+    const CriterionSite* site = nullptr;
+    std::string_view country = {};
     CriterionJudge judge = nullptr;  // none: listed, never visible (Schaefer)
     bool judged() const { return judge != nullptr; }
 };
@@ -188,7 +228,7 @@ const CriterionEntry& criterionEntry(Criterion criterion);
 // "Ilyas-C": case does not matter); nothing for any other text and for a
 // criterion that is never judged.
 std::optional<Criterion> criterionOfWord(std::string_view text);
-// The criteria that are judged as "0 babylonian, 1 ibn-tariq, ..., 14 odeh".
+// The criteria that are judged as "0 babylonian, 1 ibn-tariq, ..., 20 fcna".
 std::string judgedCriteriaText();
 // The index in the criterion's zones of an evening judged of the class,
 // with its quantity where it has one: the zone of the class (the last of
@@ -210,7 +250,8 @@ enum class YallopMoment : std::uint8_t {
 
 // The entry's facts by number (criterionEntry).
 // "Babylonian", "Ibn Tariq", ...; Yallop's followed by "/SS", "/BT" or "/-5"
-// for its application time; "Odeh" for 14.  Empty for other numbers.
+// for its application time; "Odeh" for 14, "Umm al-Qura" for 15 ...  Empty
+// for other numbers.
 std::string criterionShortName(Criterion criterion, YallopMoment yallopMoment);
 // The line of the criterion menu, without the line end; empty for Odeh's
 // and other numbers.

@@ -138,7 +138,7 @@ TEST(Commands, EveryCommandTakesACriterionByNumberOrWord) {
             ASSERT_TRUE(std::regex_search(run.out, id, judged)) << run.out;
             EXPECT_EQ(std::stoi(id[1]), number);
         }
-        for (const char* wrong : {"13", "schaefer", "danjon", "12.0", "ilyas c", ""}) {
+        for (const char* wrong : {"13", "schaefer", "kepler", "12.0", "ilyas c", ""}) {
             SCOPED_TRACE(words.front() + " --criterion " + wrong);
             std::vector<std::string> line = words;
             line.insert(line.end(), {"--criterion", wrong});
@@ -147,7 +147,8 @@ TEST(Commands, EveryCommandTakesACriterionByNumberOrWord) {
             EXPECT_EQ(run.err, "lunovis " + words.front() + ": --criterion: '" + wrong +
                                    "' is not a criterion; give a number or a word: 0 babylonian, 1 ibn-tariq, "
                                    "2 fotheringham, 3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, "
-                                   "8 ilyas-c, 9 rgo-67, 10 saao, 11 shaukat, 12 yallop, 14 odeh\n");
+                                   "8 ilyas-c, 9 rgo-67, 10 saao, 11 shaukat, 12 yallop, 14 odeh, 15 umm-al-qura, "
+                                   "16 mabims, 17 uihc, 18 istanbul-1978, 19 danjon, 20 fcna\n");
         }
     }
 }

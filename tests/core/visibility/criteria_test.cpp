@@ -38,7 +38,13 @@ TEST(CriterionTexts, ShortNamesAndMenuLines) {
         {12, "Yallop/SS", " 12 (Yallop...........[Alt, Crescent width])"},
         {13, "Schaefer", " 13 (Schaefer 1988....NYI "},
         {14, "Odeh", ""},
-        {15, "", ""},
+        {15, "Umm al-Qura", ""},
+        {16, "MABIMS", ""},
+        {17, "UIHC", ""},
+        {18, "Istanbul 1978", ""},
+        {19, "Danjon", ""},
+        {20, "FCNA", ""},
+        {21, "", ""},
         {rgoAltitudeOnlyCriterion, "", ""},
         {255, "", ""},
     };
@@ -63,7 +69,7 @@ TEST(CriterionTable, WordsAndNumbers) {
         {"9", rgoCriterion},             {"12", yallopCriterion},          {"yallop", yallopCriterion},
         {"Yallop", yallopCriterion},     {"14", odehCriterion},            {"odeh", odehCriterion},
         {"ODEH", odehCriterion},         {"13", std::nullopt},             {"schaefer", std::nullopt},
-        {"90", std::nullopt},            {"15", std::nullopt},             {"012", std::nullopt},
+        {"90", std::nullopt},            {"21", std::nullopt},             {"012", std::nullopt},
         {"12.0", std::nullopt},          {" 12", std::nullopt},            {"ilyas c", std::nullopt},
         {"yallo", std::nullopt},         {"yallopp", std::nullopt},        {"", std::nullopt},
     };
@@ -79,7 +85,8 @@ TEST(CriterionTable, WordsAndNumbers) {
     }
     EXPECT_EQ(judgedCriteriaText(),
               "0 babylonian, 1 ibn-tariq, 2 fotheringham, 3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, "
-              "8 ilyas-c, 9 rgo-67, 10 saao, 11 shaukat, 12 yallop, 14 odeh");
+              "8 ilyas-c, 9 rgo-67, 10 saao, 11 shaukat, 12 yallop, 14 odeh, 15 umm-al-qura, 16 mabims, 17 uihc, "
+              "18 istanbul-1978, 19 danjon, 20 fcna");
 }
 
 TEST(CriterionTexts, YallopNameCarriesItsApplicationTime) {
@@ -391,7 +398,7 @@ TEST(Dispatcher, SaaoAndShaukatJudgeTheLowerLimb) {
 TEST(Dispatcher, UnusedNumbersAndANonSettingSunGiveZero) {
     const SightingQuantities q = sighting(40, 90, 60);
     for (int c = 13; c <= 255; ++c) {
-        if (c == rgoAltitudeOnlyCriterion || c == odehCriterion) continue;
+        if (c == rgoAltitudeOnlyCriterion || (c >= odehCriterion && c <= fcnaCriterion)) continue;
         EXPECT_EQ(judged(static_cast<Criterion>(c), q), 0) << c;
     }
     SunRiseSet polar;

@@ -2,6 +2,7 @@
 // Yallop's criterion at its application times, the sighting quantities under
 // each criterion's position model, the judgement of an evening, the evening
 // data of the summary and the "New Moon Visibility" verdict.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -479,6 +480,61 @@ TEST(NewMoonVerdict, YallopAtTheBestTimeWithTheMoonSettingFirst) {
     // At sunset the same evening is simply not visible.
     evening.yallopMoment = YallopMoment::sunset;
     EXPECT_EQ(newMoonVerdict(yallopCriterion, evening, age).text, "Not visible");
+}
+
+}  // namespace
+}  // namespace lunovis
+
+namespace lunovis {
+namespace {
+
+// The rules of the calendars on evenings worked out by hand with PyEphem
+// (the Moon's centre topocentric and refracted at the apparent sunset of
+// the upper limb, the geocentric apparent elongation):
+//   Mecca 2024-03-10   sunset 15:28 UT  altitude  2.31  elongation  4.29  conjunction 09:00 UT, the Moon sets 13 min after
+//   Mecca 2024-03-11   sunset 15:29 UT  altitude 16.27  elongation 18.02
+//   Mecca 2024-04-08   sunset 15:38 UT  altitude -2.13  elongation  1.60  conjunction 18:21 UT, after the sunset
+//   Istanbul 2023-04-20 sunset 16:49 UT altitude  4.67  elongation  6.68  conjunction 04:12 UT
+//   New York 2025-03-29 sunset 23:18 UT altitude  5.74  elongation  7.47  conjunction 10:58 UT
+//   Lima 2024-03-10    sunset 23:25 UT  altitude  6.10  elongation  8.67
+//   Cape Town 2023-04-20 sunset 16:18 UT altitude 1.96  elongation  6.41
+TEST(CalendarRules, TheirConditionsOnHandComputedEvenings) {
+    struct Case {
+        const char* evening;
+        int year, month, day;
+        Where where;
+        // umm-al-qura, mabims, uihc, istanbul-1978, danjon, fcna
+        std::array<VisibilityClass, 6> classes;
+    };
+    const std::vector<Case> cases = {
+        {"Mecca, a young Moon", 2024, 3, 10, mecca, {1, 0, 0, 0, 0, 1}},
+        {"Mecca, a day later", 2024, 3, 11, mecca, {1, 1, 1, 1, 1, 1}},
+        {"Mecca, before the conjunction", 2024, 4, 8, mecca, {0, 0, 0, 0, 0, 0}},
+        {"Istanbul", 2023, 4, 20, {41.01, 28.95, 3}, {1, 1, 0, 0, 0, 1}},
+        {"New York", 2025, 3, 29, {40.71, -74.0, -5}, {1, 1, 0, 0, 1, 1}},
+        {"Lima", 2024, 3, 10, {-12.05, -77.04, -5}, {1, 1, 1, 1, 1, 1}},
+        {"Cape Town", 2023, 4, 20, {-33.92, 18.42, 2}, {1, 0, 0, 0, 0, 1}},
+    };
+    const std::array<Criterion, 6> rules = {ummAlQuraCriterion, mabimsCriterion,  uihcCriterion,
+                                            istanbul1978Criterion, danjonCriterion, fcnaCriterion};
+    for (const Case& c : cases) {
+        const EveningContext evening = eveningAt(c.year, c.month, c.day, c.where);
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            EXPECT_EQ(judgeEvening(rules[i], c.where.latitude, evening).visibility, c.classes[i])
+                << c.evening << ", " << criterionEntry(rules[i]).word;
+    }
+}
+
+// Where a calendar judges each rule.
+TEST(CalendarRules, WhereTheyAreJudged) {
+    EXPECT_EQ(criterionEntry(ummAlQuraCriterion).scope, CriterionScope::fixedPlace);
+    EXPECT_EQ(criterionEntry(ummAlQuraCriterion).site->zone, "Asia/Riyadh");
+    EXPECT_EQ(criterionEntry(mabimsCriterion).scope, CriterionScope::country);
+    EXPECT_EQ(criterionEntry(mabimsCriterion).country, "ID");
+    EXPECT_EQ(criterionEntry(uihcCriterion).scope, CriterionScope::globe);
+    EXPECT_EQ(criterionEntry(fcnaCriterion).scope, CriterionScope::globe);
+    for (const Criterion c : {istanbul1978Criterion, danjonCriterion, yallopCriterion, odehCriterion})
+        EXPECT_EQ(criterionEntry(c).scope, CriterionScope::place) << int(c);
 }
 
 }  // namespace

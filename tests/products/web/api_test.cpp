@@ -100,7 +100,7 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/map", {{"time", "noon"}}, "time"},
         {"/api/map", {{"criterion", "1e9"}}, "criterion"},
         {"/api/map", {{"criterion", "schaefer"}}, "criterion"},
-        {"/api/map", {{"criterion", "danjon"}}, "criterion"},
+        {"/api/map", {{"criterion", "kepler"}}, "criterion"},
         {"/api/map", {{"region", "1,2,3"}}, "region"},
         {"/api/map", {{"region", "0,20,5,10"}}, "region"},
         {"/api/map", {{"region", "-200,0,5,20"}}, "region"},
@@ -227,11 +227,12 @@ TEST(WebApi, TakesEachCriterionByNumberOrWord) {
         EXPECT_EQ(api.handle("/api/place", {{"name", "Mecca"}, {"criterion", given}}).status, 200);
         EXPECT_EQ(recorder.places.back().criterion, number);
     }
-    const ApiResponse bad = api.handle("/api/place", {{"name", "Mecca"}, {"criterion", "danjon"}});
+    const ApiResponse bad = api.handle("/api/place", {{"name", "Mecca"}, {"criterion", "kepler"}});
     EXPECT_EQ(bad.status, 400);
     EXPECT_EQ(bad.body, "{\"error\":\"criterion: not a criterion: 0 babylonian, 1 ibn-tariq, 2 fotheringham, "
                         "3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, 8 ilyas-c, 9 rgo-67, 10 saao, "
-                        "11 shaukat, 12 yallop, 14 odeh\",\"parameter\":\"criterion\"}");
+                        "11 shaukat, 12 yallop, 14 odeh, 15 umm-al-qura, 16 mabims, 17 uihc, 18 istanbul-1978, "
+                        "19 danjon, 20 fcna\",\"parameter\":\"criterion\"}");
     const std::string list = api.handle("/api/criteria", {}).body;
     const nlohmann::json criteria = nlohmann::json::parse(list);
     const auto named = [](const nlohmann::json& c) {
@@ -239,7 +240,8 @@ TEST(WebApi, TakesEachCriterionByNumberOrWord) {
     };
     EXPECT_EQ(named(criteria.front()), (std::vector<std::string>{"0", "babylonian", "Babylonian"})) << list;
     EXPECT_EQ(named(criteria.at(12)), (std::vector<std::string>{"12", "yallop", "Yallop/SS"})) << list;
-    EXPECT_EQ(named(criteria.back()), (std::vector<std::string>{"14", "odeh", "Odeh"})) << list;
+    EXPECT_EQ(named(criteria.at(13)), (std::vector<std::string>{"14", "odeh", "Odeh"})) << list;
+    EXPECT_EQ(named(criteria.back()), (std::vector<std::string>{"20", "fcna", "FCNA"})) << list;
     EXPECT_EQ(list.find("schaefer"), std::string::npos) << list;
 }
 
