@@ -125,6 +125,17 @@ std::string filled(std::string_view text, std::size_t start, std::size_t indent,
     }
 }
 
+// The pieces of the text between the separators.
+std::vector<std::string_view> piecesOf(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find(separator, at), text.size());
+        pieces.push_back(text.substr(at, end - at));
+        at = end + separator.size();
+    }
+    return pieces;
+}
+
 }  // namespace
 
 std::string commandHelp(std::string_view synopsis, std::string_view description,
@@ -132,48 +143,34 @@ std::string commandHelp(std::string_view synopsis, std::string_view description,
     // The synopsis: a line too long goes on under "lunovis".
     std::string help;
     const std::string usage = "usage: lunovis " + std::string(synopsis);
-    for (std::size_t at = 0; at <= usage.size();) {
-        const std::size_t end = std::min(usage.find('\n', at), usage.size());
-        const std::string_view line = std::string_view(usage).substr(at, end - at);
+    for (const std::string_view line : piecesOf(usage, "\n")) {
         const std::size_t blanks = std::min(line.find_first_not_of(' '), line.size());
-        help += columnsOf(line) <= width
-                    ? std::string(line)
-                    : std::string(blanks, ' ') + filled(line.substr(blanks), blanks, 7, width);
-        help += "\n";
-        at = end + 1;
+        help += (columnsOf(line) <= width ? std::string(line)
+                                          : std::string(blanks, ' ') + filled(line.substr(blanks), blanks, 7, width)) +
+                "\n";
     }
     // The paragraphs of the description as written, or filled again when a
     // line of one is too long.
-    help += "\n";
-    for (std::size_t at = 0; at <= description.size();) {
-        const std::size_t end = std::min(description.find("\n\n", at), description.size());
-        const std::string_view paragraph = description.substr(at, end - at);
-        std::size_t longest = 0;
-        for (std::size_t line = 0; line <= paragraph.size();) {
-            const std::size_t stop = std::min(paragraph.find('\n', line), paragraph.size());
-            longest = std::max(longest, columnsOf(paragraph.substr(line, stop - line)));
-            line = stop + 1;
-        }
-        help += (at == 0 ? "" : "\n") + (longest <= width ? std::string(paragraph) : filled(paragraph, 0, 0, width)) + "\n";
-        at = end + 2;
+    for (const std::string_view paragraph : piecesOf(description, "\n\n")) {
+        const auto lines = piecesOf(paragraph, "\n");
+        const bool fits = std::ranges::all_of(lines, [&](std::string_view line) { return columnsOf(line) <= width; });
+        help += "\n" + (fits ? std::string(paragraph) : filled(paragraph, 0, 0, width)) + "\n";
     }
-    // The options, their help beside the widest of them, but not beyond half
-    // the width: an option wider than that has its help on the next line.
-    std::vector<const OptionEntry*> all;
-    for (const OptionGroup group : groups)
-        for (const OptionEntry& entry : group) all.push_back(&entry);
-    all.push_back(&helpOption);
+    // The options and --help.
     std::vector<std::pair<std::string, std::string_view>> entries;
-    for (const OptionEntry* entry : all) {
-        std::string head(entry->name);
-        if (!entry->valueName.empty()) head.append(" ").append(entry->valueName);
-        entries.emplace_back(std::move(head), entry->help);
-    }
-    help += "\noptions:\n" + helpList(entries, width);
-    return help;
+    const auto add = [&entries](const OptionEntry& entry) {
+        std::string head(entry.name);
+        if (!entry.valueName.empty()) head.append(" ").append(entry.valueName);
+        entries.emplace_back(std::move(head), entry.help);
+    };
+    for (const OptionGroup group : groups) std::ranges::for_each(group, add);
+    add(helpOption);
+    return help + "\noptions:\n" + helpList(entries, width);
 }
 
 std::string helpList(std::span<const std::pair<std::string, std::string_view>> entries, std::size_t width) {
+    // The texts beside the widest name, but not beyond half the width: a
+    // name wider than that has its text on the next line.
     std::size_t widest = 0;
     for (const auto& [head, text] : entries) widest = std::max(widest, columnsOf(head));
     const std::size_t column = std::min(2 + widest + 2, width / 2);
