@@ -3,10 +3,12 @@
 # starts the program or runs the test suite.
 #   tools/build.sh run [lunovis options...]
 #   tools/build.sh test
+# The build folder is build/ unless LUNOVIS_BUILD_DIR names another; the jobs
+# are as many as the processors unless CMAKE_BUILD_PARALLEL_LEVEL says.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$here/build"
+build=${LUNOVIS_BUILD_DIR:-$here/build}
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev libsdl2-dev
           libhowardhinnant-date-dev tzdata libicu-dev libcli11-dev libcpp-httplib-dev nlohmann-json3-dev libical-dev
           python3)  # python3: the layer check of every build (tools/check_layers.py)
@@ -32,7 +34,7 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 case "${1:-run}" in

@@ -73,9 +73,13 @@ page += [".SH EXIT STATUS",
          "the catalogues (stars, constellations, coastline, craters, magnetic model, gazetteer) when the working",
          "directory has none; also found beside the program as \\fBdata/\\fR, and in \\fB../share/lunovis\\fR from",
          "the program's folder, so that an installation can be moved.",
+         ".TP", "\\fI<prefix>\\fR\\fB/share/doc/lunovis/output.md\\fR",
+         "the JSON and CSV of the commands, field by field; a JSON Schema of each in \\fBschema/\\fR beside it",
+         "(\\fBdocs/\\fR of the sources).",
          ".SH ENVIRONMENT", ".TP", "\\fBLUNOVIS_PRINTER\\fR", "the printer port when \\fB\\-\\-printer\\fR is not given.",
          ".SH SEE ALSO",
-         "The JSON and CSV of the commands follow \\fIdocs/output.md\\fR and \\fIdocs/schema/\\fR of the sources."]
+         "The JSON and CSV of the commands follow \\fI<prefix>\\fR\\fB/share/doc/lunovis/output.md\\fR and",
+         "its schemas \\fI<prefix>\\fR\\fB/share/doc/lunovis/schema/*.json\\fR."]
 
 with open(output, "w") as out:
     out.write("\n".join(page) + "\n")

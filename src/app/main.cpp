@@ -80,7 +80,10 @@ int main(int argc, char** argv) {
     // fails (a full disk, /dev/full) fails the run: one line, status 1.
     platform::FileWriter standardOutput("-", platform::WriteTarget::Output);
     std::streambuf* const previous = std::cout.rdbuf(&standardOutput);
-    int status = commands::runCommand(args, installedDataDirectory(), std::cout, std::cerr, runInteractive);
+    // The help fits the terminal it is shown on.
+    const std::size_t helpColumns = platform::terminalColumns(STDOUT_FILENO).value_or(commands::helpWidth);
+    int status = commands::runCommand(args, installedDataDirectory(), std::cout, std::cerr, runInteractive,
+                                      commands::PreferencesSource::file, helpColumns);
     std::cout.rdbuf(previous);
     platform::WriteResult written = standardOutput.finish();
     // A file system may report a failed write only as the file closes.

@@ -78,4 +78,21 @@ std::vector<std::string> csvFields(std::string_view line) {
     return fields;
 }
 
+void forEachCsvRow(std::string_view text, const std::function<void(const CsvRow& row)>& visitor) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    CsvRow row;
+    row.first = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++row.line;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
+        row.fields = csvFields(line);
+        visitor(row);
+        row.first = false;
+    }
+}
+
 }  // namespace lunovis

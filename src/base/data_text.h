@@ -3,6 +3,7 @@
 // of a CSV line.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,20 @@ double decimalValue(std::string_view text);
 void forEachLinePoint(std::string_view line, const std::function<void(double a, double b)>& visitor);
 
 // The fields of one CSV line (RFC 4180): separated by commas, a field in
-// double quotes may hold commas, and "" within quotes is a quote.  The
-// reader of every CSV file the program takes (place lists, atlas imports).
+// double quotes may hold commas, and "" within quotes is a quote.
 std::vector<std::string> csvFields(std::string_view line);
+
+// The reader of every CSV file the program takes (place lists, atlas
+// imports): calls the visitor with the fields of each line and its number,
+// counted from 1.  A UTF-8 byte-order mark at the start of the text and the
+// CR of a CRLF line end are left out; a line of blanks alone and a comment
+// line (starting with #) are passed over.  `first` is true for the first row
+// the visitor is given, which may be a header.
+struct CsvRow {
+    std::size_t line = 0;
+    bool first = false;
+    std::vector<std::string> fields;
+};
+void forEachCsvRow(std::string_view text, const std::function<void(const CsvRow& row)>& visitor);
 
 }  // namespace lunovis

@@ -5,14 +5,17 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -399,6 +402,18 @@ bool isStandardOutput(const std::filesystem::path& path) {
     struct stat named {}, standard {};
     return path == "-" || (::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
                            named.st_dev == standard.st_dev && named.st_ino == standard.st_ino);
+}
+
+std::optional<std::size_t> terminalColumns(int descriptor) {
+    if (::isatty(descriptor) != 1) return std::nullopt;
+    winsize size{};
+    if (::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    const char* columns = std::getenv("COLUMNS");
+    std::size_t value = 0;
+    const std::string_view text = columns ? columns : "";
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || stop != text.data() + text.size() || value == 0) return std::nullopt;
+    return value;
 }
 
 std::string writeFailureText(std::string_view quotedPath, const WriteResult& result) {

@@ -137,6 +137,10 @@ bool writeOutputFile(const std::filesystem::path& path, std::span<const std::uin
 // ("/dev/stdout").
 bool isStandardOutput(const std::filesystem::path& path);
 
+// The width in columns of the terminal the descriptor is: the terminal's own,
+// else $COLUMNS; nothing when it is not a terminal or neither says.
+std::optional<std::size_t> terminalColumns(int descriptor);
+
 // "cannot write 'zones.csv' (it is a directory)": a failed write of an
 // output, for a message; the path as the message quotes it.
 std::string writeFailureText(std::string_view quotedPath, const WriteResult& result);

@@ -39,27 +39,17 @@ std::string quotedName(const std::string& name) {
 
 std::vector<ListedPlace> readPlaceList(std::string_view text) {
     std::vector<ListedPlace> places;
-    std::size_t number = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-        const std::vector<std::string> f = csvFields(line);
+    forEachCsvRow(text, [&](const CsvRow& row) {
+        const std::vector<std::string>& f = row.fields;
         const auto latitude = f.size() >= 3 ? numberIn(f[1], -90, 90) : std::nullopt;
         const auto longitude = f.size() >= 3 ? numberIn(f[2], -180, 180) : std::nullopt;
         const auto elevation = f.size() >= 4 ? numberIn(f[3], -500, 9000) : std::optional<double>(0);
-        if (latitude && longitude && elevation && f.size() <= 4) {
+        if (latitude && longitude && elevation && f.size() <= 4)
             places.push_back({f[0], *latitude, *longitude, *elevation});
-            continue;
-        }
-        if (number == 1 && places.empty()) continue;  // a header
-        throw PlaceListError{"line " + std::to_string(number) +
-                             " is not name,latitude,longitude[,elevation] (-90..90, -180..180, metres)"};
-    }
+        else if (!row.first)  // a first row that is not a place is a header
+            throw PlaceListError{"line " + std::to_string(row.line) +
+                                 " is not name,latitude,longitude[,elevation] (-90..90, -180..180, metres)"};
+    });
     return places;
 }
 

@@ -18,10 +18,10 @@ struct ListedPlace {
     double elevationMetres = 0;
 };
 
-// The places of a CSV file: name, latitude, longitude[, elevation] a line,
-// a name in double quotes when it holds a comma; a first line that is not a
-// place (a header) and blank lines are passed over.  A line that is not a
-// place is an error naming its number.
+// The places of a CSV file (read as forEachCsvRow reads it): name,
+// latitude, longitude[, elevation] a line, a name in double quotes when it
+// holds a comma; a first row that is not a place (a header) is passed over.
+// A later row that is not a place is an error naming its line.
 struct PlaceListError {
     std::string message;
 };

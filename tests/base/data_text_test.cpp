@@ -58,5 +58,35 @@ TEST(CsvFields, SplitsAtCommasOutsideQuotes) {
     EXPECT_EQ(csvFields(""), (std::vector<std::string>{""}));
 }
 
+// The rows of a CSV text with their line numbers, as a visitor sees them.
+TEST(CsvRows, LinesNumberedWithoutMarkBlanksOrComments) {
+    struct Case {
+        std::string text;
+        std::vector<std::size_t> lines;
+        std::vector<std::string> firstFields;
+    };
+    const Case cases[] = {
+        {"a,1\nb,2", {1, 2}, {"a", "b"}},
+        {"\xEF\xBB\xBFname,x\r\nb,2\r\n", {1, 2}, {"name", "b"}},
+        {"\n  \t\n# note\nc,3\n\n", {4}, {"c"}},
+        {"\xEF\xBB\xBF", {}, {}},
+        {"x\xEF\xBB\xBF,1\n\xEF\xBB\xBFy", {1, 2}, {"x\xEF\xBB\xBF", "\xEF\xBB\xBFy"}},  // only at the start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::size_t> lines;
+        std::vector<std::string> firstFields;
+        std::vector<bool> first;
+        forEachCsvRow(c.text, [&](const CsvRow& row) {
+            lines.push_back(row.line);
+            firstFields.push_back(row.fields.front());
+            first.push_back(row.first);
+        });
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(firstFields, c.firstFields);
+        for (std::size_t k = 0; k < first.size(); ++k) EXPECT_EQ(first[k], k == 0);
+    }
+}
+
 }  // namespace
 }  // namespace lunovis

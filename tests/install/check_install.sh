@@ -1,7 +1,8 @@
 #!/bin/sh
 # The program installed under a prefix of its own and run from another folder:
 # it finds its catalogues and web page in <prefix>/share/lunovis and draws
-# them, and its modules in its lib folder; its manual page renders and
+# them, and its modules in its lib folder; the description of its outputs
+# and their schemas are there; its manual page renders and
 # its bash completion parses; with the data folder gone, a command that needs
 # a catalogue fails in one line.
 #   check_install.sh CMAKE BUILD_DIR PREFIX
@@ -18,6 +19,8 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 "$lunovis" closeup --craters --crater-names --png "$prefix/moon.png" --date 2024-03-20 >/dev/null || fail "closeup --craters"
 for image in chart map moon; do test -s "$prefix/$image.png" || fail "no $image.png"; done
 test -s "$prefix/share/lunovis/web/index.html" || fail "no web page"
+test -s "$prefix/share/doc/lunovis/output.md" || fail "no output.md"
+test -s "$prefix/share/doc/lunovis/schema/summary.schema.json" || fail "no schemas"
 # The modules are found and loaded: the place names' (a name with an
 # accent), the web server's (here without its coastline) and the window
 # frontend's, when the build has one (here without a display).
@@ -33,8 +36,10 @@ fi
 page=$prefix/share/man/man1/lunovis.1
 test -s "$page" || fail "no manual page"
 if command -v man >/dev/null; then
-    MANWIDTH=80 man -l "$page" 2>"$prefix/man.err" | grep -q "lunovis summary" || fail "the manual page does not render"
+    MANWIDTH=80 man -l "$page" >"$prefix/man.txt" 2>"$prefix/man.err"
+    grep -q "lunovis summary" "$prefix/man.txt" || fail "the manual page does not render"
     test ! -s "$prefix/man.err" || fail "man -l: $(cat "$prefix/man.err")"
+    grep -q "share/doc/lunovis/output.md" "$prefix/man.txt" || fail "the manual page does not name output.md"
 fi
 bash -n "$prefix/share/bash-completion/completions/lunovis" || fail "the completion does not parse"
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <pty.h>
 #include <fstream>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -249,6 +252,34 @@ TEST(Files, CataloguesComeFromTheWorkingDirectoryFirst) {
     EXPECT_EQ(resolveDataFile("", "worldmap.dat"), std::filesystem::path("worldmap.dat"));
     std::ofstream("worldmap.dat") << "x";
     EXPECT_EQ(resolveDataFile("installed", "worldmap.dat"), std::filesystem::path("worldmap.dat"));
+}
+
+// A terminal's width is its own, else $COLUMNS; a pipe has none.
+TEST(Files, TheWidthOfATerminal) {
+    int terminal = -1, side = -1;
+    ASSERT_EQ(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    const char* before = std::getenv("COLUMNS");
+    const std::string kept = before ? before : "";
+    ::setenv("COLUMNS", "123", 1);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 100;
+    ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+    EXPECT_EQ(terminalColumns(side), 100u);
+    size.ws_col = 0;
+    ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+    EXPECT_EQ(terminalColumns(side), 123u);
+    for (const char* columns : {"", "0", "12x", "-5"}) {
+        ::setenv("COLUMNS", columns, 1);
+        EXPECT_EQ(terminalColumns(side), std::nullopt) << columns;
+    }
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ::setenv("COLUMNS", "123", 1);
+    EXPECT_EQ(terminalColumns(pipe[1]), std::nullopt);
+    for (const int descriptor : {terminal, side, pipe[0], pipe[1]}) ::close(descriptor);
+    if (before) ::setenv("COLUMNS", kept.c_str(), 1);
+    else ::unsetenv("COLUMNS");
 }
 
 }  // namespace

@@ -29,6 +29,23 @@ TEST(PlaceList, ReadsNamesCoordinatesAndElevations) {
     EXPECT_TRUE(readPlaceList("name,latitude,longitude\n").empty());
 }
 
+// A byte-order mark (as spreadsheets write UTF-8) is not part of the first
+// name, nor does it hide a header; a bad line is named by its number.
+TEST(PlaceList, AByteOrderMarkIsLeftOut) {
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& text : {mark + "Mecca,21.4225,39.8262\n", mark + "name,lat,lon\r\nMecca,21.4225,39.8262\r\n"}) {
+        const std::vector<ListedPlace> places = readPlaceList(text);
+        ASSERT_EQ(places.size(), 1u);
+        EXPECT_EQ(places[0].name, "Mecca");
+    }
+    try {
+        readPlaceList(mark + "name,lat,lon\n\n# a comment\nNowhere,95,0\n");
+        ADD_FAILURE() << "no error";
+    } catch (const PlaceListError& e) {
+        EXPECT_EQ(e.message.rfind("line 4 is not name,latitude,longitude", 0), 0u) << e.message;
+    }
+}
+
 TEST(PlaceList, CompassWords) {
     struct Case {
         double azimuth;

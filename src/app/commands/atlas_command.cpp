@@ -94,22 +94,11 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
     if (found == AtlasFile::Missing) startNewAtlas(atlas);
     ImportCounts counts;
     const AtlasNameFolder folder;
-    bool firstRow = true;
-    int lineNumber = 0;
     const std::string_view text(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') continue;
-        const std::vector<std::string> fields = csvFields(line);
-        const bool header = firstRow && upperCase(fields.front()) == "NAME";
-        firstRow = false;
-        if (header) continue;
+    forEachCsvRow(text, [&](const CsvRow& row) {
+        if (row.first && upperCase(row.fields.front()) == "NAME") return;  // a header
         try {
-            const TownRecord town = townFromCsv(fields, folder);
+            const TownRecord town = townFromCsv(row.fields, folder);
             if (townExists(atlas, town.name)) {
                 ++counts.alreadyPresent;
             } else if (atlas.townCount >= maxTowns) {
@@ -119,10 +108,10 @@ ImportCounts importTowns(State& state, const std::string& path, std::ostream& er
                 ++counts.imported;
             }
         } catch (const UsageError& e) {
-            err << "lunovis atlas: " << path << ":" << lineNumber << ": " << e.message << "\n";
+            err << "lunovis atlas: " << path << ":" << row.line << ": " << e.message << "\n";
             ++counts.rejected;
         }
-    }
+    });
     if (counts.imported > 0 || found == AtlasFile::Missing) {
         const platform::WriteResult written = writeAtlasFile(atlas);
         if (!written) {

@@ -42,6 +42,9 @@ struct OptionEntry {
 };
 using OptionGroup = std::span<const OptionEntry>;
 
+// The width of the help when it is not shown on a terminal, in columns.
+inline constexpr std::size_t helpWidth = 80;
+
 // Taken by the program and by every command, also as -h.
 inline constexpr OptionEntry helpOption{"--help", "", "this help (also -h)"};
 
@@ -77,9 +80,14 @@ private:
 // word's name (a positional word: "YEAR").
 int wholeNumber(std::string_view word, std::string_view name, int min, int max);
 
-// The help of a command: its synopsis, what it does, and its options.
+// The help of a command: its synopsis, what it does, and its options, in
+// lines of at most `width` columns where they can be broken.
 std::string commandHelp(std::string_view synopsis, std::string_view description,
-                        std::span<const OptionGroup> groups);
+                        std::span<const OptionGroup> groups, std::size_t width = helpWidth);
+
+// The lines of a help's list (of options, of commands): each name, and its
+// text beside the widest name and filled to the width.
+std::string helpList(std::span<const std::pair<std::string, std::string_view>> entries, std::size_t width);
 
 // Where a command's preferences come from: DEFAULTS.LV of the working
 // directory over the factory values, or the factory values alone (the web

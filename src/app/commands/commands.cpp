@@ -155,7 +155,8 @@ CommandLine parseCommandLine(std::span<const std::string> words) {
 }
 
 int runCommand(std::span<const std::string> words, const std::filesystem::path& installedDataDirectory,
-               std::ostream& out, std::ostream& err, const Program& program, PreferencesSource preferences) {
+               std::ostream& out, std::ostream& err, const Program& program, PreferencesSource preferences,
+               std::size_t helpColumns) {
     const Command* named = words.empty() ? nullptr : find(words.front());
     const std::string prefix = "lunovis" + (named ? " " + std::string(named->name) : std::string()) + ": ";
     try {
@@ -163,7 +164,8 @@ int runCommand(std::span<const std::string> words, const std::filesystem::path& 
         const Arguments& args = line.arguments;
         const Command* command = line.command;
         if (args.has("--help")) {
-            out << (command ? commandHelp(command->synopsis, command->description, command->groups) : programHelp());
+            out << (command ? commandHelp(command->synopsis, command->description, command->groups, helpColumns)
+                            : programHelp(helpColumns));
             return 0;
         }
         if (!command) {
@@ -197,15 +199,12 @@ int runCommand(std::span<const std::string> words, const std::filesystem::path& 
     }
 }
 
-std::string programHelp() {
+std::string programHelp(std::size_t width) {
     const std::array groups{programOptions};
-    std::string text = commandHelp(programSynopsis, programDescription, groups);
-    text += "\ncommands (lunovis COMMAND --help for each):\n";
-    for (const Command* command : commandList) {
-        const std::string name(command->name);
-        text += "  " + name + std::string(11 - name.size(), ' ') + std::string(command->summary) + "\n";
-    }
-    return text;
+    std::vector<std::pair<std::string, std::string_view>> commands;
+    for (const Command* command : commandList) commands.emplace_back(command->name, command->summary);
+    return commandHelp(programSynopsis, programDescription, groups, width) +
+           "\ncommands (lunovis COMMAND --help for each):\n" + helpList(commands, width);
 }
 
 }  // namespace lunovis::commands

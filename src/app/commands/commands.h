@@ -38,13 +38,14 @@ using Program = std::function<int(const Options&)>;
 // Runs what the command line names: the help, the version, a command, else
 // the program (a mistake when there is none).  The exit status: 0 done, 1 a
 // failure while running, 2 a mistake on the command line (one line on err,
-// naming the option).  The command's preferences come from `preferences`.
+// naming the option).  The command's preferences come from `preferences`;
+// the help is laid out in `helpColumns` columns.
 int runCommand(std::span<const std::string> words, const std::filesystem::path& installedDataDirectory,
                std::ostream& out, std::ostream& err, const Program& program = {},
-               PreferencesSource preferences = PreferencesSource::file);
+               PreferencesSource preferences = PreferencesSource::file, std::size_t helpColumns = helpWidth);
 
 // The help of the program: its options and the list of commands.
-std::string programHelp();
+std::string programHelp(std::size_t width = helpWidth);
 
 // Every command, in the order of the help.
 std::span<const Command* const> allCommands();

@@ -181,6 +181,25 @@ TEST(AtlasImport, WrongLinesAreReportedAndSkipped) {
     EXPECT_EQ(platform::readWholeFile(atlasFileName), before);
 }
 
+// A file saved with a byte-order mark imports as one without: its header is
+// a header, its first town a town of that name.
+TEST(AtlasImport, AByteOrderMarkIsLeftOut) {
+    test::ScratchDirectory dir;
+    std::ofstream("header.csv", std::ios::binary) << "\xEF\xBB\xBFName,Country,Lat,Lon,Zone,Height,Summer\r\n"
+                                                     "Kandy,Sri Lanka,7.29,80.63,5.5,500,0\r\n";
+    std::ofstream("town.csv", std::ios::binary) << "\xEF\xBB\xBFTromso,Norway,69.65,18.96,1,10,1\n";
+    for (const char* file : {"header.csv", "town.csv"}) {
+        const Outcome run = atlas({"--import", file, "--json"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("\"imported\":1,"), std::string::npos) << run.out;
+    }
+    const Atlas a = readBack();
+    ASSERT_EQ(a.townCount, 3);
+    EXPECT_EQ(a.towns[2].name, "KANDY");
+    EXPECT_EQ(a.towns[3].name, "TROMSO");
+}
+
 // What a CSV holds never reaches the terminal raw, nor floods it.
 TEST(AtlasImport, RejectedValuesAreQuotedSafely) {
     test::ScratchDirectory dir;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -247,6 +248,58 @@ TEST(Commands, HelpDocumentsEveryCommandAndItsOptions) {
     const Outcome wrong = program("summary --lat 91 --lon 0");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.err, "lunovis summary: --lat: '91' is not a number from -90 to 90\n");
+}
+
+// The words of a text, in order, whatever its line breaks.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::istringstream in(text);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// The help's lines longer than the width that are not one word alone.
+std::vector<std::string> overlongLines(const std::string& help, std::size_t width) {
+    std::vector<std::string> found;
+    std::istringstream in(help);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > width && wordsOf(line).size() > 1) found.push_back(line);
+    return found;
+}
+
+// Every help the program prints (not to a terminal) fits 80 columns.
+TEST(Commands, EveryHelpFitsEightyColumns) {
+    test::ScratchDirectory dir;
+    std::vector<std::string> helps{"--help"};
+    for (const commands::Command* c : commands::allCommands()) helps.push_back(std::string(c->name) + " --help");
+    for (const std::string& help : helps) {
+        const Outcome run = program(help);
+        EXPECT_EQ(run.status, 0) << help;
+        EXPECT_EQ(overlongLines(run.out, 80), std::vector<std::string>{}) << help;
+    }
+}
+
+// A narrower terminal breaks the same words into shorter lines; an option
+// too wide for the column has its help on the next line.
+TEST(Commands, TheHelpFillsTheWidthItIsGiven) {
+    test::ScratchDirectory dir;
+    const auto help = [](const std::vector<std::string>& words, std::size_t width) {
+        std::ostringstream out, err;
+        EXPECT_EQ(commands::runCommand(words, LUNOVIS_DATA_DIR, out, err, {}, commands::PreferencesSource::file, width), 0);
+        return out.str();
+    };
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"--help"}, {"map", "--help"}}) {
+        const std::string wide = help(words, 1000), narrow = help(words, 44);
+        EXPECT_EQ(overlongLines(narrow, 44), std::vector<std::string>{}) << narrow;
+        EXPECT_EQ(wordsOf(narrow), wordsOf(wide));
+        EXPECT_GT(overlongLines(wide, 80).size(), 0u);
+    }
+    const std::string narrow = help({"--help"}, 44);
+    EXPECT_NE(narrow.find("  --frontend headless|terminal|window\n"
+                          "                      where the program is\n"),
+              std::string::npos)
+        << narrow;
+    EXPECT_NE(narrow.find("  --png FILE          the last frame as a\n"
+                          "                      PNG image\n"),
+              std::string::npos);
 }
 
 TEST(Commands, ReadThePreferencesAndWriteNothing) {
