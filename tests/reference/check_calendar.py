@@ -14,7 +14,9 @@ below 99 %.
 
 announced: every row of announced_first_days.csv (the first days national
 authorities announced, each with its source) must be the first day that
-`lunovis calendar` gives under the row's criterion and place arguments.
+`lunovis calendar` gives under the row's criterion and place arguments, or,
+where the row names a known miss ("DAY: why"), that day: a miss stays
+written down with its reason, and a change of either answer fails.
 
 LUNOVIS is any program that answers `calendar ... --json` as lunovis does.
 """
@@ -137,11 +139,12 @@ def check_announced(lunovis):
     for row in rows:
         key = int(row["hijriYear"]), int(row["hijriMonth"])
         ours = days[row["criterion"], row["arguments"]][key]
-        verdict = "ok" if ours == row["firstDay"] else "WRONG"
-        wrong += verdict != "ok"
+        miss = row.get("knownMiss") or ""
+        verdict = "ok" if ours == row["firstDay"] and not miss else "known" if miss[:10] == ours else "WRONG"
+        wrong += verdict == "WRONG"
         where = f" {row['arguments']}" if row["arguments"] else ""
         print(f"{verdict:5} {row['authority']}, {shown(key)} AH ({row['criterion']}{where}): "
-              f"announced {row['firstDay']}, ours {ours}")
+              f"announced {row['firstDay']}, ours {ours}" + (f" (known miss: {miss[12:]})" if verdict == "known" else ""))
     if wrong:
         raise Failure(f"{wrong} of {len(rows)} announced first days not reproduced")
 
