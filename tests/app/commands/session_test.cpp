@@ -151,13 +151,13 @@ TEST(CommandZones, ANameSeveralPlacesShareTakesTheMostPopulousAndSaysWhich) {
     const Outcome england = command({"summary", "--json", "--place", "Birmingham", "--date", "2024-01-15"});
     ASSERT_EQ(england.status, 0) << england.err;
     EXPECT_EQ(england.err,
-              "lunovis: --place 'Birmingham': Birmingham, England, GB (984333 inhabitants), the most populous of 3 "
+              "lunovis: --place 'Birmingham': Birmingham, England, GB (984333 inhabitants), the most populous of 4 "
               "places of that name; --country CODE chooses, --list shows them\n");
-    EXPECT_EQ(field(england.out, "namesakes"), "3");
+    EXPECT_EQ(field(england.out, "namesakes"), "4");  // and Cartersville, Georgia, by another name
     EXPECT_EQ(field(england.out, "region"), "\"England\"");
     EXPECT_EQ(field(england.out, "name"), "\"BIRMINGHAM\"");
     const Outcome alabama = command({"summary", "--json", "--place", "birmingham", "--country", "us"});
-    EXPECT_NE(alabama.err.find("Birmingham, Alabama, US (212461 inhabitants), the most populous of 2 places of that "
+    EXPECT_NE(alabama.err.find("Birmingham, Alabama, US (212461 inhabitants), the most populous of 3 places of that "
                                "name in US"),
               std::string::npos)
         << alabama.err;
@@ -173,7 +173,7 @@ TEST(CommandZones, ListShowsThePlacesANameMayMean) {
     std::vector<std::string> lines;
     std::istringstream in(all.out);
     for (std::string line; std::getline(in, line);) lines.push_back(field(line, "region"));
-    EXPECT_EQ(lines, (std::vector<std::string>{"\"England\"", "\"Alabama\"", "\"Michigan\""}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"\"England\"", "\"Alabama\"", "\"Michigan\"", "\"Georgia\""}));
     // A beginning of names lists the names that begin so.
     const Outcome begun = command({"sky", "--place", "Birmingh", "--list", "--country", "US"});
     EXPECT_EQ(begun.status, 0);
