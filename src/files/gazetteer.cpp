@@ -169,7 +169,7 @@ Gazetteer::Gazetteer(std::string_view text) {
         if (others[r].empty()) continue;
         for (const std::string_view other : fieldsOf(others[r])) addKey(other, i, false);
     }
-    buckets_.assign(std::bit_ceil(2 * keys_.size() + 1), 0);
+    buckets_.assign(std::bit_ceil(keys_.size() + 1), 0);
     for (std::size_t k = keys_.size(); k-- > 0;) {
         std::uint32_t& first = buckets_[std::hash<std::string_view>{}(textOf(keys_[k])) & (buckets_.size() - 1)];
         keys_[k].next = first;
