@@ -312,6 +312,38 @@ TEST(WebServer, TakesItsOwnOptionsNotThoseOfTheWorkingDirectory) {
     EXPECT_EQ(api.handle("/api/place", place).body, factoryPlace.body);
 }
 
+// The page's search box: the beginnings of all names, else the names the
+// text may be a mistyping of.
+TEST(WebServer, PlaceSearchFindsOtherNamesAndMistypings) {
+    web::Api api(commands::programBackend(LUNOVIS_DATA_DIR));
+    const struct {
+        const char* typed;
+        const char* first;
+    } cases[] = {
+        {"makka", R"([{"name":"Mecca",)"},
+        {"مكة", R"([{"name":"Mecca",)"},
+        {"Jakrta", R"([{"name":"Jakarta",)"},
+    };
+    for (const auto& c : cases) {
+        const web::ApiResponse found = api.handle("/api/places", {{"q", c.typed}, {"limit", "3"}});
+        EXPECT_EQ(found.status, 200) << c.typed;
+        EXPECT_TRUE(found.body.starts_with(c.first)) << c.typed << ": " << found.body.substr(0, 200);
+    }
+}
+
+// A name the gazetteer lacks: the places a few letters away.  A name whose
+// likeliest place is not its most populous says so.
+TEST(CommandZones, AMistypedNameSuggestsThePlacesItMayMean) {
+    test::ScratchDirectory dir;
+    const Outcome mistyped = command({"summary", "--place", "Jakrta"});
+    EXPECT_NE(mistyped.status, 0);
+    EXPECT_NE(mistyped.err.find("(did you mean 'Jakarta, Jakarta, ID'"), std::string::npos) << mistyped.err;
+    const Outcome victoria = command({"summary", "--place", "Victoria", "--date", "2024-01-15"});
+    ASSERT_EQ(victoria.status, 0) << victoria.err;
+    EXPECT_NE(victoria.err.find("Victoria, British Columbia, CA (289625 inhabitants), the likeliest of "), std::string::npos)
+        << victoria.err;
+}
+
 // A new place's name has at most 15 characters, however many bytes.
 TEST(CommandNames, ANewPlacesNameIsCountedInCharacters) {
     test::ScratchDirectory dir;
