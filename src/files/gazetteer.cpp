@@ -87,7 +87,9 @@ bool isSeat(const GazetteerPlace& place) {
 // found by its own name to come before it.
 constexpr double otherNameOdds = 8;
 
-// The characters of UTF-8 text; a stray byte is one of its own.
+// One number for each character of UTF-8 text, from all the bits of its
+// bytes: equal for equal characters, to count edits by; a stray byte is a
+// character of its own.
 void decode(std::string_view text, std::u32string& characters) {
     characters.clear();
     for (const char byte : text) {
