@@ -1,7 +1,9 @@
 // The gazetteer as a command meets it: read whole from its file the first
-// time a name is not in the atlas, then one lookup by name and one by
-// position; and the zone of a moment.  Target: a command's place lookup,
-// reading included, well under 100 ms.
+// time a name is not in the atlas, then one lookup by name (its own, another,
+// in another script), the suggestions for a name it lacks, the beginnings
+// the page's search box sends, one lookup by position; and the zone of a
+// moment.  Target: reading at most 50 ms, a lookup well under a
+// millisecond, the suggestions for a miss a few milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,6 +37,30 @@ void placeByName(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(g.named("Zürich"));
 }
 BENCHMARK(placeByName);
+
+void placeByOtherName(benchmark::State& state) {
+    const Gazetteer& g = loaded();
+    for (auto _ : state) benchmark::DoNotOptimize(g.named("St. Petersburg"));
+}
+BENCHMARK(placeByOtherName);
+
+void placeByLocalScript(benchmark::State& state) {
+    const Gazetteer& g = loaded();
+    for (auto _ : state) benchmark::DoNotOptimize(g.named("مكة"));
+}
+BENCHMARK(placeByLocalScript);
+
+void suggestionsForAMiss(benchmark::State& state) {
+    const Gazetteer& g = loaded();
+    for (auto _ : state) benchmark::DoNotOptimize(g.suggestions("Jakrta", 3));
+}
+BENCHMARK(suggestionsForAMiss)->Unit(benchmark::kMillisecond);
+
+void searchBoxBeginnings(benchmark::State& state) {
+    const Gazetteer& g = loaded();
+    for (auto _ : state) benchmark::DoNotOptimize(g.search("Gen", 10));
+}
+BENCHMARK(searchBoxBeginnings)->Unit(benchmark::kMicrosecond);
 
 void nearestPlace(benchmark::State& state) {
     const Gazetteer& g = loaded();

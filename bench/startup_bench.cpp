@@ -45,5 +45,13 @@ void BM_StartupSummary(benchmark::State& bench) {
 }
 BENCHMARK(BM_StartupSummary)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
 
+// The summary of a place found by name in the gazetteer, which the command
+// reads whole.
+void BM_StartupSummaryByName(benchmark::State& bench) {
+    for (auto _ : bench)
+        runProgram({"summary", "--place", "Makkah", "--date", "2024-03-11", "--json", "--data-dir", LUNOVIS_BENCH_DATA_DIR});
+}
+BENCHMARK(BM_StartupSummaryByName)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
+
 }  // namespace
 }  // namespace lunovis

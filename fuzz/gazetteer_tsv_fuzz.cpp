@@ -1,6 +1,6 @@
 // The gazetteer's table: every place read has its values within their
 // ranges, and each is found again by its name, by the beginning of its name
-// and by its position.
+// and by its position; the suggestions for a name keep their limit.
 #include <algorithm>
 #include <string_view>
 
@@ -26,5 +26,6 @@ LUNOVIS_FUZZ_TARGET(gazetteer_tsv) {
         fuzz::check(nearest && nearest->distanceKm >= 0 && nearest->distanceKm < 1e-6, "a place is nearest to itself");
         const auto begun = gazetteer.search(place.name.substr(0, 3), 5);
         fuzz::check(begun.size() <= 5, "a search keeps its limit");
+        fuzz::check(gazetteer.suggestions(place.name + "x", 2).size() <= 2, "suggestions keep their limit");
     }
 }

@@ -1,5 +1,6 @@
 #include "files/place_names.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -48,6 +49,28 @@ std::string nameKey(std::string_view text) {
         return key;
     }
     return folding().key(text);
+}
+
+std::string placeKey(std::string_view text) {
+    const auto inWord = [](char c) { return isAsciiLetterOrDigit(c) || static_cast<unsigned char>(c) >= 0x80; };
+    const auto isSaint = [](std::string_view word) {
+        constexpr std::string_view saint = "sainte";
+        return (word.size() == 5 || word.size() == 6) &&
+               std::ranges::equal(word, saint.substr(0, word.size()), [](char a, char b) { return (a | 0x20) == b; });
+    };
+    std::string folded;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i;
+        while (end < text.size() && inWord(text[end])) ++end;
+        if (end == i) {
+            folded += text[i++];
+            continue;
+        }
+        const std::string_view word = text.substr(i, end - i);
+        folded += isSaint(word) ? (word.size() == 5 ? "st" : "ste") : word;
+        i = end;
+    }
+    return nameKey(folded);
 }
 
 std::string atlasText(std::string_view ascii) {

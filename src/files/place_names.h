@@ -15,6 +15,12 @@ namespace lunovis {
 // not UTF-8 are left out.
 std::string nameKey(std::string_view text);
 
+// The key the gazetteer matches names by: the nameKey of the text with the
+// words Saint and Sainte (any case) as St and Ste, so that "St. Petersburg",
+// "St Petersburg" and "Saint-Petersburg" are one name.  A word is a run of
+// ASCII letters and digits and of characters beyond ASCII.
+std::string placeKey(std::string_view text);
+
 // A name as the atlas holds it (upper-case ASCII letters, single blanks
 // between words), from plain ASCII: apostrophes and backquotes are dropped
 // ("N'DJAMENA" -> "NDJAMENA"), anything else that is not a letter separates

@@ -20,6 +20,16 @@ TEST(PlaceNames, KeysIgnoreCaseAccentsBlanksAndPunctuation) {
     for (const auto& [name, key] : cases) EXPECT_EQ(nameKey(name), key) << name;
 }
 
+TEST(PlaceNames, PlaceKeysWriteSaintAsSt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"St Petersburg", "stpetersburg"},   {"St. Petersburg", "stpetersburg"}, {"Saint Petersburg", "stpetersburg"},
+        {"SAINT-PETERSBURG", "stpetersburg"}, {"Sainte-Foy", "stefoy"},           {"Ste. Foy", "stefoy"},
+        {"Saint-Étienne", "stetienne"},      {"Saintes", "saintes"},             {"Saintété", "saintete"},
+        {"Port Saint", "portst"},            {"Toussaint", "toussaint"},         {"Saint", "st"},
+    };
+    for (const auto& [name, key] : cases) EXPECT_EQ(placeKey(name), key) << name;
+}
+
 TEST(PlaceNames, AtlasNamesAreUpperCaseAsciiLettersAndSingleBlanks) {
     const AtlasNameFolder folder;
     const std::pair<const char*, const char*> cases[] = {

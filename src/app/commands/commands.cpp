@@ -13,6 +13,7 @@
 #include "app/commands/serve_command.h"
 #include "app/commands/session.h"
 #include "app/commands/summary_command.h"
+#include "base/edit_distance.h"
 #include "platform/frontend.h"
 #include "platform/module.h"
 #include "ui/format.h"
@@ -32,22 +33,6 @@ const Command* find(std::string_view name) {
     return nullptr;
 }
 
-// How many single-character edits turn one word into the other.
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // " (did you mean 'summary'?)" for the candidate nearest a mistyped word,
 // when one is near enough: two edits, or the word is how it begins.
 template <typename Names>
@@ -55,7 +40,7 @@ std::string suggestion(std::string_view word, const Names& names) {
     std::string_view best;
     std::size_t bestDistance = 3;
     for (const std::string_view name : names) {
-        const std::size_t distance = name.starts_with(word) && word.size() > 1 ? 1 : editDistance(word, name);
+        const std::size_t distance = name.starts_with(word) && word.size() > 1 ? 1 : editDistance<char>(word, name);
         if (distance < bestDistance) {
             best = name;
             bestDistance = distance;

@@ -197,8 +197,11 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory, int maps
     const auto gazetteer = std::make_shared<const Gazetteer>(
         Gazetteer::read(platform::resolveDataFile(dataDirectory, gazetteerFileName)).value_or(Gazetteer("")));
     backend.places = [gazetteer](const std::string& text, int limit) {
+        // The names that begin with the text; else those it may be a mistyping of.
+        auto found = gazetteer->search(text, static_cast<std::size_t>(limit));
+        if (found.empty()) found = gazetteer->suggestions(text, static_cast<std::size_t>(limit));
         std::string json = "[";
-        for (const GazetteerPlace* place : gazetteer->search(text, static_cast<std::size_t>(limit))) {
+        for (const GazetteerPlace* place : found) {
             if (json.size() > 1) json += ',';
             json += gazetteerPlaceJson(*place);
         }

@@ -197,8 +197,8 @@ std::optional<TimeZone> townZone(const Gazetteer& gazetteer, const State& state)
 
 // The place of a name: a town of the atlas with its zone (townZone); the
 // default city BIRMINGHAM of the factory preferences with their values when
-// the atlas lacks it; else the most populous place of that name in the
-// gazetteer (in the country when one is given).  The name is UTF-8.  The
+// the atlas lacks it; else the likeliest place of that name in the
+// gazetteer (Gazetteer::named; in the country when one is given).  The name is UTF-8.  The
 // note that says which one when it has namesakes, else "".
 std::string findPlace(const std::string& name, bool given, const std::optional<std::string>& country, State& state) {
     Site& site = state.site;
@@ -225,7 +225,7 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     if (found.empty()) {
         std::string message = option + ": " + quotedValue(name) + " is neither in the atlas " + atlasFileName +
                               " nor a place of the gazetteer" + in;
-        const auto near = gazetteer->search(name, 3, country.value_or(""));
+        const auto near = gazetteer->suggestions(name, 3, country.value_or(""));
         for (std::size_t i = 0; i < near.size(); ++i) {
             message += i == 0 ? " (did you mean '" : ", '";
             message += placeText(*near[i]);
@@ -246,8 +246,10 @@ std::string findPlace(const std::string& name, bool given, const std::optional<s
     place.gazetteerPlace = chosen;
     place.namesakes = found.size();
     if (found.size() == 1) return "";
+    const bool mostPopulous = std::ranges::all_of(found, [&](const GazetteerPlace* p) { return p->population <= chosen.population; });
     return option + " " + quotedValue(name) + ": " + placeText(chosen) + " (" + std::to_string(chosen.population) +
-           " inhabitants), the most populous of " + std::to_string(found.size()) + " places of that name" + in +
+           " inhabitants), the " + (mostPopulous ? "most populous" : "likeliest") + " of " + std::to_string(found.size()) +
+           " places of that name" + in +
            "; --country CODE chooses, --list shows them";
 }
 
@@ -425,7 +427,7 @@ int listPlaces(const Arguments& args, const CommandContext& context) {
     }
     if (const auto gazetteer = readGazetteer(context.dataDirectory)) {
         auto found = gazetteer->named(*name, country.value_or(""));
-        if (found.empty()) found = gazetteer->search(*name, listedPlaces, country.value_or(""));
+        if (found.empty()) found = gazetteer->suggestions(*name, listedPlaces, country.value_or(""));
         for (const GazetteerPlace* p : found) {
             Fields f;
             f.text("source", "Found in", gazetteerFileName);

@@ -68,7 +68,7 @@ void applyScreenModeOption(const Arguments& args, State& state);
 PlaceRequest placeRequestOf(const Arguments& args);
 // The criterion of the request (when it gives one); the place and its zone
 // (State::commandPlace): a town of the atlas by name,
-// else the gazetteer's most populous place of that name (of --country),
+// else the gazetteer's likeliest place of that name (of --country),
 // with a note on err when it has namesakes; or a new place at the
 // coordinates given, whatever town has the name of --place.  Without either
 // the default city of the preferences.  An atlas town takes the zone of the

@@ -151,13 +151,13 @@ TEST(CommandZones, ANameSeveralPlacesShareTakesTheMostPopulousAndSaysWhich) {
     const Outcome england = command({"summary", "--json", "--place", "Birmingham", "--date", "2024-01-15"});
     ASSERT_EQ(england.status, 0) << england.err;
     EXPECT_EQ(england.err,
-              "lunovis: --place 'Birmingham': Birmingham, England, GB (984333 inhabitants), the most populous of 3 "
+              "lunovis: --place 'Birmingham': Birmingham, England, GB (984333 inhabitants), the most populous of 4 "
               "places of that name; --country CODE chooses, --list shows them\n");
-    EXPECT_EQ(field(england.out, "namesakes"), "3");
+    EXPECT_EQ(field(england.out, "namesakes"), "4");  // and Cartersville, Georgia, by another name
     EXPECT_EQ(field(england.out, "region"), "\"England\"");
     EXPECT_EQ(field(england.out, "name"), "\"BIRMINGHAM\"");
     const Outcome alabama = command({"summary", "--json", "--place", "birmingham", "--country", "us"});
-    EXPECT_NE(alabama.err.find("Birmingham, Alabama, US (212461 inhabitants), the most populous of 2 places of that "
+    EXPECT_NE(alabama.err.find("Birmingham, Alabama, US (212461 inhabitants), the most populous of 3 places of that "
                                "name in US"),
               std::string::npos)
         << alabama.err;
@@ -190,7 +190,7 @@ TEST(CommandZones, ListShowsThePlacesANameMayMean) {
     std::vector<std::string> lines;
     std::istringstream in(all.out);
     for (std::string line; std::getline(in, line);) lines.push_back(field(line, "region"));
-    EXPECT_EQ(lines, (std::vector<std::string>{"\"England\"", "\"Alabama\"", "\"Michigan\""}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"\"England\"", "\"Alabama\"", "\"Michigan\"", "\"Georgia\""}));
     // A beginning of names lists the names that begin so.
     const Outcome begun = command({"sky", "--place", "Birmingh", "--list", "--country", "US"});
     EXPECT_EQ(begun.status, 0);
@@ -327,6 +327,38 @@ TEST(WebServer, TakesItsOwnOptionsNotThoseOfTheWorkingDirectory) {
     web::Api api(commands::programBackend(LUNOVIS_DATA_DIR));
     EXPECT_EQ(api.handle("/api/map", map).body, factoryMap.body);
     EXPECT_EQ(api.handle("/api/place", place).body, factoryPlace.body);
+}
+
+// The page's search box: the beginnings of all names, else the names the
+// text may be a mistyping of.
+TEST(WebServer, PlaceSearchFindsOtherNamesAndMistypings) {
+    web::Api api(commands::programBackend(LUNOVIS_DATA_DIR));
+    const struct {
+        const char* typed;
+        const char* first;
+    } cases[] = {
+        {"makka", R"([{"name":"Mecca",)"},
+        {"مكة", R"([{"name":"Mecca",)"},
+        {"Jakrta", R"([{"name":"Jakarta",)"},
+    };
+    for (const auto& c : cases) {
+        const web::ApiResponse found = api.handle("/api/places", {{"q", c.typed}, {"limit", "3"}});
+        EXPECT_EQ(found.status, 200) << c.typed;
+        EXPECT_TRUE(found.body.starts_with(c.first)) << c.typed << ": " << found.body.substr(0, 200);
+    }
+}
+
+// A name the gazetteer lacks: the places a few letters away.  A name whose
+// likeliest place is not its most populous says so.
+TEST(CommandZones, AMistypedNameSuggestsThePlacesItMayMean) {
+    test::ScratchDirectory dir;
+    const Outcome mistyped = command({"summary", "--place", "Jakrta"});
+    EXPECT_NE(mistyped.status, 0);
+    EXPECT_NE(mistyped.err.find("(did you mean 'Jakarta, Jakarta, ID'"), std::string::npos) << mistyped.err;
+    const Outcome victoria = command({"summary", "--place", "Victoria", "--date", "2024-01-15"});
+    ASSERT_EQ(victoria.status, 0) << victoria.err;
+    EXPECT_NE(victoria.err.find("Victoria, British Columbia, CA (289625 inhabitants), the likeliest of "), std::string::npos)
+        << victoria.err;
 }
 
 // A new place's name has at most 15 characters, however many bytes.
