@@ -398,7 +398,7 @@ TEST(ZoneMapPicture, GlobeAndContours) {
     const std::string svg = zoneMapSvg(evening, view, pool, Coastline{});
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_EQ(svg.find("<image"), std::string::npos);
-    EXPECT_NE(svg.find("<path fill-rule=\"evenodd\" fill=\"#009933\""), std::string::npos);
+    EXPECT_NE(svg.find("<path fill-rule=\"evenodd\" fill=\"" + hexColour(zoneStyles(odehCriterion)[0].colour) + "\""), std::string::npos);
     EXPECT_NE(svg.find("stroke=\"#3c2878\""), std::string::npos);
     EXPECT_NE(svg.find("<circle cx=\"400\" cy=\"400\" r=\"396\""), std::string::npos);
     EXPECT_NE(svg.find("Criterion: Odeh"), std::string::npos);
