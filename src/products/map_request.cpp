@@ -1,5 +1,7 @@
 #include "products/map_request.h"
 
+#include "base/calendar.h"
+#include "products/iso_time.h"
 #include "products/map_table.h"
 
 namespace lunovis {
@@ -28,6 +30,15 @@ VisibilityEvening mapEvening(const MapRequest& request, ObservingOptions options
 platform::Image mapPicture(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,
                            const Coastline& coastline) {
     return drawZoneMap(evening, request.view, judgeZoneRaster(evening, request.view, pool), coastline);
+}
+
+platform::Image mapPanels(const MapRequest& request, const std::vector<std::string>& title, double firstDayNumber,
+                          const std::vector<platform::Image>& areas) {
+    std::vector<std::string> captions;
+    for (std::size_t k = 0; k < areas.size(); ++k)
+        captions.push_back(std::string(request.morning ? "Morning" : "Evening") + " of " +
+                           isoDate(dayNumberToDate(firstDayNumber + static_cast<double>(k))));
+    return composeZoneMap(request.view, areas, captions, title, zoneStyles(request.criterion, request.morning));
 }
 
 namespace {
@@ -69,7 +80,10 @@ MapEvening runMapEvening(const MapRequest& request, const VisibilityEvening& eve
     judgeGrid(evening, request.grid, pool, sink, progress);
     MapEvening result = sink.result;
     if (sink.zones) result.geoJson = sink.zones->geoJson();
-    if (request.png) result.png = mapPicture(request, evening, pool, *coastline);
+    if (request.png && request.panels)
+        result.png = drawMapArea(evening, request.view, judgeZoneRaster(evening, request.view, pool), *coastline);
+    else if (request.png)
+        result.png = mapPicture(request, evening, pool, *coastline);
     if (request.svg) result.svg = zoneMapSvg(evening, request.view, pool, *coastline);
     return result;
 }

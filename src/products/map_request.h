@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "products/zone_map.h"
 #include "scan/visibility_grid.h"
@@ -65,7 +66,7 @@ struct MapEvening {
     std::array<std::size_t, 5> placesByClass{};  // by VisibilityClass, 0 not visible
     std::size_t placesJudged = 0;
     std::optional<std::string> geoJson, svg;
-    std::optional<platform::Image> png;
+    std::optional<platform::Image> png;  // the map area alone under panels
 };
 // The evening (or morning) of a day under the request's criterion and
 // Yallop moment, the position model and time settings of the options.
@@ -75,6 +76,12 @@ VisibilityEvening mapEvening(const MapRequest& request, ObservingOptions options
 // The zone map of the request's view as a PNG image's pixels.
 platform::Image mapPicture(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,
                            const Coastline& coastline);
+// The evenings of panels as one picture: their map areas (runMapEvening's
+// images of a request with panels) one under the other from the first
+// evening's, each captioned with its date, the title of them all
+// (zoneMapTitle of the first over the evenings) and one legend beneath.
+platform::Image mapPanels(const MapRequest& request, const std::vector<std::string>& title, double firstDayNumber,
+                          const std::vector<platform::Image>& areas);
 // Judges the request's grid on the evening on the pool (the table's lines to
 // table when given; progress told the rows done) and draws what it asks for
 // (coastline needed when it draws).

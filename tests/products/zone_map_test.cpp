@@ -322,16 +322,124 @@ TEST(ZoneMapPicture, TheEveningOfTheMarch2024Conjunction) {
     }
     EXPECT_GT(coast, 20000u);
     EXPECT_GT(text, 20000u);
+    const ZoneMapLayout layout = zoneMapLayout(w.view, zones, 3);
+    ASSERT_EQ(w.image.height, layout.height);
     for (const ZoneStyle& z : zones) {
-        std::size_t swatch = 0;  // the legend's boxes, in the bottom strip
-        for (int y = w.view.height - 200; y < w.view.height; ++y)
-            for (int x = 0; x < 1200; ++x) swatch += w.image.pixels[static_cast<std::size_t>(y * w.view.width + x)] == z.colour;
-        EXPECT_GE(swatch, 36u * 24) << z.key;
+        std::size_t swatch = 0;  // the legend's boxes
+        const PixelBox& l = layout.legend;
+        for (int y = l.y; y < l.y + l.height; ++y)
+            for (int x = l.x; x < l.x + l.width; ++x) swatch += test::pixel(w.image, x, y) == z.colour;
+        EXPECT_GE(swatch, 36u * 24 - (z.key.size() == 1 ? 8 * 2 * 16 * 2 : 0)) << z.key;
     }
     const std::vector<std::string> title = zoneMapTitle(evening);
     ASSERT_EQ(title.size(), 3u);
     EXPECT_EQ(title[0], "Crescent visibility on the evening of 2024-03-10");
     EXPECT_EQ(title[1], "Conjunction 2024-03-10 09:00 UT   Criterion: Yallop/SS");
+    EXPECT_EQ(title[2], "At sea level, judged at each place's sunset");
+}
+
+// The title, the legend and the panels' captions lie outside the map
+// areas, on a world map, a region, a globe and panels, in the PNG and the
+// SVG alike; the legend's key letters and texts within its box.
+TEST(ZoneMapLayout, TitleAndLegendOutsideTheMaps) {
+    struct Case {
+        const char* name;
+        int width, height, panels;
+        MapRegion region;
+        std::optional<std::pair<double, double>> globe;
+    };
+    const Case cases[] = {
+        {"world", 1920, 960, 1, {}, {}},
+        {"small world", 640, 320, 1, {}, {}},
+        {"region", 1920, 960, 1, {25, 10, 65, 45}, {}},
+        {"globe", 800, 800, 1, {}, std::pair{40.0, 20.0}},
+        {"panels", 640, 320, 3, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoneMapView view;
+        view.width = c.width;
+        view.height = c.height;
+        view.region = c.region;
+        view.globe = c.globe;
+        const std::vector<ZoneStyle> zones = zoneStyles(yallopCriterion);
+        const ZoneMapLayout layout = zoneMapLayout(view, zones, 3, c.panels);
+        ASSERT_EQ(layout.maps.size(), static_cast<std::size_t>(c.panels));
+        EXPECT_EQ(layout.captions.size(), c.panels > 1 ? layout.maps.size() : 0u);
+        const PixelBox picture{0, 0, layout.width, layout.height};
+        std::vector<PixelBox> others = layout.captions;
+        others.push_back(layout.title);
+        others.push_back(layout.legend);
+        for (const PixelBox& map : layout.maps) {
+            EXPECT_TRUE(map.x >= 0 && map.y >= 0 && map.x + map.width <= layout.width && map.y + map.height <= layout.height);
+            for (const PixelBox& other : others) EXPECT_FALSE(map.overlaps(other));
+            for (const PixelBox& another : layout.maps) {
+                if (&another == &map) continue;
+                EXPECT_FALSE(map.overlaps(another));
+            }
+        }
+        EXPECT_FALSE(layout.title.overlaps(layout.legend));
+        EXPECT_TRUE(layout.legend.overlaps(picture));
+        const LegendLayout& l = layout.entries;
+        EXPECT_GE(l.y, layout.legend.y);
+        EXPECT_LE(l.y + l.rows * l.rowHeight, layout.legend.y + layout.legend.height);
+        EXPECT_LE(l.x + l.columns * l.columnWidth, layout.legend.x + layout.legend.width);
+        EXPECT_GE(l.columns * l.rows, static_cast<int>(zones.size()));
+    }
+}
+
+// A region keeps the projection's proportions: the same degrees a pixel
+// east-west as north-south, the map as large as fits the size asked for
+// (a width alone leaves the height to the region), centred across the
+// picture's width; the raster and the drawing are the map area's.
+TEST(ZoneMapLayout, RegionsAtEqualDegreesPerPixel) {
+    struct Case {
+        MapRegion region;
+        int width, height;
+        int mapWidth, mapHeight;
+    };
+    const Case cases[] = {
+        {{25, 10, 65, 45}, 1920, 960, 1097, 960},
+        {{25, 10, 65, 45}, 1600, 0, 1600, 1400},
+        {{25, 10, 65, 45}, 640, 2048, 640, 560},
+        {{150, -50, -120, 30}, 900, 0, 900, 800},
+        {{-180, -90, 180, 90}, 1920, 960, 1920, 960},
+        {{-180, -60, 180, 60}, 1920, 960, 1920, 640},
+    };
+    const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
+    WorkerPool pool;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.region.west) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ZoneMapView view;
+        view.region = c.region;
+        view.width = c.width;
+        view.height = c.height;
+        const ZoneMapView area = mapArea(view);
+        EXPECT_EQ(area.width, c.mapWidth);
+        EXPECT_EQ(area.height, c.mapHeight);
+        const double east = eastwardSpan(c.region.west, c.region.east) / area.width;
+        const double north = (c.region.north - c.region.south) / area.height;
+        EXPECT_NEAR(east / north, 1, 0.5 / std::min(area.width, area.height));
+        const ZoneMapLayout layout = zoneMapLayout(view, zoneStyles(yallopCriterion), 3);
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.maps[0].x, (c.width - area.width) / 2);
+        // A place's pixel through the projection of the area.
+        const Projection projection(area);
+        double x = 0, y = 0;
+        ASSERT_TRUE(projection.point(c.region.south, c.region.west, x, y));
+        EXPECT_NEAR(x, 0, 1e-9);
+        EXPECT_NEAR(y, area.height, 1e-9);
+    }
+    ZoneMapView region;
+    region.region = {25, 10, 65, 45};
+    region.width = 640;
+    region.height = 640;
+    const ZoneRaster raster = judgeZoneRaster(evening, region, pool);
+    EXPECT_EQ(raster.width, 640);
+    EXPECT_EQ(raster.height, 560);
+    const platform::Image image = drawZoneMap(evening, region, raster, Coastline{});
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, zoneMapLayout(region, zoneStyles(yallopCriterion), 3).height);
 }
 
 TEST(ZoneMapPicture, NoZoneTheEveningBeforeAConjunction) {

@@ -56,7 +56,7 @@ constexpr OptionEntry mapEntries[] = {
     {"--region", "W,S,E,N", "the region of the grid and picture: west, south, east, north in degrees (east below west: across 180)"},
     {"--png", "FILE", "the zone map as a PNG image"},
     {"--svg", "FILE", "the zone map as an SVG drawing"},
-    {"--size", "WxH", "the picture's size, 640x320 to 4096x2048 (default 1920x960)"},
+    {"--size", "W[xH]", "the picture's width and the map's greatest height, 640x320 to 4096x2048 (default 1920x960; W alone: the region's proportions)"},
     {"--globe", "LON,LAT", "the picture as a globe centred on that place"},
     {"--contours", "", "lines of equal q (Yallop, every 0.1) or V (Odeh, every 1) on the picture"},
     {"--geojson", "FILE", "the zones of the grid as GeoJSON (RFC 7946)"},
@@ -258,10 +258,14 @@ std::vector<double> numberList(const Arguments& args, std::string_view option, c
 void readMapView(const Arguments& args, MapRequest& request) {
     ZoneMapView& view = request.view;
     if (args.has("--size")) {
-        const std::vector<double> size = numberList(args, "--size", 'x', 2);
+        // A width alone leaves the height to the region's proportions.
+        const bool widthOnly = args.text("--size")->find('x') == std::string::npos;
+        std::vector<double> size = numberList(args, "--size", 'x', widthOnly ? 1 : 2);
+        if (widthOnly) size.push_back(0);
         if (size[0] != std::floor(size[0]) || size[1] != std::floor(size[1]) || size[0] < smallestMapWidth ||
-            size[0] > largestMapWidth || size[1] < smallestMapHeight || size[1] > largestMapHeight)
-            throw UsageError{"--size: " + quotedValue(*args.text("--size")) + " is not WIDTHxHEIGHT within 640x320 to 4096x2048"};
+            size[0] > largestMapWidth || (!widthOnly && (size[1] < smallestMapHeight || size[1] > largestMapHeight)))
+            throw UsageError{"--size: " + quotedValue(*args.text("--size")) +
+                             " is not WIDTH or WIDTHxHEIGHT within 640x320 to 4096x2048"};
         view.width = static_cast<int>(size[0]);
         view.height = static_cast<int>(size[1]);
     }
@@ -326,16 +330,6 @@ std::string datedFileName(const std::string& name, double dayNumber) {
     dated += '-';
     dated += isoDate(dayNumberToDate(dayNumber));
     return dated + extension;
-}
-
-// Images one under the other, the first at the top.
-platform::Image stackedPanels(const std::vector<platform::Image>& images) {
-    platform::Image all{images.front().width, 0, {}};
-    for (const platform::Image& image : images) {
-        all.height += image.height;
-        all.pixels.insert(all.pixels.end(), image.pixels.begin(), image.pixels.end());
-    }
-    return all;
 }
 
 // The places of --places: a CSV file, or every city of the gazetteer.
@@ -459,6 +453,7 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
         if (!coastline) throw RunError{std::string("cannot read the coastline ") + worldMapFileName};
     }
     std::vector<platform::Image> panelImages;
+    std::vector<std::string> panelTitle;
     for (int k = 0; k < request.evenings; ++k) {
         // The next evenings of the same lunation, each with its Delta T.
         const double dayK = day + k;
@@ -466,6 +461,7 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
                                                      k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
                                                      state.scan.conjunction);
         const MapRequest one = eveningRequest(request, dayK);
+        if (k == 0 && request.panels) panelTitle = zoneMapTitle(evening, request.evenings);
         // The table is written as the rows come and put in its place at the end.
         std::optional<OutputFile> table;
         if (one.csv) table.emplace(context, *one.csv).stream() << mapTableHeader(one.morning);
@@ -482,7 +478,7 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
         if (result.svg) writeOutput(context, *one.svg, *result.svg);
         Report(context.out, request.jsonReport).print(mapFields(one, state, dayK, result));
     }
-    if (request.panels) writeImage(context, *request.png, stackedPanels(panelImages));
+    if (request.panels) writeImage(context, *request.png, mapPanels(request, panelTitle, day, panelImages));
     return 0;
 }
 
@@ -521,7 +517,9 @@ const Command mapCommand{
     "places fall in each class.  --png and --svg draw the zone map: each class\n"
     "its own colour, the causes of no sighting shaded apart (the PNG judged at\n"
     "every pixel, the SVG's zones smooth paths traced every two pixels), with\n"
-    "coastlines, graticule, title and legend.  --geojson writes the zones of\n"
+    "coastlines and graticule, the title and the legend beneath the map; the\n"
+    "map keeps the region's proportions within --size, the picture as wide as\n"
+    "--size and as tall as the map and the legend.  --geojson writes the zones of\n"
     "the grid as polygons whose boundaries lie where q or V crosses the zone's\n"
     "limit between the places, --csv every place with its class, zone\n"
     "letter, cause, the Moon's age, sunset and best time (UT) and the\n"

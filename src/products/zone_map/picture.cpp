@@ -40,22 +40,50 @@ std::vector<GraticuleLabel> graticuleLabels(const ZoneMapView& view, const Proje
     return labels;
 }
 
-std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening) {
+std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening, int evenings) {
     const bool morning = evening.morning();
     const std::string day = isoDate(dayNumberToDate(evening.dayNumber()));
     std::string conjunction = isoUniversal(evening.newMoonDayNumber() - evening.evening().deltaTHours / 24);
     conjunction = conjunction.substr(0, 10) + " " + conjunction.substr(11, 5) + " UT";
     const Criterion criterion = evening.criterion();
-    std::string name = criterionShortName(criterion, evening.evening().yallopMoment);
-    return {std::string("Crescent visibility on the ") + (morning ? "morning" : "evening") + " of " + day,
-            "Conjunction " + conjunction + "   Criterion: " + name,
-            std::string("At sea level, each place at its own ") + (morning ? "sunrise" : "sunset")};
+    const YallopMoment yallop = evening.evening().yallopMoment;
+    std::string name = criterionShortName(criterion, yallop);
+    const std::string setting = morning ? "sunrise" : "sunset";
+    // Odeh's criterion is judged at the best time, Yallop's at the moment
+    // chosen, the others at sunset (or sunrise).
+    const bool bestTime = criterion == odehCriterion || (criterion == yallopCriterion && yallop == YallopMoment::bestTime);
+    const std::string moment = bestTime ? "best time (" + setting + (morning ? " - " : " + ") + "4/9 of the lag)"
+                               : criterion == yallopCriterion && yallop == YallopMoment::sunFiveDown
+                                   ? "Sun 5" + std::string("\xF8") + " below the horizon"
+                                   : setting;
+    const std::string when = morning ? "morning" : "evening";
+    std::string first = "Crescent visibility on the " + when + " of " + day;
+    if (evenings > 1)
+        first = "Crescent visibility on the " + when + "s of " + day + " to " +
+                isoDate(dayNumberToDate(evening.dayNumber() + evenings - 1));
+    return {first, "Conjunction " + conjunction + "   Criterion: " + name,
+            "At sea level, judged at each place's " + moment};
 }
 
-LegendLayout legendLayout(const ZoneMapView& view, const std::vector<ZoneStyle>& zones) {
-    const Lettering lettering = letteringOf(view);
+ZoneMapLayout zoneMapLayout(const ZoneMapView& view, const std::vector<ZoneStyle>& zones, std::size_t titleLines,
+                            int panels) {
+    const ZoneMapView area = mapArea(view);
+    const Lettering lettering = letteringOf(area);
     const int scale = lettering.scale;
-    LegendLayout l;
+    ZoneMapLayout layout;
+    layout.width = view.width;
+    const int captionHeight = panels > 1 ? lettering.line() + 4 * scale : 0;
+    int y = 0;
+    for (int k = 0; k < panels; ++k) {
+        if (captionHeight > 0) layout.captions.push_back({0, y, view.width, captionHeight});
+        y += captionHeight;
+        layout.maps.push_back({(view.width - area.width) / 2, y, area.width, area.height});
+        y += area.height;
+    }
+    layout.title = {0, y, view.width, static_cast<int>(titleLines) * lettering.line() + 8 * scale};
+    y += layout.title.height;
+
+    LegendLayout& l = layout.entries;
     l.rowHeight = lettering.line();
     std::size_t longest = 0;
     for (const ZoneStyle& z : zones) longest = std::max(longest, z.text.size());
@@ -63,8 +91,10 @@ LegendLayout legendLayout(const ZoneMapView& view, const std::vector<ZoneStyle>&
     l.columns = std::max(1, std::min(static_cast<int>(zones.size()), (view.width - 16 * scale) / l.columnWidth));
     l.rows = (static_cast<int>(zones.size()) + l.columns - 1) / l.columns;
     l.x = 8 * scale;
-    l.y = view.height - l.rows * l.rowHeight - 6 * scale;
-    return l;
+    l.y = y;
+    layout.legend = {0, y, view.width, l.rows * l.rowHeight + 6 * scale};
+    layout.height = y + layout.legend.height;
+    return layout;
 }
 
 }  // namespace lunovis

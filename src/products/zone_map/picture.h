@@ -1,6 +1,7 @@
 // What the PNG and the SVG of a zone map draw beside the zones: the
-// coastline, the graticule's labels, the title block and the legend, in
-// the colours and the lettering of the picture.
+// coastline, the graticule's labels, and outside the map the title block
+// and the legend, in the colours and the lettering of the picture and in
+// its layout.
 #pragma once
 
 #include <filesystem>
@@ -49,15 +50,35 @@ struct GraticuleLabel {
 std::vector<GraticuleLabel> graticuleLabels(const ZoneMapView& view, const Projection& projection,
                                             const std::vector<GraticuleLine>& lines, const Lettering& lettering);
 
-// The lines of the title block: the evening, the conjunction in UT, the
-// criterion and the elevation assumed.
-std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening);
+// The lines of the title block: the evening (or the evenings of panels,
+// from the first), the conjunction in UT, the criterion, the moment it is
+// judged at and the elevation assumed.
+std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening, int evenings = 1);
 
+// A box of the picture: pixels from its top left corner.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool overlaps(const PixelBox& o) const {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
+};
 // The legend's entries: the zones of the criterion, in rows of columns
-// from the top left corner (x, y) at the bottom of the picture (pixels).
+// from the top left corner (x, y) (pixels).
 struct LegendLayout {
     int x = 0, y = 0, columns = 1, rowHeight = 0, columnWidth = 0, rows = 0;
 };
-LegendLayout legendLayout(const ZoneMapView& view, const std::vector<ZoneStyle>& zones);
+// Where the parts of a picture go: the map areas of its panels one under
+// the other, each under a strip with its caption when there are several
+// (the view's map area, across the picture's width in the middle); beneath
+// them, across the width, the title block and under it the legend.  The
+// picture is the view's width wide.
+struct ZoneMapLayout {
+    int width = 0, height = 0;
+    std::vector<PixelBox> maps, captions;  // no captions for a single map
+    PixelBox title, legend;
+    LegendLayout entries;
+};
+ZoneMapLayout zoneMapLayout(const ZoneMapView& view, const std::vector<ZoneStyle>& zones, std::size_t titleLines,
+                            int panels = 1);
 
 }  // namespace lunovis

@@ -31,6 +31,21 @@ std::string degreesLabel(double value, char positive, char negative) {
 
 }  // namespace
 
+ZoneMapView mapArea(const ZoneMapView& view) {
+    ZoneMapView area = view;
+    if (view.globe) {
+        if (area.height == 0) area.height = area.width;
+        return area;
+    }
+    const MapRegion& r = view.region;
+    const double span = eastwardSpan(r.west, r.east), rows = r.north - r.south;
+    const int height = view.height == 0 ? largestMapHeight : view.height;
+    const double degreesPerPixel = std::max(span / view.width, rows / height);
+    area.width = std::clamp(static_cast<int>(std::lround(span / degreesPerPixel)), 1, view.width);
+    area.height = std::clamp(static_cast<int>(std::lround(rows / degreesPerPixel)), 1, height);
+    return area;
+}
+
 Projection::Projection(const ZoneMapView& view) : view_(view) {
     const MapRegion& r = view.region;
     const double span = eastwardSpan(r.west, r.east);

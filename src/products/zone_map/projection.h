@@ -21,6 +21,8 @@ struct MapRegion {
     bool hasArea() const { return west != east && south < north; }
 };
 struct ZoneMapView {
+    // The box the map area fits in (mapArea); a height of 0 leaves the
+    // height to the region's proportions.
     int width = 1920, height = 960;  // pixels
     MapRegion region;                // equirectangular
     // The centre of an orthographic globe (longitude, latitude) instead.
@@ -29,6 +31,10 @@ struct ZoneMapView {
 };
 inline constexpr int smallestMapWidth = 640, largestMapWidth = 4096;
 inline constexpr int smallestMapHeight = 320, largestMapHeight = 2048;
+// The map area of a view: the region at equal degrees per pixel east-west
+// and north-south, as large as fits in width x height (no taller than
+// largestMapHeight when the height is left to it); a globe's is the view.
+ZoneMapView mapArea(const ZoneMapView& view);
 
 // Pixels and places: the equirectangular region or the orthographic globe.
 // The picture's coordinates are pixels from its top left corner, y down;

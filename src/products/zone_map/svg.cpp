@@ -98,13 +98,21 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
                        const Coastline& coastline) {
     const Criterion criterion = evening.criterion();
     const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
-    const Projection projection(view);
-    const std::string w = std::to_string(view.width), h = std::to_string(view.height);
+    const ZoneMapView area = mapArea(view);
+    const Projection projection(area);
+    const std::vector<std::string> title = zoneMapTitle(evening);
+    const ZoneMapLayout layout = zoneMapLayout(view, zones, title.size());
+    const PixelBox& map = layout.maps.front();
+    const std::string w = std::to_string(layout.width), h = std::to_string(layout.height);
     const std::string coast = hexColour(coastColour), grid = hexColour(gridColour), box = hexColour(boxColour);
+    const std::string mw = std::to_string(map.width), mh = std::to_string(map.height);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                       "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
-                      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + hexColour(ocean) + "\"/>\n";
-    const PictureOutlines traced = tracePicture(evening, view, projection, zones.size(), pool);
+                      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + box + "\"/>\n"
+                      "<clipPath id=\"map\"><rect width=\"" + mw + "\" height=\"" + mh + "\"/></clipPath>\n"
+                      "<g transform=\"translate(" + std::to_string(map.x) + " " + std::to_string(map.y) + ")\" clip-path=\"url(#map)\">\n"
+                      "<rect width=\"" + mw + "\" height=\"" + mh + "\" fill=\"" + hexColour(ocean) + "\"/>\n";
+    const PictureOutlines traced = tracePicture(evening, area, projection, zones.size(), pool);
     for (const auto& [zone, rings] : traced.zones.rings()) {
         if (zone < 0 || static_cast<std::size_t>(zone) >= zones.size()) continue;  // off the globe
         std::string d;
@@ -122,7 +130,7 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
             svg += "<path " + style + " d=\"" + pathData(line, false) + "\"/>\n";
     }
     if (projection.globe())
-        svg += "<circle cx=\"" + decimal(view.width / 2.0, 2) + "\" cy=\"" + decimal(view.height / 2.0, 2) + "\" r=\"" +
+        svg += "<circle cx=\"" + decimal(area.width / 2.0, 2) + "\" cy=\"" + decimal(area.height / 2.0, 2) + "\" r=\"" +
                decimal(projection.radius(), 2) + "\" fill=\"none\" stroke=\"" + coast + "\" stroke-width=\"1\"/>\n";
     const auto path = [&](const std::vector<std::pair<double, double>>& points, const std::string& style) {
         std::string d, end;
@@ -135,37 +143,36 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
         });
         if (!d.empty()) svg += "<path d=\"" + d + "\" " + style + "/>\n";
     };
-    const std::vector<GraticuleLine> lines = graticule(view);
+    const std::vector<GraticuleLine> lines = graticule(area);
     for (const GraticuleLine& g : lines) path(g.points, "fill=\"none\" stroke=\"" + grid + "\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"" + coast + "\" stroke-width=\"1\"");
-    const Lettering lettering = letteringOf(view);
+    const Lettering lettering = letteringOf(area);
     const int scale = lettering.scale;
     const std::string font = "xml:space=\"preserve\" font-family=\"sans-serif\" font-size=\"" + std::to_string((lettering.glyph - 2) * scale) + "\"";
-    for (const GraticuleLabel& g : graticuleLabels(view, projection, lines, lettering)) {
+    for (const GraticuleLabel& g : graticuleLabels(area, projection, lines, lettering)) {
         svg += "<rect x=\"" + std::to_string(g.x - scale) + "\" y=\"" + std::to_string(g.y) + "\" width=\"" +
                std::to_string(textWidth(g.text, lettering) + 2 * scale) + "\" height=\"" +
                std::to_string(lettering.glyph * scale) + "\" fill=\"" + box + "\" fill-opacity=\"0.6\"/>\n";
         svg += "<text x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y + (lettering.glyph - 3) * scale) +
                "\" fill=\"" + grid + "\" " + font + ">" + xmlText(g.text) + "</text>\n";
     }
-    const std::vector<std::string> title = zoneMapTitle(evening);
-    svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(view.width * 3 / 5) + "\" height=\"" +
-           std::to_string(static_cast<int>(title.size()) * lettering.line() + 8 * scale) + "\" fill=\"" + box + "\" fill-opacity=\"0.85\"/>\n";
+    svg += "</g>\n";
     for (std::size_t i = 0; i < title.size(); ++i)
-        svg += "<text x=\"" + std::to_string(8 * scale) + "\" y=\"" + std::to_string(static_cast<int>(i + 1) * lettering.line()) + "\" " +
-               font + ">" + xmlText(title[i]) + "</text>\n";
-    const LegendLayout l = legendLayout(view, zones);
-    svg += "<rect x=\"0\" y=\"" + std::to_string(l.y - 4 * scale) + "\" width=\"" +
-           std::to_string(l.x + l.columns * l.columnWidth) + "\" height=\"" + std::to_string(view.height - l.y + 4 * scale) +
-           "\" fill=\"" + box + "\" fill-opacity=\"0.85\"/>\n";
+        svg += "<text x=\"" + std::to_string(8 * scale) + "\" y=\"" +
+               std::to_string(layout.title.y + 4 * scale + static_cast<int>(i) * lettering.line() + (lettering.glyph - 3) * scale) +
+               "\" " + font + ">" + xmlText(title[i]) + "</text>\n";
+    const LegendLayout& l = layout.entries;
     for (std::size_t k = 0; k < zones.size(); ++k) {
         const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
         const int y = l.y + static_cast<int>(k) / l.columns * l.rowHeight;
         svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + scale) + "\" width=\"" +
                std::to_string(20 * scale) + "\" height=\"" + std::to_string((lettering.glyph - 2) * scale) + "\" fill=\"" +
                hexColour(zones[k].colour) + "\" stroke=\"" + coast + "\"/>\n";
-        svg += "<text x=\"" + std::to_string(x + 24 * scale) + "\" y=\"" + std::to_string(y + (lettering.glyph - 3) * scale) + "\" " + font +
-               ">" + xmlText(zones[k].text) + "</text>\n";
+        const std::string baseline = "\" y=\"" + std::to_string(y + (lettering.glyph - 3) * scale) + "\" ";
+        if (zones[k].key.size() == 1)
+            svg += "<text x=\"" + std::to_string(x + 10 * scale) + baseline + "text-anchor=\"middle\" fill=\"" +
+                   hexColour(keyColourOn(zones[k].colour)) + "\" " + font + ">" + xmlText(zones[k].key) + "</text>\n";
+        svg += "<text x=\"" + std::to_string(x + 24 * scale) + baseline + font + ">" + xmlText(zones[k].text) + "</text>\n";
     }
     return svg + "</svg>\n";
 }
