@@ -1,6 +1,9 @@
 #include "products/map_request.h"
 
+#include <filesystem>
+
 #include "base/calendar.h"
+#include "platform/files.h"
 #include "products/iso_time.h"
 #include "products/map_table.h"
 
@@ -17,8 +20,17 @@ std::optional<MapRequestError> mapRequestFault(const MapRequest& request) {
         return MapRequestError{MapParameter::morning,
                                "Yallop's criterion is applied at sunrise or the best time in the morning"};
     if (request.panels && !request.png) return MapRequestError{MapParameter::panels, "the panels are of the --png image"};
+    if (request.worldFile && (!request.png || platform::isStandardOutput(*request.png)))
+        return MapRequestError{MapParameter::worldFile, "the world file lies beside a --png file"};
+    if (request.worldFile && request.panels)
+        return MapRequestError{MapParameter::worldFile, "a world file places one map, not panels"};
+    if (request.worldFile && request.view.globe)
+        return MapRequestError{MapParameter::worldFile,
+                               "a world file describes a flat map (longitude and latitude in proportion to the pixels), not a globe"};
     return std::nullopt;
 }
+
+std::string worldFileName(const std::string& png) { return std::filesystem::path(png).replace_extension(".pgw").string(); }
 
 VisibilityEvening mapEvening(const MapRequest& request, ObservingOptions options, double dayNumber, double deltaTHours,
                              double newMoonDayNumber) {

@@ -24,6 +24,7 @@ enum class MapParameter {
     morning,  // evening or morning
     region,   // the grid's bounds and resolution, the picture's region
     panels,
+    worldFile,
 };
 
 // A request that cannot be run: the parameter at fault and why, in words
@@ -46,6 +47,7 @@ struct MapRequest {
     // The outputs: file names ("-" standard output); an empty name is the
     // answer itself (the web's image).
     std::optional<std::string> png, svg, geojson, csv;
+    bool worldFile = false;           // the world file of the PNG beside it (worldFileName)
     // The places to judge instead of the grid: a CSV file, or "gazetteer".
     std::optional<std::string> places;
     unsigned threads = 0;             // 0: all the machine has
@@ -57,8 +59,11 @@ struct MapRequest {
 // Why the request cannot be run, if it cannot: a grid that cannot be mapped
 // (gridFault), a picture of no area, the morning under a criterion that does
 // not judge it (Yallop at the Sun 5 degrees down among them), panels without
-// an image.
+// an image, a world file of no PNG file, of panels or of a globe.
 std::optional<MapRequestError> mapRequestFault(const MapRequest& request);
+
+// The world file's name beside a PNG file: its extension ".pgw".
+std::string worldFileName(const std::string& png);
 
 // What one evening of a request gives: the places judged by class, and the
 // outputs asked for (the table is written to the stream as the rows come).

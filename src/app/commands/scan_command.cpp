@@ -63,6 +63,7 @@ constexpr OptionEntry mapEntries[] = {
     {"--places", "FILE|gazetteer", "judge the places of a CSV file (name,latitude,longitude[,elevation]) or the gazetteer's"},
     {"--evenings", "N", "N consecutive evenings from the date (1 to 5): a file of each, the date in its name"},
     {"--panels", "", "with --evenings: the evenings as panels of one --png image, one under the other"},
+    {"--world-file", "", "with --png on a flat map: the world file (.pgw) beside it that GIS tools place the image by"},
     {"--morning", "", "the old crescent at sunrise before the conjunction (Yallop at sunrise or best time, Odeh)"},
     {"--csv", "FILE", "every grid point: class, zone, cause, age, sunset and best time (UT), the criterion's quantities"},
 };
@@ -305,6 +306,7 @@ MapRequest mapRequestOf(const Arguments& args, Preferences& prefs) {
     request.svg = args.text("--svg");
     request.csv = args.text("--csv");
     request.geojson = args.text("--geojson");
+    request.worldFile = args.has("--world-file");
     request.places = args.text("--places");
     request.date = args.text("--date");
     request.threads = threadsOf(args);
@@ -314,9 +316,10 @@ MapRequest mapRequestOf(const Arguments& args, Preferences& prefs) {
         request.panels = args.has("--panels");
     }
     if (const auto fault = mapRequestFault(request)) {
-        const std::string option = fault->parameter == MapParameter::region   ? bounds
-                                   : fault->parameter == MapParameter::panels ? "--panels"
-                                                                              : "--morning";
+        const std::string option = fault->parameter == MapParameter::region      ? bounds
+                                   : fault->parameter == MapParameter::panels    ? "--panels"
+                                   : fault->parameter == MapParameter::worldFile ? "--world-file"
+                                                                                 : "--morning";
         throw UsageError{option + ": " + fault->message};
     }
     return request;
@@ -474,11 +477,16 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
         if (table) table->finish();
         if (result.geoJson) writeOutput(context, *one.geojson, *result.geoJson);
         if (result.png && request.panels) panelImages.push_back(std::move(*result.png));
-        else if (result.png) writeImage(context, *one.png, *result.png);
+        else if (result.png) {
+            writeImage(context, *one.png, *result.png, zoneMapMetadata(zoneMapTitle(evening), softwareName()));
+            if (one.worldFile) writeOutput(context, worldFileName(*one.png), *zoneMapWorldFile(one.view));
+        }
         if (result.svg) writeOutput(context, *one.svg, *result.svg);
         Report(context.out, request.jsonReport).print(mapFields(one, state, dayK, result));
     }
-    if (request.panels) writeImage(context, *request.png, mapPanels(request, panelTitle, day, panelImages));
+    if (request.panels)
+        writeImage(context, *request.png, mapPanels(request, panelTitle, day, panelImages),
+                   zoneMapMetadata(panelTitle, softwareName()));
     return 0;
 }
 

@@ -52,17 +52,17 @@ std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening, int even
     // Odeh's criterion is judged at the best time, Yallop's at the moment
     // chosen, the others at sunset (or sunrise).
     const bool bestTime = criterion == odehCriterion || (criterion == yallopCriterion && yallop == YallopMoment::bestTime);
-    const std::string moment = bestTime ? "best time (" + setting + (morning ? " - " : " + ") + "4/9 of the lag)"
+    const std::string moment = bestTime ? "at each place's best time (" + setting + (morning ? " - " : " + ") + "4/9 of the lag)"
                                : criterion == yallopCriterion && yallop == YallopMoment::sunFiveDown
-                                   ? "Sun 5" + std::string("\xF8") + " below the horizon"
-                                   : setting;
+                                   ? "with the Sun 5\xF8 below each place's horizon"
+                                   : "at each place's " + setting;
     const std::string when = morning ? "morning" : "evening";
     std::string first = "Crescent visibility on the " + when + " of " + day;
     if (evenings > 1)
         first = "Crescent visibility on the " + when + "s of " + day + " to " +
                 isoDate(dayNumberToDate(evening.dayNumber() + evenings - 1));
     return {first, "Conjunction " + conjunction + "   Criterion: " + name,
-            "At sea level, judged at each place's " + moment};
+            "At sea level, judged " + moment};
 }
 
 ZoneMapLayout zoneMapLayout(const ZoneMapView& view, const std::vector<ZoneStyle>& zones, std::size_t titleLines,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/cp437.h"
 #include "platform/fonts.h"
 
 namespace lunovis {
@@ -180,6 +181,25 @@ Image composeZoneMap(const ZoneMapView& view, const std::vector<Image>& areas, c
         text(image, x + 24 * scale, y, zones[k].text, lettering);
     }
     return image;
+}
+
+platform::PngMetadata zoneMapMetadata(const std::vector<std::string>& title, const std::string& software) {
+    std::string description;
+    for (const std::string& line : title) description += (description.empty() ? "" : "\n") + platform::cp437ToUtf8(line);
+    return {{{"Title", title.empty() ? "" : platform::cp437ToUtf8(title.front())},
+             {"Description", description},
+             {"Source", "Computed by " + software + "; coastline from Natural Earth"},
+             {"Software", software}},
+            5906};
+}
+
+std::optional<std::string> zoneMapWorldFile(const ZoneMapView& view) {
+    if (view.globe) return std::nullopt;
+    const PixelBox map = zoneMapLayout(view, {}, 0).maps.front();
+    const MapRegion& r = view.region;
+    const double east = eastwardSpan(r.west, r.east) / map.width, north = (r.north - r.south) / map.height;
+    const double x = r.west + (0.5 - map.x) * east, y = r.north - (0.5 - map.y) * north;
+    return decimal(east, 12) + "\n0\n0\n" + decimal(-north, 12) + "\n" + decimal(x, 12) + "\n" + decimal(y, 12) + "\n";
 }
 
 Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,

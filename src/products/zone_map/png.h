@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "platform/render.h"
@@ -34,8 +35,19 @@ platform::Image drawMapArea(const VisibilityEvening& evening, const ZoneMapView&
 platform::Image composeZoneMap(const ZoneMapView& view, const std::vector<platform::Image>& areas,
                                const std::vector<std::string>& captions, const std::vector<std::string>& title,
                                const std::vector<ZoneStyle>& zones);
+// What the PNG of a map says of itself: its Title (the title's first
+// line), the Description of the criterion, the evening and the moment
+// judged (the title's lines), the Source of what it shows and the Software
+// that drew it; 150 pixels an inch.
+platform::PngMetadata zoneMapMetadata(const std::vector<std::string>& title, const std::string& software);
 // The picture of one evening: its map area, the title and the legend.
 platform::Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
                             const Coastline& coastline);
+// The world file of a flat map's picture, that GIS tools place it by: six
+// lines, the size of a pixel east and north (0 rotation between), then the
+// longitude and the latitude of the centre of the picture's upper left
+// pixel, degrees; the map area where zoneMapLayout puts the one map of a
+// picture.  Nothing for a globe, which a world file cannot describe.
+std::optional<std::string> zoneMapWorldFile(const ZoneMapView& view);
 
 }  // namespace lunovis

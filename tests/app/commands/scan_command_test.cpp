@@ -405,5 +405,67 @@ TEST(MapCommand, SeveralEveningsAsFilesOrPanels) {
     EXPECT_EQ(run({"map", "--panels"}).status, 2);
 }
 
+// The PNG says what it is (title, the criterion, the evening and the moment
+// judged, its source and the program, its physical size), and its world
+// file places the map area: the size of a pixel east and north, the centre
+// of the picture's upper left pixel, beyond the map where it is centred.
+TEST(MapCommand, PicturesSayWhatTheyAreAndWhereTheyLie) {
+    test::ScratchDirectory dir;
+    const Outcome out = run({"map", "--date", "2024-03-11", "--criterion", "12", "--yallop", "best",
+                             "--resolution", "5", "--region", "25,10,65,45", "--size", "640x480", "--png", "z.png",
+                             "--world-file"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    const auto png = test::readPngText("z.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->text.at("Title"), "Crescent visibility on the evening of 2024-03-11");
+    EXPECT_EQ(png->text.at("Description"),
+              "Crescent visibility on the evening of 2024-03-11\nConjunction 2024-03-10 09:00 UT   Criterion: Yallop/BT\n"
+              "At sea level, judged at each place's best time (sunset + 4/9 of the lag)");
+    EXPECT_TRUE(png->text.at("Software").starts_with("Lunovis ")) << png->text.at("Software");
+    EXPECT_NE(png->text.at("Source").find("Natural Earth"), std::string::npos);
+    EXPECT_EQ(png->pixelsPerMetre, 5906u);
+
+    std::ifstream in("z.pgw");
+    std::vector<double> w(6);
+    for (double& v : w) ASSERT_TRUE(in >> v);
+    ZoneMapView view;
+    view.region = {25, 10, 65, 45};
+    view.width = 640;
+    view.height = 480;
+    const PixelBox map = zoneMapLayout(view, {}, 0).maps.front();
+    EXPECT_EQ(map.x, (640 - map.width) / 2);
+    EXPECT_GT(map.x, 0);
+    EXPECT_NEAR(w[0], 40.0 / map.width, 1e-9);
+    EXPECT_EQ(w[1], 0);
+    EXPECT_EQ(w[2], 0);
+    EXPECT_NEAR(w[3], -35.0 / map.height, 1e-9);
+    EXPECT_NEAR(w[0] / -w[3], 1, 0.002);
+    // The map's corners where the region's are.
+    EXPECT_NEAR(w[4] + (map.x - 0.5) * w[0], 25, 1e-9);
+    EXPECT_NEAR(w[5] + (map.y - 0.5) * w[3], 45, 1e-9);
+    EXPECT_NEAR(w[4] + (map.x + map.width - 0.5) * w[0], 65, 1e-9);
+    EXPECT_NEAR(w[5] + (map.y + map.height - 0.5) * w[3], 10, 1e-9);
+
+    // A world file places one flat map in a file.
+    const struct {
+        std::vector<std::string> words;
+        const char* message;
+    } refused[] = {
+        {{"--png", "g.png", "--globe", "0,0"}, "not a globe"},
+        {{"--png", "-"}, "beside a --png file"},
+        {{"--svg", "z.svg"}, "beside a --png file"},
+        {{"--png", "p.png", "--evenings", "2", "--panels"}, "not panels"},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> words = {"map", "--date", "2024-03-11", "--resolution", "10", "--world-file"};
+        words.insert(words.end(), r.words.begin(), r.words.end());
+        const Outcome bad = run(words);
+        EXPECT_EQ(bad.status, 2) << r.message;
+        EXPECT_NE(bad.err.find(std::string("--world-file: ")), std::string::npos) << bad.err;
+        EXPECT_NE(bad.err.find(r.message), std::string::npos) << bad.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("g.pgw"));
+}
+
 }  // namespace
 }  // namespace lunovis
