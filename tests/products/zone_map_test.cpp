@@ -512,6 +512,60 @@ TEST(ZoneMapPicture, GlobeAndContours) {
     EXPECT_NE(svg.find("Criterion: Odeh"), std::string::npos);
 }
 
+// The labels of a map area never cover each other: the graticule's on a
+// region whose west meridian and a parallel share a number (25°E by 25°N),
+// a globe whose centre is on the equator and the prime meridian (one
+// "0°", one "Equator"), and the contours' values, multiples of the step.
+TEST(ZoneMapLabels, NoneOverAnotherAndTheContoursValued) {
+    struct Case {
+        const char* name;
+        Criterion criterion;
+        int width, height;
+        MapRegion region;
+        std::optional<std::pair<double, double>> globe;
+        std::vector<std::string> labels;  // among them
+    };
+    const Case cases[] = {
+        {"region", yallopCriterion, 640, 640, {25, 10, 65, 45}, {}, {"25\xF8" "E", "25\xF8" "N", "1"}},
+        {"globe", odehCriterion, 800, 800, {}, std::pair{0.0, 0.0}, {"0\xF8", "Equator", "-3"}},
+        {"world", yallopCriterion, 1920, 960, {}, {}, {"0\xF8", "Equator", "180\xF8W", "0", "-0.5"}},
+    };
+    WorkerPool pool;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VisibilityEvening evening = eveningOf(2024, 3, c.name == std::string("region") ? 11 : 10, c.criterion);
+        ZoneMapView view;
+        view.width = c.width;
+        view.height = c.height;
+        view.region = c.region;
+        view.globe = c.globe;
+        view.contours = true;
+        const ZoneMapView area = mapArea(view);
+        const ZoneRaster raster = judgeZoneRaster(evening, view, pool);
+        const double step = contourStep(c.criterion);
+        const std::vector<ContourCrossing> crossings = contourCrossings(area, step, [&](int x, int y) {
+            return raster.quantity[static_cast<std::size_t>(y * raster.width + x)];
+        });
+        const Lettering lettering = letteringOf(area);
+        const std::vector<MapLabel> labels = mapLabels(area, Projection(area), graticule(area), crossings, lettering);
+        std::map<std::string, int> count;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            ++count[labels[i].text];
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(labels[i].box(lettering).overlaps(labels[j].box(lettering))) << labels[i].text << " " << labels[j].text;
+            if (labels[i].colour == contourColour) {
+                const double value = std::stod(labels[i].text);
+                EXPECT_NEAR(value / step, std::round(value / step), 1e-9) << labels[i].text;
+            }
+        }
+        for (const std::string& label : c.labels) EXPECT_GE(count[label], 1) << label;
+        EXPECT_LE(count["Equator"], 1);
+        if (c.globe) {
+            EXPECT_EQ(count["0\xF8"], 1);
+        }
+    }
+}
+
 // The SVG's zones as filled paths for every zone, the contours as lines;
 // drawn by librsvg's converter, the world's and a globe's pixels carry the
 // colours of the zones the picture's own judged pixels have (where those

@@ -1,6 +1,7 @@
 #include "products/zone_map/picture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "products/iso_time.h"
 #include "scan/worldmap_file.h"
@@ -23,19 +24,53 @@ Lettering letteringOf(const ZoneMapView& view) {
 }
 int textWidth(std::string_view s, const Lettering& l) { return static_cast<int>(s.size()) * 8 * l.scale; }
 
-std::vector<GraticuleLabel> graticuleLabels(const ZoneMapView& view, const Projection& projection,
-                                            const std::vector<GraticuleLine>& lines, const Lettering& lettering) {
+std::vector<ContourCrossing> contourCrossings(const ZoneMapView& area, double step,
+                                              const std::function<float(int x, int y)>& quantityAt) {
+    std::vector<ContourCrossing> crossings;
+    for (int k = 1; k < 8; k += 2) {
+        const int x = area.width * k / 8;
+        float above = quantityAt(x, 0);
+        for (int y = 1; y < area.height; ++y) {
+            const float here = quantityAt(x, y);
+            if (!std::isnan(above) && !std::isnan(here)) {
+                const double a = std::floor(above / step), b = std::floor(here / step);
+                if (a != b) crossings.push_back({x, y, std::max(a, b) * step});
+            }
+            above = here;
+        }
+    }
+    return crossings;
+}
+
+std::vector<MapLabel> mapLabels(const ZoneMapView& area, const Projection& projection,
+                                const std::vector<GraticuleLine>& lines, const std::vector<ContourCrossing>& contours,
+                                const Lettering& lettering) {
     const int scale = lettering.scale, glyph = lettering.glyph;
-    const double labelLatitude = projection.globe() ? 0 : (view.region.north + view.region.south) / 2;
-    std::vector<GraticuleLabel> labels;
+    std::vector<MapLabel> labels;
+    const auto place = [&](MapLabel label) {
+        for (const int shift : {0, 1, -1}) {
+            MapLabel moved = label;
+            moved.y += shift * lettering.line();
+            const PixelBox box = moved.box(lettering);
+            if (std::none_of(labels.begin(), labels.end(), [&](const MapLabel& l) { return l.box(lettering).overlaps(box); })) {
+                labels.push_back(std::move(moved));
+                return;
+            }
+        }
+    };
+    const double labelLatitude = projection.globe() ? 0 : (area.region.north + area.region.south) / 2;
     for (const GraticuleLine& g : lines) {
         double x = 0, y = 0;
         const auto& [lon, lat] = g.points.front();
         const bool seen = g.meridian ? projection.point(labelLatitude, lon, x, y)
-                                     : projection.point(lat, projection.globe() ? view.globe->first : view.region.west, x, y);
+                                     : projection.point(lat, projection.globe() ? area.globe->first : area.region.west, x, y);
         if (!seen) continue;
         const int top = g.meridian ? static_cast<int>(y) + 2 * scale : static_cast<int>(y) - (glyph + 1) * scale;
-        labels.push_back({static_cast<int>(x) + 2 * scale, top, g.label});
+        place({static_cast<int>(x) + 2 * scale, top, g.label, gridColour});
+    }
+    for (const ContourCrossing& c : contours) {
+        const std::string text = decimal(c.value, 2);
+        place({c.x - textWidth(text, lettering) / 2, c.y - glyph * scale / 2, text, contourColour});
     }
     return labels;
 }

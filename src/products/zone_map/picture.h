@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,21 +41,6 @@ Lettering letteringOf(const ZoneMapView& view);
 // The width of a text in pixels.
 int textWidth(std::string_view s, const Lettering& l);
 
-// Where the graticule's labels go, the top left corner of each text:
-// meridians below the line where it crosses the equator (or the middle of
-// the region), parallels above the line at the left edge.
-struct GraticuleLabel {
-    int x = 0, y = 0;  // pixels
-    std::string text;
-};
-std::vector<GraticuleLabel> graticuleLabels(const ZoneMapView& view, const Projection& projection,
-                                            const std::vector<GraticuleLine>& lines, const Lettering& lettering);
-
-// The lines of the title block: the evening (or the evenings of panels,
-// from the first), the conjunction in UT, the criterion, the moment it is
-// judged at and the elevation assumed.
-std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening, int evenings = 1);
-
 // A box of the picture: pixels from its top left corner.
 struct PixelBox {
     int x = 0, y = 0, width = 0, height = 0;
@@ -62,6 +48,40 @@ struct PixelBox {
         return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
     }
 };
+
+// A label of the map area: the top left corner of its text, on a box a
+// dot of the lettering wider each side.
+struct MapLabel {
+    int x = 0, y = 0;  // pixels
+    std::string text;
+    platform::Rgb colour;
+    PixelBox box(const Lettering& l) const { return {x - l.scale, y, textWidth(text, l) + 2 * l.scale, l.glyph * l.scale}; }
+};
+// Where a few columns of the map area (at 1/8, 3/8, 5/8 and 7/8 of its
+// width) cross a contour: between two pixels, one above the other, whose
+// quantities (quantityAt(x, y); NaN for none) lie on either side of a
+// multiple of the contours' step, that multiple.
+struct ContourCrossing {
+    int x = 0, y = 0;  // pixels, the lower of the two pixels
+    double value = 0;  // q or V
+};
+std::vector<ContourCrossing> contourCrossings(const ZoneMapView& area, double step,
+                                              const std::function<float(int x, int y)>& quantityAt);
+// The labels of a map area, none over another: the graticule's first
+// (meridians below the line where it crosses the equator, or the middle of
+// the region, parallels above the line at the left edge or the globe's
+// central meridian), then the values of the contours centred on their
+// crossings.  A label that would cover one placed before is moved a line
+// down, else a line up, else left out.
+std::vector<MapLabel> mapLabels(const ZoneMapView& area, const Projection& projection,
+                                const std::vector<GraticuleLine>& lines, const std::vector<ContourCrossing>& contours,
+                                const Lettering& lettering);
+
+// The lines of the title block: the evening (or the evenings of panels,
+// from the first), the conjunction in UT, the criterion, the moment it is
+// judged at and the elevation assumed.
+std::vector<std::string> zoneMapTitle(const VisibilityEvening& evening, int evenings = 1);
+
 // The legend's entries: the zones of the criterion, in rows of columns
 // from the top left corner (x, y) (pixels).
 struct LegendLayout {

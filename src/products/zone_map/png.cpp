@@ -121,7 +121,6 @@ Image drawMapArea(const VisibilityEvening& evening, const ZoneMapView& view, con
     Image image = zoneImage(area, raster, zoneStyles(criterion, evening.morning()), criterion);
     const Projection projection(area);
     const Lettering lettering = letteringOf(area);
-    const int scale = lettering.scale, glyph = lettering.glyph;
 
     // The graticule, then the coastline over it.
     const std::vector<GraticuleLine> lines = graticule(area);
@@ -143,9 +142,15 @@ Image drawMapArea(const VisibilityEvening& evening, const ZoneMapView& view, con
             line(image, x0, y0, x1, y1, coastColour, coastThickness);
         });
 
-    for (const GraticuleLabel& g : graticuleLabels(area, projection, lines, lettering)) {
-        box(image, g.x - scale, g.y, g.x + textWidth(g.text, lettering) + scale, g.y + glyph * scale, boxColour, 0.6);
-        text(image, g.x, g.y, g.text, lettering, gridColour);
+    std::vector<ContourCrossing> crossings;
+    if (area.contours)
+        crossings = contourCrossings(area, contourStep(criterion), [&](int x, int y) {
+            return raster.quantity[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) + static_cast<std::size_t>(x)];
+        });
+    for (const MapLabel& label : mapLabels(area, projection, lines, crossings, lettering)) {
+        const PixelBox b = label.box(lettering);
+        box(image, b.x, b.y, b.x + b.width, b.y + b.height, boxColour, 0.6);
+        text(image, label.x, label.y, label.text, lettering, label.colour);
     }
     return image;
 }

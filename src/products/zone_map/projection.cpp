@@ -113,7 +113,8 @@ std::vector<GraticuleLine> graticule(const ZoneMapView& view) {
         lines.push_back(std::move(g));
     }
     for (double lat = std::ceil(r.south / latStep) * latStep; lat <= r.north + 1e-9; lat += latStep) {
-        GraticuleLine g{{}, degreesLabel(lat, 'N', 'S'), false};
+        // The equator by name: its "0°" would read as the prime meridian's.
+        GraticuleLine g{{}, lat == 0 ? "Equator" : degreesLabel(lat, 'N', 'S'), false};
         for (double lon = r.west; lon <= east + 1e-9; lon += 0.5) g.points.emplace_back(within(lon), lat);
         lines.push_back(std::move(g));
     }

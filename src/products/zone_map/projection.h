@@ -86,7 +86,7 @@ void polyline(const Projection& projection, const std::vector<std::pair<double, 
 }
 
 // A line of the graticule, a meridian or a parallel, with its label
-// ("30°E" in code page 437, 0xF8 the degree sign).
+// ("30°E" in code page 437, 0xF8 the degree sign; "Equator").
 struct GraticuleLine {
     std::vector<std::pair<double, double>> points;  // (longitude, latitude), every 0.5 degree
     std::string label;

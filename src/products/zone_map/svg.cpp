@@ -148,19 +148,37 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"" + coast + "\" stroke-width=\"1\"");
     const Lettering lettering = letteringOf(area);
     const int scale = lettering.scale;
-    const std::string font = "xml:space=\"preserve\" font-family=\"sans-serif\" font-size=\"" + std::to_string((lettering.glyph - 2) * scale) + "\"";
-    for (const GraticuleLabel& g : graticuleLabels(area, projection, lines, lettering)) {
-        svg += "<rect x=\"" + std::to_string(g.x - scale) + "\" y=\"" + std::to_string(g.y) + "\" width=\"" +
-               std::to_string(textWidth(g.text, lettering) + 2 * scale) + "\" height=\"" +
-               std::to_string(lettering.glyph * scale) + "\" fill=\"" + box + "\" fill-opacity=\"0.6\"/>\n";
-        svg += "<text x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y + (lettering.glyph - 3) * scale) +
-               "\" fill=\"" + grid + "\" " + font + ">" + xmlText(g.text) + "</text>\n";
+    // A text where the PNG's lies, within the width the PNG's font gives it
+    // (8 dots a character): a monospace font whose advance is at most that
+    // (0.6 of its size, as the common ones have it) and no taller than the
+    // PNG's, stretched to the width where the viewer follows textLength.
+    const double fontSize = std::min(8 / 0.6, static_cast<double>(lettering.glyph)) * scale;
+    const int baseline = static_cast<int>(std::lround(0.8 * lettering.glyph)) * scale;
+    const std::string font = "xml:space=\"preserve\" font-family=\"monospace\" font-size=\"" + decimal(fontSize, 2) + "\"";
+    const auto text = [&](int x, int y, std::string_view s, platform::Rgb colour) {
+        return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + baseline) +
+               "\" textLength=\"" + std::to_string(textWidth(s, lettering)) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
+               hexColour(colour) + "\" " + font + ">" + xmlText(s) + "</text>\n";
+    };
+    std::vector<ContourCrossing> crossings;
+    if (area.contours) {
+        const BandLimits limits = zoneLimits(criterion);
+        crossings = contourCrossings(area, contourStep(criterion), [&](int x, int y) {
+            double latitude = 0, longitude = 0;
+            if (!projection.place(x + 0.5, y + 0.5, latitude, longitude)) return std::nanf("");
+            return static_cast<float>(zoneBand(criterion, limits, evening.judge(latitude, longitude)).quantity);
+        });
+    }
+    for (const MapLabel& label : mapLabels(area, projection, lines, crossings, lettering)) {
+        const PixelBox b = label.box(lettering);
+        svg += "<rect x=\"" + std::to_string(b.x) + "\" y=\"" + std::to_string(b.y) + "\" width=\"" +
+               std::to_string(b.width) + "\" height=\"" + std::to_string(b.height) + "\" fill=\"" + box +
+               "\" fill-opacity=\"0.6\"/>\n";
+        svg += text(label.x, label.y, label.text, label.colour);
     }
     svg += "</g>\n";
     for (std::size_t i = 0; i < title.size(); ++i)
-        svg += "<text x=\"" + std::to_string(8 * scale) + "\" y=\"" +
-               std::to_string(layout.title.y + 4 * scale + static_cast<int>(i) * lettering.line() + (lettering.glyph - 3) * scale) +
-               "\" " + font + ">" + xmlText(title[i]) + "</text>\n";
+        svg += text(8 * scale, layout.title.y + 4 * scale + static_cast<int>(i) * lettering.line(), title[i], textColour);
     const LegendLayout& l = layout.entries;
     for (std::size_t k = 0; k < zones.size(); ++k) {
         const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
@@ -168,11 +186,8 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
         svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + scale) + "\" width=\"" +
                std::to_string(20 * scale) + "\" height=\"" + std::to_string((lettering.glyph - 2) * scale) + "\" fill=\"" +
                hexColour(zones[k].colour) + "\" stroke=\"" + coast + "\"/>\n";
-        const std::string baseline = "\" y=\"" + std::to_string(y + (lettering.glyph - 3) * scale) + "\" ";
-        if (zones[k].key.size() == 1)
-            svg += "<text x=\"" + std::to_string(x + 10 * scale) + baseline + "text-anchor=\"middle\" fill=\"" +
-                   hexColour(keyColourOn(zones[k].colour)) + "\" " + font + ">" + xmlText(zones[k].key) + "</text>\n";
-        svg += "<text x=\"" + std::to_string(x + 24 * scale) + baseline + font + ">" + xmlText(zones[k].text) + "</text>\n";
+        if (zones[k].key.size() == 1) svg += text(x + 6 * scale, y, zones[k].key, keyColourOn(zones[k].colour));
+        svg += text(x + 24 * scale, y, zones[k].text, textColour);
     }
     return svg + "</svg>\n";
 }
