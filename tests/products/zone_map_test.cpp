@@ -512,6 +512,46 @@ TEST(ZoneMapPicture, GlobeAndContours) {
     EXPECT_NE(svg.find("Criterion: Odeh"), std::string::npos);
 }
 
+// A world map centred on any meridian: the centre's meridian in the middle,
+// the lines broken where they cross the meridian opposite (the map's
+// edges) and whole across 180 (for a centre of 0 the usual world).
+TEST(ZoneMapProjection, TheWorldCentredOnAnyMeridian) {
+    EXPECT_EQ(worldCentredOn(0).west, MapRegion{}.west);
+    EXPECT_EQ(worldCentredOn(0).east, MapRegion{}.east);
+    for (const double centre : {0.0, 180.0, -180.0, -150.0, 90.0, 179.5}) {
+        SCOPED_TRACE(centre);
+        ZoneMapView view;
+        view.width = 720;
+        view.height = 360;
+        view.region = worldCentredOn(centre);
+        EXPECT_EQ(mapArea(view).width, 720);
+        const Projection projection(view);
+        double latitude = 0, longitude = 0, x = 0, y = 0;
+        ASSERT_TRUE(projection.place(360, 180, latitude, longitude));
+        EXPECT_NEAR(std::remainder(longitude - centre, 360.0), 0, 1e-9);
+        ASSERT_TRUE(projection.point(0, centre == -180 ? 180 : centre, x, y));
+        EXPECT_NEAR(x, 360, 1e-9);
+        // Eastward across the opposite meridian (broken), then across 180
+        // (whole unless it is the opposite meridian).
+        for (const double across : {centre + 180, 180.0}) {
+            std::vector<std::pair<double, double>> line;
+            for (int k = -5; k <= 5; ++k) line.emplace_back(std::remainder(across + k + 0.25, 360.0), 10);
+            int segments = 0;
+            polyline(projection, line, [&](double x0, double, double x1, double) {
+                ++segments;
+                EXPECT_LT(std::fabs(x1 - x0), 3);
+            });
+            const bool edge = std::remainder(across - centre - 180, 360.0) == 0;
+            EXPECT_EQ(segments, edge ? 9 : 10) << across;
+        }
+        // Every meridian once, none at both edges.
+        std::map<std::string, int> labels;
+        for (const GraticuleLine& g : graticule(view))
+            if (g.meridian) ++labels[g.label];
+        for (const auto& [label, count] : labels) EXPECT_EQ(count, 1) << label;
+    }
+}
+
 // The labels of a map area never cover each other: the graticule's on a
 // region whose west meridian and a parallel share a number (25°E by 25°N),
 // a globe whose centre is on the equator and the prime meridian (one

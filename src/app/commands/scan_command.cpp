@@ -58,6 +58,7 @@ constexpr OptionEntry mapEntries[] = {
     {"--svg", "FILE", "the zone map as an SVG drawing"},
     {"--size", "W[xH]", "the picture's width and the map's greatest height, 640x320 to 4096x2048 (default 1920x960; W alone: the region's proportions)"},
     {"--globe", "LON,LAT", "the picture as a globe centred on that place"},
+    {"--centre-lon", "DEGREES", "the flat world map centred on that meridian (-180 to 180; 180: the Pacific in the middle)"},
     {"--contours", "", "lines of equal q (Yallop, every 0.1) or V (Odeh, every 1) on the picture"},
     {"--geojson", "FILE", "the zones of the grid as GeoJSON (RFC 7946)"},
     {"--places", "FILE|gazetteer", "judge the places of a CSV file (name,latitude,longitude[,elevation]) or the gazetteer's"},
@@ -254,8 +255,8 @@ std::vector<double> numberList(const Arguments& args, std::string_view option, c
     return values;
 }
 
-// The picture's view: --size, --globe, --contours (its region the grid's,
-// when --region gives it).
+// The picture's view: --size, --globe, --centre-lon, --contours (its
+// region the grid's, when --region gives it).
 void readMapView(const Arguments& args, MapRequest& request) {
     ZoneMapView& view = request.view;
     if (args.has("--size")) {
@@ -275,6 +276,11 @@ void readMapView(const Arguments& args, MapRequest& request) {
         if (std::fabs(centre[0]) > 180 || std::fabs(centre[1]) > 90)
             throw UsageError{"--globe: " + quotedValue(*args.text("--globe")) + " is not LONGITUDE,LATITUDE"};
         view.globe = std::pair{centre[0], centre[1]};
+    }
+    if (const auto centre = args.number("--centre-lon", -180, 180)) {
+        if (args.has("--region") || args.has("--globe"))
+            throw UsageError{"--centre-lon: centres the world map, not a --region or a --globe"};
+        view.region = worldCentredOn(*centre);
     }
     view.contours = args.has("--contours");
 }

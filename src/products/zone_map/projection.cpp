@@ -46,13 +46,18 @@ ZoneMapView mapArea(const ZoneMapView& view) {
     return area;
 }
 
+MapRegion worldCentredOn(double longitude) {
+    const double west = longitude - 180 < -180 ? longitude + 180 : longitude - 180;
+    return {west, -90, west + 360, 90};
+}
+
 Projection::Projection(const ZoneMapView& view) : view_(view) {
     const MapRegion& r = view.region;
     const double span = eastwardSpan(r.west, r.east);
     xScale_ = view.width / span;
     // Across the 180 meridian the longitudes drawn run on around the
     // region's middle.
-    if (r.east < r.west) seam_ = r.west + span / 2 - 180;
+    if (r.west + span > 180) seam_ = r.west + span / 2 - 180;
     yScale_ = view.height / (r.north - r.south);
     if (view.globe) {
         lon0_ = view.globe->first;
@@ -107,7 +112,9 @@ std::vector<GraticuleLine> graticule(const ZoneMapView& view) {
     // Eastward from the west, beyond 180 on to -180.
     const auto within = [](double lon) { return lon > 180 ? lon - 360 : lon; };
     std::vector<GraticuleLine> lines;
-    for (double lon = std::ceil(r.west / lonStep) * lonStep; lon <= east + 1e-9; lon += lonStep) {
+    // Around the world the east edge is the west's meridian, drawn once.
+    const double lastMeridian = span >= 360 ? east - lonStep / 2 : east + 1e-9;
+    for (double lon = std::ceil(r.west / lonStep) * lonStep; lon <= lastMeridian; lon += lonStep) {
         GraticuleLine g{{}, degreesLabel(within(lon), 'E', 'W'), true};
         for (double lat = r.south; lat <= r.north + 1e-9; lat += 0.5) g.points.emplace_back(within(lon), lat);
         lines.push_back(std::move(g));

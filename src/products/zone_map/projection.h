@@ -13,7 +13,8 @@
 namespace lunovis {
 
 // The part of the world a map shows: from the west eastward to the east
-// (across the 180 meridian when the east is below the west).
+// (across the 180 meridian when the east is below the west, or beyond 180:
+// the whole world from a west meridian has its east 360 degrees on).
 struct MapRegion {
     double west = -180, south = -90, east = 180, north = 90;  // degrees
     // Whether there is anything to draw: a west that is not the east and a
@@ -35,6 +36,9 @@ inline constexpr int smallestMapHeight = 320, largestMapHeight = 2048;
 // and north-south, as large as fits in width x height (no taller than
 // largestMapHeight when the height is left to it); a globe's is the view.
 ZoneMapView mapArea(const ZoneMapView& view);
+// The whole world centred on a meridian (degrees, -180..180): from the
+// meridian opposite eastward 360 degrees (-180 to 180 for 0).
+MapRegion worldCentredOn(double longitude);
 
 // Pixels and places: the equirectangular region or the orthographic globe.
 // The picture's coordinates are pixels from its top left corner, y down;
@@ -57,7 +61,8 @@ public:
 
     // A longitude (-180..180) as the flat map runs them: beyond 180 east of
     // the 180 meridian on a region across it (within 180 degrees of its
-    // middle).
+    // middle; the map's own antimeridian, where its lines break, 180
+    // degrees from its middle).
     double unwrapped(double longitude) const { return !globe() && longitude < seam_ ? longitude + 360 : longitude; }
 
 private:
