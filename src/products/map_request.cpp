@@ -40,8 +40,8 @@ VisibilityEvening mapEvening(const MapRequest& request, ObservingOptions options
 }
 
 platform::Image mapPicture(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,
-                           const Coastline& coastline) {
-    return drawZoneMap(evening, request.view, judgeZoneRaster(evening, request.view, pool), coastline);
+                           const Coastline& coastline, const Coastline* borders) {
+    return drawZoneMap(evening, request.view, judgeZoneRaster(evening, request.view, pool), coastline, borders);
 }
 
 platform::Image mapPanels(const MapRequest& request, const std::vector<std::string>& title, double firstDayNumber,
@@ -86,17 +86,18 @@ private:
 
 MapEvening runMapEvening(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,
                          std::ostream* table, const Coastline* coastline,
-                         const std::function<void(std::size_t done, std::size_t rows)>& progress) {
+                         const std::function<void(std::size_t done, std::size_t rows)>& progress,
+                         const Coastline* borders) {
     // The table, the counts and the zones from one pass over the grid.
     MapSink sink(evening, request.grid, table, request.geojson.has_value());
     judgeGrid(evening, request.grid, pool, sink, progress);
     MapEvening result = sink.result;
     if (sink.zones) result.geoJson = sink.zones->geoJson();
     if (request.png && request.panels)
-        result.png = drawMapArea(evening, request.view, judgeZoneRaster(evening, request.view, pool), *coastline);
+        result.png = drawMapArea(evening, request.view, judgeZoneRaster(evening, request.view, pool), *coastline, borders);
     else if (request.png)
-        result.png = mapPicture(request, evening, pool, *coastline);
-    if (request.svg) result.svg = zoneMapSvg(evening, request.view, pool, *coastline);
+        result.png = mapPicture(request, evening, pool, *coastline, borders);
+    if (request.svg) result.svg = zoneMapSvg(evening, request.view, pool, *coastline, borders);
     return result;
 }
 

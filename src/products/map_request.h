@@ -48,6 +48,7 @@ struct MapRequest {
     // answer itself (the web's image).
     std::optional<std::string> png, svg, geojson, csv;
     bool worldFile = false;           // the world file of the PNG beside it (worldFileName)
+    bool borders = false;             // the country borders on the picture
     // The places to judge instead of the grid: a CSV file, or "gazetteer".
     std::optional<std::string> places;
     unsigned threads = 0;             // 0: all the machine has
@@ -80,7 +81,7 @@ VisibilityEvening mapEvening(const MapRequest& request, ObservingOptions options
 
 // The zone map of the request's view as a PNG image's pixels.
 platform::Image mapPicture(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,
-                           const Coastline& coastline);
+                           const Coastline& coastline, const Coastline* borders = nullptr);
 // The evenings of panels as one picture: their map areas (runMapEvening's
 // images of a request with panels) one under the other from the first
 // evening's, each captioned with its date, the title of them all
@@ -89,9 +90,10 @@ platform::Image mapPanels(const MapRequest& request, const std::vector<std::stri
                           const std::vector<platform::Image>& areas);
 // Judges the request's grid on the evening on the pool (the table's lines to
 // table when given; progress told the rows done) and draws what it asks for
-// (coastline needed when it draws).
+// (coastline needed when it draws, borders when the request draws them).
 MapEvening runMapEvening(const MapRequest& request, const VisibilityEvening& evening, WorkerPool& pool,
                          std::ostream* table, const Coastline* coastline,
-                         const std::function<void(std::size_t done, std::size_t rows)>& progress = {});
+                         const std::function<void(std::size_t done, std::size_t rows)>& progress = {},
+                         const Coastline* borders = nullptr);
 
 }  // namespace lunovis

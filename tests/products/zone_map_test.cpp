@@ -552,6 +552,43 @@ TEST(ZoneMapProjection, TheWorldCentredOnAnyMeridian) {
     }
 }
 
+// The country borders of borders.dat: the lines two countries share (the
+// 49th parallel between Canada and the United States among them, none
+// along a coast), cut at the 180 meridian; drawn over the zones when given.
+TEST(ZoneMapBorders, TheSharedLinesOfTheCountriesDrawnWhenAsked) {
+    const auto borders = readCoastline(std::string(LUNOVIS_DATA_DIR) + "/" + bordersFileName);
+    ASSERT_TRUE(borders.has_value());
+    std::size_t onThe49th = 0, nearGreenwich = 0;
+    for (const auto& line : *borders)
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            const auto [lon, lat] = line[k];
+            onThe49th += std::fabs(lat - 49) < 0.01 && lon > -120 && lon < -96;
+            // London's Thames estuary is coast, not a border.
+            nearGreenwich += std::fabs(lat - 51.5) < 0.3 && std::fabs(lon - 0.5) < 0.6;
+            if (k > 0) {
+                EXPECT_LT(std::fabs(lon - line[k - 1].first), 180);
+            }
+        }
+    EXPECT_GT(onThe49th, 10u);
+    EXPECT_EQ(nearGreenwich, 0u);
+
+    const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
+    WorkerPool pool;
+    ZoneMapView view;
+    const ZoneRaster raster = judgeZoneRaster(evening, view, pool);
+    const platform::Image plain = drawZoneMap(evening, view, raster, Coastline{});
+    const platform::Image bordered = drawZoneMap(evening, view, raster, Coastline{}, &*borders);
+    // On the border at 110 W, 49 N; the same far from any, in the Pacific.
+    const auto at = [&](const platform::Image& image, double lon, double lat) {
+        return test::pixel(image, static_cast<int>((lon + 180) / 360 * view.width), static_cast<int>((90 - lat) / 180 * view.height));
+    };
+    EXPECT_FALSE(at(plain, -110, 49) == at(bordered, -110, 49));
+    EXPECT_TRUE(at(plain, -140, 10) == at(bordered, -140, 10));
+    const std::string svg = zoneMapSvg(evening, view, pool, Coastline{}, &*borders);
+    EXPECT_NE(svg.find("stroke=\"" + hexColour(borderColour) + "\""), std::string::npos);
+    EXPECT_EQ(zoneMapSvg(evening, view, pool, Coastline{}).find("stroke=\"" + hexColour(borderColour) + "\""), std::string::npos);
+}
+
 // The labels of a map area never cover each other: the graticule's on a
 // region whose west meridian and a parallel share a number (25°E by 25°N),
 // a globe whose centre is on the equator and the prime meridian (one

@@ -60,6 +60,7 @@ constexpr OptionEntry mapEntries[] = {
     {"--globe", "LON,LAT", "the picture as a globe centred on that place"},
     {"--centre-lon", "DEGREES", "the flat world map centred on that meridian (-180 to 180; 180: the Pacific in the middle)"},
     {"--contours", "", "lines of equal q (Yallop, every 0.1) or V (Odeh, every 1) on the picture"},
+    {"--borders", "", "the country borders on the picture (Natural Earth's, as borders.dat has them)"},
     {"--geojson", "FILE", "the zones of the grid as GeoJSON (RFC 7946)"},
     {"--places", "FILE|gazetteer", "judge the places of a CSV file (name,latitude,longitude[,elevation]) or the gazetteer's"},
     {"--evenings", "N", "N consecutive evenings from the date (1 to 5): a file of each, the date in its name"},
@@ -313,6 +314,7 @@ MapRequest mapRequestOf(const Arguments& args, Preferences& prefs) {
     request.csv = args.text("--csv");
     request.geojson = args.text("--geojson");
     request.worldFile = args.has("--world-file");
+    request.borders = args.has("--borders");
     request.places = args.text("--places");
     request.date = args.text("--date");
     request.threads = threadsOf(args);
@@ -449,6 +451,7 @@ MapRequest eveningRequest(const MapRequest& request, double dayNumber) {
 // written as it is done.
 int writeMap(const MapRequest& request, const CommandContext& context, State& state) {
     if (request.drawn()) requireCatalogues(state, {worldMapFileName});
+    if (request.drawn() && request.borders) requireCatalogues(state, {bordersFileName});
     WorkerPool pool(request.threads);
     applyMoment(request.date, std::nullopt, state);
     const double day = state.times.dayNumber;
@@ -460,6 +463,11 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
     if (request.drawn()) {
         coastline = readCoastline(platform::resolveDataFile(state.dataDirectory, worldMapFileName));
         if (!coastline) throw RunError{std::string("cannot read the coastline ") + worldMapFileName};
+    }
+    std::optional<Coastline> borders;
+    if (request.drawn() && request.borders) {
+        borders = readCoastline(platform::resolveDataFile(state.dataDirectory, bordersFileName));
+        if (!borders) throw RunError{std::string("cannot read the country borders ") + bordersFileName};
     }
     std::vector<platform::Image> panelImages;
     std::vector<std::string> panelTitle;
@@ -478,7 +486,7 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
         {
             ProgressLine progress(context.err);
             result = runMapEvening(one, evening, pool, table ? &table->stream() : nullptr,
-                                   coastline ? &*coastline : nullptr, std::ref(progress));
+                                   coastline ? &*coastline : nullptr, std::ref(progress), borders ? &*borders : nullptr);
         }
         if (table) table->finish();
         if (result.geoJson) writeOutput(context, *one.geojson, *result.geoJson);

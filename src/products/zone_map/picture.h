@@ -20,13 +20,16 @@ namespace lunovis {
 
 inline constexpr platform::Rgb ocean{236, 240, 244};  // off the globe
 inline constexpr platform::Rgb coastColour{20, 20, 20};
+inline constexpr platform::Rgb borderColour{150, 30, 90};
 inline constexpr platform::Rgb gridColour{90, 90, 110};
 inline constexpr platform::Rgb contourColour{60, 40, 120};
 inline constexpr platform::Rgb textColour{0, 0, 0};
 inline constexpr platform::Rgb boxColour{255, 255, 255};
 
-// The coastline polylines of worldmap.dat: (longitude, latitude) points.
+// The coastline polylines of worldmap.dat, or the country borders of
+// borders.dat in its format: (longitude, latitude) points.
 using Coastline = std::vector<std::vector<std::pair<double, double>>>;
+inline constexpr const char* bordersFileName = "borders.dat";
 // Nothing when the file cannot be read.
 std::optional<Coastline> readCoastline(const std::filesystem::path& path);
 

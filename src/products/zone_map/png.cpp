@@ -115,7 +115,7 @@ ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& 
 }
 
 Image drawMapArea(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
-                  const Coastline& coastline) {
+                  const Coastline& coastline, const Coastline* borders) {
     const Criterion criterion = evening.criterion();
     const ZoneMapView area = mapArea(view);
     Image image = zoneImage(area, raster, zoneStyles(criterion, evening.morning()), criterion);
@@ -137,6 +137,11 @@ Image drawMapArea(const VisibilityEvening& evening, const ZoneMapView& view, con
         }
     }
     const int coastThickness = std::max(1, area.width / 1600);
+    if (borders)
+        for (const auto& points : *borders)
+            polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
+                line(image, x0, y0, x1, y1, borderColour, coastThickness, 0.8);
+            });
     for (const auto& points : coastline)
         polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
             line(image, x0, y0, x1, y1, coastColour, coastThickness);
@@ -208,8 +213,8 @@ std::optional<std::string> zoneMapWorldFile(const ZoneMapView& view) {
 }
 
 Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
-                  const Coastline& coastline) {
-    return composeZoneMap(view, {drawMapArea(evening, view, raster, coastline)}, {}, zoneMapTitle(evening),
+                  const Coastline& coastline, const Coastline* borders) {
+    return composeZoneMap(view, {drawMapArea(evening, view, raster, coastline, borders)}, {}, zoneMapTitle(evening),
                           zoneStyles(evening.criterion(), evening.morning()));
 }
 

@@ -26,9 +26,10 @@ struct ZoneRaster {
 ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool);
 
 // The map area of a view (mapArea) drawn from its raster: zones, contours,
-// graticule, coastline and the graticule's labels.
+// graticule, coastline, the country borders when given, and the
+// graticule's labels.
 platform::Image drawMapArea(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
-                            const Coastline& coastline);
+                            const Coastline& coastline, const Coastline* borders = nullptr);
 // The picture of a view's map areas as zoneMapLayout places them: the
 // areas, their captions (the panels'), the title block and the legend of
 // the zones, each key letter on its swatch.
@@ -42,7 +43,7 @@ platform::Image composeZoneMap(const ZoneMapView& view, const std::vector<platfo
 platform::PngMetadata zoneMapMetadata(const std::vector<std::string>& title, const std::string& software);
 // The picture of one evening: its map area, the title and the legend.
 platform::Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
-                            const Coastline& coastline);
+                            const Coastline& coastline, const Coastline* borders = nullptr);
 // The world file of a flat map's picture, that GIS tools place it by: six
 // lines, the size of a pixel east and north (0 rotation between), then the
 // longitude and the latitude of the centre of the picture's upper left

@@ -95,7 +95,7 @@ std::string xmlText(std::string_view s) {
 }  // namespace
 
 std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool,
-                       const Coastline& coastline) {
+                       const Coastline& coastline, const Coastline* borders) {
     const Criterion criterion = evening.criterion();
     const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
     const ZoneMapView area = mapArea(view);
@@ -145,6 +145,9 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
     };
     const std::vector<GraticuleLine> lines = graticule(area);
     for (const GraticuleLine& g : lines) path(g.points, "fill=\"none\" stroke=\"" + grid + "\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
+    if (borders)
+        for (const auto& points : *borders)
+            path(points, "fill=\"none\" stroke=\"" + hexColour(borderColour) + "\" stroke-opacity=\"0.8\" stroke-width=\"1\"");
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"" + coast + "\" stroke-width=\"1\"");
     const Lettering lettering = letteringOf(area);
     const int scale = lettering.scale;
