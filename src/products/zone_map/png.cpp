@@ -122,7 +122,7 @@ Image drawMapArea(const VisibilityEvening& evening, const ZoneMapView& view, con
     const Projection projection(area);
     const Lettering lettering = letteringOf(area);
 
-    // The graticule, then the coastline over it.
+    // The graticule, then the borders and the coastline over it.
     const std::vector<GraticuleLine> lines = graticule(area);
     for (const GraticuleLine& g : lines)
         polyline(projection, g.points, [&](double x0, double y0, double x1, double y1) {
