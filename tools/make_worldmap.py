@@ -53,6 +53,20 @@ def rings(topology):
                 yield points
 
 
+def polyline_lines(point_lists):
+    """The lines of polylines of (longitude, latitude) points in degrees,
+    rounded and cut at the 180-degree meridian: a "*" line, then the point
+    lines of each piece; and the number of pieces."""
+    lines, pieces = [], 0
+    for points in point_lists:
+        rounded = [(round(longitude, DECIMALS), round(latitude, DECIMALS)) for longitude, latitude in points]
+        for piece in datafiles.split_at_seam(rounded, -180.0, 180.0, DECIMALS):
+            lines.append("*")
+            lines.extend(datafiles.point_lines(piece, DECIMALS))
+            pieces += 1
+    return lines, pieces
+
+
 def main():
     args = datafiles.arguments(__doc__.splitlines()[0])
     with datafiles.sources(args.sources) as sources:
@@ -64,15 +78,9 @@ def main():
         "* worldmap.dat: coastlines, Natural Earth 1:50m land polygons (public domain)",
         "* taken from land-50m.json of the npm package world-atlas 2.0.2",
     ]
-    polylines = 0
-    for ring in rings(topology):
-        if all(latitude == south_edge for _, latitude in ring):
-            continue
-        rounded = [(round(longitude, DECIMALS), round(latitude, DECIMALS)) for longitude, latitude in ring]
-        for piece in datafiles.split_at_seam(rounded, -180.0, 180.0, DECIMALS):
-            lines.append("*")
-            lines.extend(datafiles.point_lines(piece, DECIMALS))
-            polylines += 1
+    coasts, polylines = polyline_lines(
+        ring for ring in rings(topology) if not all(latitude == south_edge for _, latitude in ring))
+    lines.extend(coasts)
     datafiles.write_text(args.out, "worldmap.dat", lines)
     print(f"worldmap.dat: {polylines} polylines")
 

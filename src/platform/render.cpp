@@ -1,5 +1,6 @@
 #include "platform/render.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <png.h>
 
@@ -41,7 +42,7 @@ Image renderFrame(const Machine& machine) {
     return machine.graphics.isOpen() ? renderGraphics(machine.graphics) : renderTextScreen(machine.console);
 }
 
-std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
+std::optional<std::vector<std::uint8_t>> encodePng(const Image& image, const PngMetadata& metadata) {
     // libpng's own words go nowhere: the caller says what failed.
     png_structp png = png_create_write_struct(
         PNG_LIBPNG_VER_STRING, nullptr, [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); },
@@ -63,6 +64,20 @@ std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
     png_set_write_fn(png, &bytes, append, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_text> texts;
+    for (const auto& [keyword, text] : metadata.text) {
+        png_text t{};
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        t.compression = ascii ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+        t.key = const_cast<char*>(keyword.c_str());
+        t.text = const_cast<char*>(text.c_str());
+        t.text_length = ascii ? text.size() : 0;
+        t.itxt_length = ascii ? 0 : text.size();
+        texts.push_back(t);
+    }
+    if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
+    if (metadata.pixelsPerMetre > 0)
+        png_set_pHYs(png, info, metadata.pixelsPerMetre, metadata.pixelsPerMetre, PNG_RESOLUTION_METER);
     png_write_info(png, info);
     static_assert(sizeof(Rgb) == 3, "an image row is written as packed RGB bytes");
     for (int y = 0; y < image.height; ++y) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -27,9 +29,16 @@ Image renderGraphics(const Graphics& graphics);
 // What the machine shows: the graphics screen while it is open, else the text.
 Image renderFrame(const Machine& machine);
 
+// What a PNG says of itself: text chunks, each a keyword and its text in
+// UTF-8 (written as tEXt when the text is ASCII, else as iTXt), and the
+// physical size of its pixels.
+struct PngMetadata {
+    std::vector<std::pair<std::string, std::string>> text;
+    unsigned pixelsPerMetre = 0;  // both ways; 0: not said
+};
 // An 8-bit RGB PNG with no time stamp, so the same image gives the same
 // bytes; nothing when the encoder fails.
-std::optional<std::vector<std::uint8_t>> encodePng(const Image& image);
+std::optional<std::vector<std::uint8_t>> encodePng(const Image& image, const PngMetadata& metadata = {});
 // The same written as an output (see writeOutputFile): false, with a
 // message on standard error, when it cannot be.
 bool writePng(const std::filesystem::path& path, const Image& image);

@@ -322,16 +322,124 @@ TEST(ZoneMapPicture, TheEveningOfTheMarch2024Conjunction) {
     }
     EXPECT_GT(coast, 20000u);
     EXPECT_GT(text, 20000u);
+    const ZoneMapLayout layout = zoneMapLayout(w.view, zones, 3);
+    ASSERT_EQ(w.image.height, layout.height);
     for (const ZoneStyle& z : zones) {
-        std::size_t swatch = 0;  // the legend's boxes, in the bottom strip
-        for (int y = w.view.height - 200; y < w.view.height; ++y)
-            for (int x = 0; x < 1200; ++x) swatch += w.image.pixels[static_cast<std::size_t>(y * w.view.width + x)] == z.colour;
-        EXPECT_GE(swatch, 36u * 24) << z.key;
+        std::size_t swatch = 0;  // the legend's boxes
+        const PixelBox& l = layout.legend;
+        for (int y = l.y; y < l.y + l.height; ++y)
+            for (int x = l.x; x < l.x + l.width; ++x) swatch += test::pixel(w.image, x, y) == z.colour;
+        EXPECT_GE(swatch, 36u * 24 - (z.key.size() == 1 ? 8 * 2 * 16 * 2 : 0)) << z.key;
     }
     const std::vector<std::string> title = zoneMapTitle(evening);
     ASSERT_EQ(title.size(), 3u);
     EXPECT_EQ(title[0], "Crescent visibility on the evening of 2024-03-10");
     EXPECT_EQ(title[1], "Conjunction 2024-03-10 09:00 UT   Criterion: Yallop/SS");
+    EXPECT_EQ(title[2], "At sea level, judged at each place's sunset");
+}
+
+// The title, the legend and the panels' captions lie outside the map
+// areas, on a world map, a region, a globe and panels, in the PNG and the
+// SVG alike; the legend's key letters and texts within its box.
+TEST(ZoneMapLayout, TitleAndLegendOutsideTheMaps) {
+    struct Case {
+        const char* name;
+        int width, height, panels;
+        MapRegion region;
+        std::optional<std::pair<double, double>> globe;
+    };
+    const Case cases[] = {
+        {"world", 1920, 960, 1, {}, {}},
+        {"small world", 640, 320, 1, {}, {}},
+        {"region", 1920, 960, 1, {25, 10, 65, 45}, {}},
+        {"globe", 800, 800, 1, {}, std::pair{40.0, 20.0}},
+        {"panels", 640, 320, 3, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoneMapView view;
+        view.width = c.width;
+        view.height = c.height;
+        view.region = c.region;
+        view.globe = c.globe;
+        const std::vector<ZoneStyle> zones = zoneStyles(yallopCriterion);
+        const ZoneMapLayout layout = zoneMapLayout(view, zones, 3, c.panels);
+        ASSERT_EQ(layout.maps.size(), static_cast<std::size_t>(c.panels));
+        EXPECT_EQ(layout.captions.size(), c.panels > 1 ? layout.maps.size() : 0u);
+        const PixelBox picture{0, 0, layout.width, layout.height};
+        std::vector<PixelBox> others = layout.captions;
+        others.push_back(layout.title);
+        others.push_back(layout.legend);
+        for (const PixelBox& map : layout.maps) {
+            EXPECT_TRUE(map.x >= 0 && map.y >= 0 && map.x + map.width <= layout.width && map.y + map.height <= layout.height);
+            for (const PixelBox& other : others) EXPECT_FALSE(map.overlaps(other));
+            for (const PixelBox& another : layout.maps) {
+                if (&another == &map) continue;
+                EXPECT_FALSE(map.overlaps(another));
+            }
+        }
+        EXPECT_FALSE(layout.title.overlaps(layout.legend));
+        EXPECT_TRUE(layout.legend.overlaps(picture));
+        const LegendLayout& l = layout.entries;
+        EXPECT_GE(l.y, layout.legend.y);
+        EXPECT_LE(l.y + l.rows * l.rowHeight, layout.legend.y + layout.legend.height);
+        EXPECT_LE(l.x + l.columns * l.columnWidth, layout.legend.x + layout.legend.width);
+        EXPECT_GE(l.columns * l.rows, static_cast<int>(zones.size()));
+    }
+}
+
+// A region keeps the projection's proportions: the same degrees a pixel
+// east-west as north-south, the map as large as fits the size asked for
+// (a width alone leaves the height to the region), centred across the
+// picture's width; the raster and the drawing are the map area's.
+TEST(ZoneMapLayout, RegionsAtEqualDegreesPerPixel) {
+    struct Case {
+        MapRegion region;
+        int width, height;
+        int mapWidth, mapHeight;
+    };
+    const Case cases[] = {
+        {{25, 10, 65, 45}, 1920, 960, 1097, 960},
+        {{25, 10, 65, 45}, 1600, 0, 1600, 1400},
+        {{25, 10, 65, 45}, 640, 2048, 640, 560},
+        {{150, -50, -120, 30}, 900, 0, 900, 800},
+        {{-180, -90, 180, 90}, 1920, 960, 1920, 960},
+        {{-180, -60, 180, 60}, 1920, 960, 1920, 640},
+    };
+    const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
+    WorkerPool pool;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.region.west) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ZoneMapView view;
+        view.region = c.region;
+        view.width = c.width;
+        view.height = c.height;
+        const ZoneMapView area = mapArea(view);
+        EXPECT_EQ(area.width, c.mapWidth);
+        EXPECT_EQ(area.height, c.mapHeight);
+        const double east = eastwardSpan(c.region.west, c.region.east) / area.width;
+        const double north = (c.region.north - c.region.south) / area.height;
+        EXPECT_NEAR(east / north, 1, 0.5 / std::min(area.width, area.height));
+        const ZoneMapLayout layout = zoneMapLayout(view, zoneStyles(yallopCriterion), 3);
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.maps[0].x, (c.width - area.width) / 2);
+        // A place's pixel through the projection of the area.
+        const Projection projection(area);
+        double x = 0, y = 0;
+        ASSERT_TRUE(projection.point(c.region.south, c.region.west, x, y));
+        EXPECT_NEAR(x, 0, 1e-9);
+        EXPECT_NEAR(y, area.height, 1e-9);
+    }
+    ZoneMapView region;
+    region.region = {25, 10, 65, 45};
+    region.width = 640;
+    region.height = 640;
+    const ZoneRaster raster = judgeZoneRaster(evening, region, pool);
+    EXPECT_EQ(raster.width, 640);
+    EXPECT_EQ(raster.height, 560);
+    const platform::Image image = drawZoneMap(evening, region, raster, Coastline{});
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, zoneMapLayout(region, zoneStyles(yallopCriterion), 3).height);
 }
 
 TEST(ZoneMapPicture, NoZoneTheEveningBeforeAConjunction) {
@@ -398,10 +506,141 @@ TEST(ZoneMapPicture, GlobeAndContours) {
     const std::string svg = zoneMapSvg(evening, view, pool, Coastline{});
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_EQ(svg.find("<image"), std::string::npos);
-    EXPECT_NE(svg.find("<path fill-rule=\"evenodd\" fill=\"#009933\""), std::string::npos);
+    EXPECT_NE(svg.find("<path fill-rule=\"evenodd\" fill=\"" + hexColour(zoneStyles(odehCriterion)[0].colour) + "\""), std::string::npos);
     EXPECT_NE(svg.find("stroke=\"#3c2878\""), std::string::npos);
     EXPECT_NE(svg.find("<circle cx=\"400\" cy=\"400\" r=\"396\""), std::string::npos);
     EXPECT_NE(svg.find("Criterion: Odeh"), std::string::npos);
+}
+
+// A world map centred on any meridian: the centre's meridian in the middle,
+// the lines broken where they cross the meridian opposite (the map's
+// edges) and whole across 180 (for a centre of 0 the usual world).
+TEST(ZoneMapProjection, TheWorldCentredOnAnyMeridian) {
+    EXPECT_EQ(worldCentredOn(0).west, MapRegion{}.west);
+    EXPECT_EQ(worldCentredOn(0).east, MapRegion{}.east);
+    for (const double centre : {0.0, 180.0, -180.0, -150.0, 90.0, 179.5}) {
+        SCOPED_TRACE(centre);
+        ZoneMapView view;
+        view.width = 720;
+        view.height = 360;
+        view.region = worldCentredOn(centre);
+        EXPECT_EQ(mapArea(view).width, 720);
+        const Projection projection(view);
+        double latitude = 0, longitude = 0, x = 0, y = 0;
+        ASSERT_TRUE(projection.place(360, 180, latitude, longitude));
+        EXPECT_NEAR(std::remainder(longitude - centre, 360.0), 0, 1e-9);
+        ASSERT_TRUE(projection.point(0, centre == -180 ? 180 : centre, x, y));
+        EXPECT_NEAR(x, 360, 1e-9);
+        // Eastward across the opposite meridian (broken), then across 180
+        // (whole unless it is the opposite meridian).
+        for (const double across : {centre + 180, 180.0}) {
+            std::vector<std::pair<double, double>> line;
+            for (int k = -5; k <= 5; ++k) line.emplace_back(std::remainder(across + k + 0.25, 360.0), 10);
+            int segments = 0;
+            polyline(projection, line, [&](double x0, double, double x1, double) {
+                ++segments;
+                EXPECT_LT(std::fabs(x1 - x0), 3);
+            });
+            const bool edge = std::remainder(across - centre - 180, 360.0) == 0;
+            EXPECT_EQ(segments, edge ? 9 : 10) << across;
+        }
+        // Every meridian once, none at both edges.
+        std::map<std::string, int> labels;
+        for (const GraticuleLine& g : graticule(view))
+            if (g.meridian) ++labels[g.label];
+        for (const auto& [label, count] : labels) EXPECT_EQ(count, 1) << label;
+    }
+}
+
+// The country borders of borders.dat: the lines two countries share (the
+// 49th parallel between Canada and the United States among them, none
+// along a coast), cut at the 180 meridian; drawn over the zones when given.
+TEST(ZoneMapBorders, TheSharedLinesOfTheCountriesDrawnWhenAsked) {
+    const auto borders = readCoastline(std::string(LUNOVIS_DATA_DIR) + "/" + bordersFileName);
+    ASSERT_TRUE(borders.has_value());
+    std::size_t onThe49th = 0, nearGreenwich = 0;
+    for (const auto& line : *borders)
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            const auto [lon, lat] = line[k];
+            onThe49th += std::fabs(lat - 49) < 0.01 && lon > -120 && lon < -96;
+            // London's Thames estuary is coast, not a border.
+            nearGreenwich += std::fabs(lat - 51.5) < 0.3 && std::fabs(lon - 0.5) < 0.6;
+            if (k > 0) {
+                EXPECT_LT(std::fabs(lon - line[k - 1].first), 180);
+            }
+        }
+    EXPECT_GT(onThe49th, 10u);
+    EXPECT_EQ(nearGreenwich, 0u);
+
+    const VisibilityEvening evening = eveningOf(2024, 3, 10, yallopCriterion);
+    WorkerPool pool;
+    ZoneMapView view;
+    const ZoneRaster raster = judgeZoneRaster(evening, view, pool);
+    const platform::Image plain = drawZoneMap(evening, view, raster, Coastline{});
+    const platform::Image bordered = drawZoneMap(evening, view, raster, Coastline{}, &*borders);
+    // On the border at 110 W, 49 N; the same far from any, in the Pacific.
+    const auto at = [&](const platform::Image& image, double lon, double lat) {
+        return test::pixel(image, static_cast<int>((lon + 180) / 360 * view.width), static_cast<int>((90 - lat) / 180 * view.height));
+    };
+    EXPECT_FALSE(at(plain, -110, 49) == at(bordered, -110, 49));
+    EXPECT_TRUE(at(plain, -140, 10) == at(bordered, -140, 10));
+    const std::string svg = zoneMapSvg(evening, view, pool, Coastline{}, &*borders);
+    EXPECT_NE(svg.find("stroke=\"" + hexColour(borderColour) + "\""), std::string::npos);
+    EXPECT_EQ(zoneMapSvg(evening, view, pool, Coastline{}).find("stroke=\"" + hexColour(borderColour) + "\""), std::string::npos);
+}
+
+// The labels of a map area never cover each other: the graticule's on a
+// region whose west meridian and a parallel share a number (25°E by 25°N),
+// a globe whose centre is on the equator and the prime meridian (one
+// "0°", one "Equator"), and the contours' values, multiples of the step.
+TEST(ZoneMapLabels, NoneOverAnotherAndTheContoursValued) {
+    struct Case {
+        const char* name;
+        Criterion criterion;
+        int width, height;
+        MapRegion region;
+        std::optional<std::pair<double, double>> globe;
+        std::vector<std::string> labels;  // among them
+    };
+    const Case cases[] = {
+        {"region", yallopCriterion, 640, 640, {25, 10, 65, 45}, {}, {"25\xF8" "E", "25\xF8" "N", "1"}},
+        {"globe", odehCriterion, 800, 800, {}, std::pair{0.0, 0.0}, {"0\xF8", "Equator", "-3"}},
+        {"world", yallopCriterion, 1920, 960, {}, {}, {"0\xF8", "Equator", "180\xF8W", "0", "-0.5"}},
+    };
+    WorkerPool pool;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VisibilityEvening evening = eveningOf(2024, 3, c.name == std::string("region") ? 11 : 10, c.criterion);
+        ZoneMapView view;
+        view.width = c.width;
+        view.height = c.height;
+        view.region = c.region;
+        view.globe = c.globe;
+        view.contours = true;
+        const ZoneMapView area = mapArea(view);
+        const ZoneRaster raster = judgeZoneRaster(evening, view, pool);
+        const double step = contourStep(c.criterion);
+        const std::vector<ContourCrossing> crossings = contourCrossings(area, step, [&](int x, int y) {
+            return raster.quantity[static_cast<std::size_t>(y * raster.width + x)];
+        });
+        const Lettering lettering = letteringOf(area);
+        const std::vector<MapLabel> labels = mapLabels(area, Projection(area), graticule(area), crossings, lettering);
+        std::map<std::string, int> count;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            ++count[labels[i].text];
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(labels[i].box(lettering).overlaps(labels[j].box(lettering))) << labels[i].text << " " << labels[j].text;
+            if (labels[i].colour == contourColour) {
+                const double value = std::stod(labels[i].text);
+                EXPECT_NEAR(value / step, std::round(value / step), 1e-9) << labels[i].text;
+            }
+        }
+        for (const std::string& label : c.labels) EXPECT_GE(count[label], 1) << label;
+        EXPECT_LE(count["Equator"], 1);
+        if (c.globe) {
+            EXPECT_EQ(count["0\xF8"], 1);
+        }
+    }
 }
 
 // The SVG's zones as filled paths for every zone, the contours as lines;

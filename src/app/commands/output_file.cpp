@@ -23,8 +23,11 @@ void writeOutput(const CommandContext& context, const std::string& path, std::st
     file.finish();
 }
 
-void writeImage(const CommandContext& context, const std::string& path, const platform::Image& image) {
-    const auto bytes = platform::encodePng(image);
+std::string softwareName() { return "Lunovis " LUNOVIS_VERSION; }
+
+void writeImage(const CommandContext& context, const std::string& path, const platform::Image& image,
+                const platform::PngMetadata& metadata) {
+    const auto bytes = platform::encodePng(image, metadata);
     if (!bytes)
         throw RunError{platform::writeFailureText(quotedValue(path), {platform::WriteError::Failed, "the image cannot be encoded"})};
     writeOutput(context, path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));

@@ -34,8 +34,12 @@ private:
     std::ostream* stream_;
 };
 
+// The program as the files it writes name it: "Lunovis VERSION".
+std::string softwareName();
+
 // A whole output, and a PNG image.
 void writeOutput(const CommandContext& context, const std::string& path, std::string_view bytes);
-void writeImage(const CommandContext& context, const std::string& path, const platform::Image& image);
+void writeImage(const CommandContext& context, const std::string& path, const platform::Image& image,
+                const platform::PngMetadata& metadata = {});
 
 }  // namespace lunovis::commands

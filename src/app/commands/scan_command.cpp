@@ -56,13 +56,16 @@ constexpr OptionEntry mapEntries[] = {
     {"--region", "W,S,E,N", "the region of the grid and picture: west, south, east, north in degrees (east below west: across 180)"},
     {"--png", "FILE", "the zone map as a PNG image"},
     {"--svg", "FILE", "the zone map as an SVG drawing"},
-    {"--size", "WxH", "the picture's size, 640x320 to 4096x2048 (default 1920x960)"},
+    {"--size", "W[xH]", "the picture's width and the map's greatest height, 640x320 to 4096x2048 (default 1920x960; W alone: the region's proportions)"},
     {"--globe", "LON,LAT", "the picture as a globe centred on that place"},
+    {"--centre-lon", "DEGREES", "the flat world map centred on that meridian (-180 to 180; 180: the Pacific in the middle)"},
     {"--contours", "", "lines of equal q (Yallop, every 0.1) or V (Odeh, every 1) on the picture"},
+    {"--borders", "", "the country borders on the picture (Natural Earth's, as borders.dat has them)"},
     {"--geojson", "FILE", "the zones of the grid as GeoJSON (RFC 7946)"},
     {"--places", "FILE|gazetteer", "judge the places of a CSV file (name,latitude,longitude[,elevation]) or the gazetteer's"},
     {"--evenings", "N", "N consecutive evenings from the date (1 to 5): a file of each, the date in its name"},
     {"--panels", "", "with --evenings: the evenings as panels of one --png image, one under the other"},
+    {"--world-file", "", "with --png on a flat map: the world file (.pgw) beside it that GIS tools place the image by"},
     {"--morning", "", "the old crescent at sunrise before the conjunction (Yallop at sunrise or best time, Odeh)"},
     {"--csv", "FILE", "every grid point: class, zone, cause, age, sunset and best time (UT), the criterion's quantities"},
 };
@@ -254,15 +257,19 @@ std::vector<double> numberList(const Arguments& args, std::string_view option, c
     return values;
 }
 
-// The picture's view: --size, --globe, --contours (its region the grid's,
-// when --region gives it).
+// The picture's view: --size, --globe, --centre-lon, --contours (its
+// region the grid's, when --region gives it).
 void readMapView(const Arguments& args, MapRequest& request) {
     ZoneMapView& view = request.view;
     if (args.has("--size")) {
-        const std::vector<double> size = numberList(args, "--size", 'x', 2);
+        // A width alone leaves the height to the region's proportions.
+        const bool widthOnly = args.text("--size")->find('x') == std::string::npos;
+        std::vector<double> size = numberList(args, "--size", 'x', widthOnly ? 1 : 2);
+        if (widthOnly) size.push_back(0);
         if (size[0] != std::floor(size[0]) || size[1] != std::floor(size[1]) || size[0] < smallestMapWidth ||
-            size[0] > largestMapWidth || size[1] < smallestMapHeight || size[1] > largestMapHeight)
-            throw UsageError{"--size: " + quotedValue(*args.text("--size")) + " is not WIDTHxHEIGHT within 640x320 to 4096x2048"};
+            size[0] > largestMapWidth || (!widthOnly && (size[1] < smallestMapHeight || size[1] > largestMapHeight)))
+            throw UsageError{"--size: " + quotedValue(*args.text("--size")) +
+                             " is not WIDTH or WIDTHxHEIGHT within 640x320 to 4096x2048"};
         view.width = static_cast<int>(size[0]);
         view.height = static_cast<int>(size[1]);
     }
@@ -271,6 +278,11 @@ void readMapView(const Arguments& args, MapRequest& request) {
         if (std::fabs(centre[0]) > 180 || std::fabs(centre[1]) > 90)
             throw UsageError{"--globe: " + quotedValue(*args.text("--globe")) + " is not LONGITUDE,LATITUDE"};
         view.globe = std::pair{centre[0], centre[1]};
+    }
+    if (const auto centre = args.number("--centre-lon", -180, 180)) {
+        if (args.has("--region") || args.has("--globe"))
+            throw UsageError{"--centre-lon: centres the world map, not a --region or a --globe"};
+        view.region = worldCentredOn(*centre);
     }
     view.contours = args.has("--contours");
 }
@@ -302,6 +314,8 @@ MapRequest mapRequestOf(const Arguments& args, Preferences& prefs) {
     request.svg = args.text("--svg");
     request.csv = args.text("--csv");
     request.geojson = args.text("--geojson");
+    request.worldFile = args.has("--world-file");
+    request.borders = args.has("--borders");
     request.places = args.text("--places");
     request.date = args.text("--date");
     request.threads = threadsOf(args);
@@ -311,9 +325,10 @@ MapRequest mapRequestOf(const Arguments& args, Preferences& prefs) {
         request.panels = args.has("--panels");
     }
     if (const auto fault = mapRequestFault(request)) {
-        const std::string option = fault->parameter == MapParameter::region   ? bounds
-                                   : fault->parameter == MapParameter::panels ? "--panels"
-                                                                              : "--morning";
+        const std::string option = fault->parameter == MapParameter::region      ? bounds
+                                   : fault->parameter == MapParameter::panels    ? "--panels"
+                                   : fault->parameter == MapParameter::worldFile ? "--world-file"
+                                                                                 : "--morning";
         throw UsageError{option + ": " + fault->message};
     }
     return request;
@@ -327,16 +342,6 @@ std::string datedFileName(const std::string& name, double dayNumber) {
     dated += '-';
     dated += isoDate(dayNumberToDate(dayNumber));
     return dated + extension;
-}
-
-// Images one under the other, the first at the top.
-platform::Image stackedPanels(const std::vector<platform::Image>& images) {
-    platform::Image all{images.front().width, 0, {}};
-    for (const platform::Image& image : images) {
-        all.height += image.height;
-        all.pixels.insert(all.pixels.end(), image.pixels.begin(), image.pixels.end());
-    }
-    return all;
 }
 
 // The places of --places: a CSV file, or every city of the gazetteer.
@@ -447,6 +452,7 @@ MapRequest eveningRequest(const MapRequest& request, double dayNumber) {
 // written as it is done.
 int writeMap(const MapRequest& request, const CommandContext& context, State& state) {
     if (request.drawn()) requireCatalogues(state, {worldMapFileName});
+    if (request.drawn() && request.borders) requireCatalogues(state, {bordersFileName});
     WorkerPool pool(request.threads);
     applyMoment(request.date, std::nullopt, state);
     const double day = state.times.dayNumber;
@@ -459,7 +465,13 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
         coastline = readCoastline(platform::resolveDataFile(state.dataDirectory, worldMapFileName));
         if (!coastline) throw RunError{std::string("cannot read the coastline ") + worldMapFileName};
     }
+    std::optional<Coastline> borders;
+    if (request.drawn() && request.borders) {
+        borders = readCoastline(platform::resolveDataFile(state.dataDirectory, bordersFileName));
+        if (!borders) throw RunError{std::string("cannot read the country borders ") + bordersFileName};
+    }
     std::vector<platform::Image> panelImages;
+    std::vector<std::string> panelTitle;
     for (int k = 0; k < request.evenings; ++k) {
         // The next evenings of the same lunation, each with its Delta T.
         const double dayK = day + k;
@@ -467,6 +479,7 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
                                                      k == 0 ? double(state.times.deltaTHours) : deltaTOn(dayK),
                                                      state.scan.conjunction);
         const MapRequest one = eveningRequest(request, dayK);
+        if (k == 0 && request.panels) panelTitle = zoneMapTitle(evening, request.evenings);
         // The table is written as the rows come and put in its place at the end.
         std::optional<OutputFile> table;
         if (one.csv) table.emplace(context, *one.csv).stream() << mapTableHeader(one.morning);
@@ -474,16 +487,21 @@ int writeMap(const MapRequest& request, const CommandContext& context, State& st
         {
             ProgressLine progress(context.err);
             result = runMapEvening(one, evening, pool, table ? &table->stream() : nullptr,
-                                   coastline ? &*coastline : nullptr, std::ref(progress));
+                                   coastline ? &*coastline : nullptr, std::ref(progress), borders ? &*borders : nullptr);
         }
         if (table) table->finish();
         if (result.geoJson) writeOutput(context, *one.geojson, *result.geoJson);
         if (result.png && request.panels) panelImages.push_back(std::move(*result.png));
-        else if (result.png) writeImage(context, *one.png, *result.png);
+        else if (result.png) {
+            writeImage(context, *one.png, *result.png, zoneMapMetadata(zoneMapTitle(evening), softwareName()));
+            if (one.worldFile) writeOutput(context, worldFileName(*one.png), *zoneMapWorldFile(one.view));
+        }
         if (result.svg) writeOutput(context, *one.svg, *result.svg);
         Report(context.out, request.jsonReport).print(mapFields(one, state, dayK, result));
     }
-    if (request.panels) writeImage(context, *request.png, stackedPanels(panelImages));
+    if (request.panels)
+        writeImage(context, *request.png, mapPanels(request, panelTitle, day, panelImages),
+                   zoneMapMetadata(panelTitle, softwareName()));
     return 0;
 }
 
@@ -522,9 +540,11 @@ const Command mapCommand{
     "places fall in each class.  --png and --svg draw the zone map: each class\n"
     "its own colour, the causes of no sighting shaded apart (the PNG judged at\n"
     "every pixel, the SVG's zones smooth paths traced every two pixels), with\n"
-    "coastlines, graticule, title and legend.  --geojson writes the zones of\n"
-    "the grid as polygons whose boundaries lie where q or V crosses the zone's\n"
-    "limit between the places, --csv every place with its class, zone\n"
+    "coastlines and graticule, the title and the legend beneath the map (the\n"
+    "map in the region's proportions within --size, the picture as wide as\n"
+    "--size).  --geojson writes the zones of the grid as polygons whose\n"
+    "boundaries lie where q or V crosses the zone's limit between the\n"
+    "places, --csv every place with its class, zone\n"
     "letter, cause, the Moon's age, sunset and best time (UT) and the\n"
     "quantities the criterion is judged on (degrees; minutes of arc for the\n"
     "semi-diameter and the width; minutes of time for the lag).",

@@ -10,6 +10,7 @@
 
 #include "app/commands/eclipse_command.h"
 #include "app/commands/forms.h"
+#include "app/commands/output_file.h"
 #include "app/commands/session.h"
 #include "app/commands/summary_command.h"
 #include "base/json_text.h"
@@ -78,7 +79,8 @@ public:
     std::string png(const MapRequest& request) {
         std::string header;
         return withEvening(request, header, [&](const VisibilityEvening& evening) {
-            const auto bytes = platform::encodePng(mapPicture(request, evening, pool_, coastline_));
+            const auto bytes = platform::encodePng(mapPicture(request, evening, pool_, coastline_),
+                                                   zoneMapMetadata(zoneMapTitle(evening), softwareName()));
             // The picture's buffers given back to the system, not kept by the heap.
             malloc_trim(0);
             if (!bytes) throw web::BackendFailure{"the image could not be made"};

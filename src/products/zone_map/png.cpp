@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/cp437.h"
 #include "platform/fonts.h"
 
 namespace lunovis {
@@ -90,20 +91,21 @@ Image zoneImage(const ZoneMapView& view, const ZoneRaster& raster, const std::ve
 }  // namespace
 
 ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool) {
+    const ZoneMapView area = mapArea(view);
     ZoneRaster raster;
-    raster.width = view.width;
-    raster.height = view.height;
-    const auto size = static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height);
+    raster.width = area.width;
+    raster.height = area.height;
+    const auto size = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
     raster.zones.assign(size, outside);
     raster.quantity.assign(size, std::nanf(""));
-    const Projection projection(view);
+    const Projection projection(area);
     const Criterion criterion = evening.criterion();
     const BandLimits limits = zoneLimits(criterion);
-    pool.run(static_cast<std::size_t>(view.height), [&](std::size_t row) {
-        for (int x = 0; x < view.width; ++x) {
+    pool.run(static_cast<std::size_t>(area.height), [&](std::size_t row) {
+        for (int x = 0; x < area.width; ++x) {
             double latitude = 0, longitude = 0;
             if (!projection.place(x + 0.5, static_cast<double>(row) + 0.5, latitude, longitude)) continue;
-            const std::size_t i = row * static_cast<std::size_t>(view.width) + static_cast<std::size_t>(x);
+            const std::size_t i = row * static_cast<std::size_t>(area.width) + static_cast<std::size_t>(x);
             const BandedPlace band = zoneBand(criterion, limits, evening.judge(latitude, longitude));
             raster.zones[i] = static_cast<std::uint8_t>(band.band);
             if (!std::isnan(band.quantity)) raster.quantity[i] = static_cast<float>(band.quantity);
@@ -112,17 +114,16 @@ ZoneRaster judgeZoneRaster(const VisibilityEvening& evening, const ZoneMapView& 
     return raster;
 }
 
-Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
-                  const Coastline& coastline) {
+Image drawMapArea(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
+                  const Coastline& coastline, const Coastline* borders) {
     const Criterion criterion = evening.criterion();
-    const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
-    Image image = zoneImage(view, raster, zones, criterion);
-    const Projection projection(view);
-    const Lettering lettering = letteringOf(view);
-    const int scale = lettering.scale, glyph = lettering.glyph;
+    const ZoneMapView area = mapArea(view);
+    Image image = zoneImage(area, raster, zoneStyles(criterion, evening.morning()), criterion);
+    const Projection projection(area);
+    const Lettering lettering = letteringOf(area);
 
-    // The graticule, then the coastline over it.
-    const std::vector<GraticuleLine> lines = graticule(view);
+    // The graticule, then the borders and the coastline over it.
+    const std::vector<GraticuleLine> lines = graticule(area);
     for (const GraticuleLine& g : lines)
         polyline(projection, g.points, [&](double x0, double y0, double x1, double y1) {
             line(image, x0, y0, x1, y1, gridColour, 1, 0.6);
@@ -131,39 +132,90 @@ Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, con
         const double r = projection.radius();
         for (int i = 0; i < 2000; ++i) {
             const double a = i * 2 * std::numbers::pi / 2000, b = (i + 1) * 2 * std::numbers::pi / 2000;
-            line(image, view.width / 2.0 + r * std::cos(a), view.height / 2.0 + r * std::sin(a),
-                 view.width / 2.0 + r * std::cos(b), view.height / 2.0 + r * std::sin(b), coastColour, 1);
+            line(image, area.width / 2.0 + r * std::cos(a), area.height / 2.0 + r * std::sin(a),
+                 area.width / 2.0 + r * std::cos(b), area.height / 2.0 + r * std::sin(b), coastColour, 1);
         }
     }
-    const int coastThickness = std::max(1, view.width / 1600);
+    const int coastThickness = std::max(1, area.width / 1600);
+    if (borders)
+        for (const auto& points : *borders)
+            polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
+                line(image, x0, y0, x1, y1, borderColour, coastThickness, 0.8);
+            });
     for (const auto& points : coastline)
         polyline(projection, points, [&](double x0, double y0, double x1, double y1) {
             line(image, x0, y0, x1, y1, coastColour, coastThickness);
         });
 
-    for (const GraticuleLabel& g : graticuleLabels(view, projection, lines, lettering)) {
-        box(image, g.x - scale, g.y, g.x + textWidth(g.text, lettering) + scale, g.y + glyph * scale, boxColour, 0.6);
-        text(image, g.x, g.y, g.text, lettering, gridColour);
+    std::vector<ContourCrossing> crossings;
+    if (area.contours)
+        crossings = contourCrossings(area, contourStep(criterion), [&](int x, int y) {
+            return raster.quantity[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) + static_cast<std::size_t>(x)];
+        });
+    for (const MapLabel& label : mapLabels(area, projection, lines, crossings, lettering)) {
+        const PixelBox b = label.box(lettering);
+        box(image, b.x, b.y, b.x + b.width, b.y + b.height, boxColour, 0.6);
+        text(image, label.x, label.y, label.text, lettering, label.colour);
     }
+    return image;
+}
 
-    // The title block at the top, the legend at the bottom.
-    const std::vector<std::string> title = zoneMapTitle(evening);
-    int titleWidth = 0;
-    for (const std::string& t : title) titleWidth = std::max(titleWidth, textWidth(t, lettering));
-    box(image, 0, 0, titleWidth + 16 * scale, static_cast<int>(title.size()) * lettering.line() + 8 * scale, boxColour,
-        0.85);
+Image composeZoneMap(const ZoneMapView& view, const std::vector<Image>& areas, const std::vector<std::string>& captions,
+                     const std::vector<std::string>& title, const std::vector<ZoneStyle>& zones) {
+    const ZoneMapLayout layout = zoneMapLayout(view, zones, title.size(), static_cast<int>(areas.size()));
+    const Lettering lettering = letteringOf(mapArea(view));
+    const int scale = lettering.scale, glyph = lettering.glyph;
+    Image image{layout.width, layout.height, {}};
+    image.pixels.assign(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height), boxColour);
+    for (std::size_t k = 0; k < areas.size(); ++k) {
+        const PixelBox& m = layout.maps[k];
+        for (int y = 0; y < m.height; ++y)
+            std::copy_n(areas[k].pixels.begin() + static_cast<std::ptrdiff_t>(y) * m.width, m.width,
+                        image.pixels.begin() + static_cast<std::ptrdiff_t>(m.y + y) * layout.width + m.x);
+        if (k < layout.captions.size() && k < captions.size())
+            text(image, 8 * scale, layout.captions[k].y + 2 * scale, captions[k], lettering);
+    }
     for (std::size_t i = 0; i < title.size(); ++i)
-        text(image, 8 * scale, 4 * scale + static_cast<int>(i) * lettering.line(), title[i], lettering);
-    const LegendLayout l = legendLayout(view, zones);
-    box(image, 0, l.y - 4 * scale, l.x + l.columns * l.columnWidth, view.height, boxColour, 0.85);
+        text(image, 8 * scale, layout.title.y + 4 * scale + static_cast<int>(i) * lettering.line(), title[i], lettering);
+    const LegendLayout& l = layout.entries;
     for (std::size_t k = 0; k < zones.size(); ++k) {
         const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
         const int y = l.y + static_cast<int>(k) / l.columns * l.rowHeight;
-        box(image, x, y + scale, x + 20 * scale, y + (glyph - 1) * scale, coastColour);
-        box(image, x + scale, y + 2 * scale, x + 19 * scale, y + (glyph - 2) * scale, zones[k].colour);
+        // The swatch holds a letter of the font: the 8 x 8 font's reach its top row.
+        const int top = y + (glyph == 8 ? -1 : 1) * scale, bottom = y + (glyph == 8 ? glyph + 1 : glyph - 1) * scale;
+        box(image, x, top, x + 20 * scale, bottom, coastColour);
+        box(image, x + scale, top + scale, x + 19 * scale, bottom - scale, zones[k].colour);
+        // The class's letter on its colour, for those who cannot tell the colours apart.
+        if (zones[k].key.size() == 1)
+            text(image, x + 6 * scale, y, zones[k].key, lettering, keyColourOn(zones[k].colour));
         text(image, x + 24 * scale, y, zones[k].text, lettering);
     }
     return image;
+}
+
+platform::PngMetadata zoneMapMetadata(const std::vector<std::string>& title, const std::string& software) {
+    std::string description;
+    for (const std::string& line : title) description += (description.empty() ? "" : "\n") + platform::cp437ToUtf8(line);
+    return {{{"Title", title.empty() ? "" : platform::cp437ToUtf8(title.front())},
+             {"Description", description},
+             {"Source", "Computed by " + software + "; coastline from Natural Earth"},
+             {"Software", software}},
+            5906};
+}
+
+std::optional<std::string> zoneMapWorldFile(const ZoneMapView& view) {
+    if (view.globe) return std::nullopt;
+    const PixelBox map = zoneMapLayout(view, {}, 0).maps.front();
+    const MapRegion& r = view.region;
+    const double east = eastwardSpan(r.west, r.east) / map.width, north = (r.north - r.south) / map.height;
+    const double x = r.west + (0.5 - map.x) * east, y = r.north - (0.5 - map.y) * north;
+    return decimal(east, 12) + "\n0\n0\n" + decimal(-north, 12) + "\n" + decimal(x, 12) + "\n" + decimal(y, 12) + "\n";
+}
+
+Image drawZoneMap(const VisibilityEvening& evening, const ZoneMapView& view, const ZoneRaster& raster,
+                  const Coastline& coastline, const Coastline* borders) {
+    return composeZoneMap(view, {drawMapArea(evening, view, raster, coastline, borders)}, {}, zoneMapTitle(evening),
+                          zoneStyles(evening.criterion(), evening.morning()));
 }
 
 }  // namespace lunovis

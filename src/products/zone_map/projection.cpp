@@ -31,13 +31,33 @@ std::string degreesLabel(double value, char positive, char negative) {
 
 }  // namespace
 
+ZoneMapView mapArea(const ZoneMapView& view) {
+    ZoneMapView area = view;
+    if (view.globe) {
+        if (area.height == 0) area.height = area.width;
+        return area;
+    }
+    const MapRegion& r = view.region;
+    const double span = eastwardSpan(r.west, r.east), rows = r.north - r.south;
+    const int height = view.height == 0 ? largestMapHeight : view.height;
+    const double degreesPerPixel = std::max(span / view.width, rows / height);
+    area.width = std::clamp(static_cast<int>(std::lround(span / degreesPerPixel)), 1, view.width);
+    area.height = std::clamp(static_cast<int>(std::lround(rows / degreesPerPixel)), 1, height);
+    return area;
+}
+
+MapRegion worldCentredOn(double longitude) {
+    const double west = longitude - 180 < -180 ? longitude + 180 : longitude - 180;
+    return {west, -90, west + 360, 90};
+}
+
 Projection::Projection(const ZoneMapView& view) : view_(view) {
     const MapRegion& r = view.region;
     const double span = eastwardSpan(r.west, r.east);
     xScale_ = view.width / span;
     // Across the 180 meridian the longitudes drawn run on around the
     // region's middle.
-    if (r.east < r.west) seam_ = r.west + span / 2 - 180;
+    if (r.west + span > 180) seam_ = r.west + span / 2 - 180;
     yScale_ = view.height / (r.north - r.south);
     if (view.globe) {
         lon0_ = view.globe->first;
@@ -92,13 +112,16 @@ std::vector<GraticuleLine> graticule(const ZoneMapView& view) {
     // Eastward from the west, beyond 180 on to -180.
     const auto within = [](double lon) { return lon > 180 ? lon - 360 : lon; };
     std::vector<GraticuleLine> lines;
-    for (double lon = std::ceil(r.west / lonStep) * lonStep; lon <= east + 1e-9; lon += lonStep) {
+    // Around the world the east edge is the west's meridian, drawn once.
+    const double lastMeridian = span >= 360 ? east - lonStep / 2 : east + 1e-9;
+    for (double lon = std::ceil(r.west / lonStep) * lonStep; lon <= lastMeridian; lon += lonStep) {
         GraticuleLine g{{}, degreesLabel(within(lon), 'E', 'W'), true};
         for (double lat = r.south; lat <= r.north + 1e-9; lat += 0.5) g.points.emplace_back(within(lon), lat);
         lines.push_back(std::move(g));
     }
     for (double lat = std::ceil(r.south / latStep) * latStep; lat <= r.north + 1e-9; lat += latStep) {
-        GraticuleLine g{{}, degreesLabel(lat, 'N', 'S'), false};
+        // The equator by name: its "0°" would read as the prime meridian's.
+        GraticuleLine g{{}, lat == 0 ? "Equator" : degreesLabel(lat, 'N', 'S'), false};
         for (double lon = r.west; lon <= east + 1e-9; lon += 0.5) g.points.emplace_back(within(lon), lat);
         lines.push_back(std::move(g));
     }

@@ -13,7 +13,8 @@
 namespace lunovis {
 
 // The part of the world a map shows: from the west eastward to the east
-// (across the 180 meridian when the east is below the west).
+// (across the 180 meridian when the east is below the west, or beyond 180:
+// the whole world from a west meridian has its east 360 degrees on).
 struct MapRegion {
     double west = -180, south = -90, east = 180, north = 90;  // degrees
     // Whether there is anything to draw: a west that is not the east and a
@@ -21,6 +22,8 @@ struct MapRegion {
     bool hasArea() const { return west != east && south < north; }
 };
 struct ZoneMapView {
+    // The box the map area fits in (mapArea); a height of 0 leaves the
+    // height to the region's proportions.
     int width = 1920, height = 960;  // pixels
     MapRegion region;                // equirectangular
     // The centre of an orthographic globe (longitude, latitude) instead.
@@ -29,6 +32,13 @@ struct ZoneMapView {
 };
 inline constexpr int smallestMapWidth = 640, largestMapWidth = 4096;
 inline constexpr int smallestMapHeight = 320, largestMapHeight = 2048;
+// The map area of a view: the region at equal degrees per pixel east-west
+// and north-south, as large as fits in width x height (no taller than
+// largestMapHeight when the height is left to it); a globe's is the view.
+ZoneMapView mapArea(const ZoneMapView& view);
+// The whole world centred on a meridian (degrees, -180..180): from the
+// meridian opposite eastward 360 degrees (-180 to 180 for 0).
+MapRegion worldCentredOn(double longitude);
 
 // Pixels and places: the equirectangular region or the orthographic globe.
 // The picture's coordinates are pixels from its top left corner, y down;
@@ -51,7 +61,8 @@ public:
 
     // A longitude (-180..180) as the flat map runs them: beyond 180 east of
     // the 180 meridian on a region across it (within 180 degrees of its
-    // middle).
+    // middle; the map's own antimeridian, where its lines break, 180
+    // degrees from its middle).
     double unwrapped(double longitude) const { return !globe() && longitude < seam_ ? longitude + 360 : longitude; }
 
 private:
@@ -80,7 +91,7 @@ void polyline(const Projection& projection, const std::vector<std::pair<double, 
 }
 
 // A line of the graticule, a meridian or a parallel, with its label
-// ("30°E" in code page 437, 0xF8 the degree sign).
+// ("30°E" in code page 437, 0xF8 the degree sign; "Equator").
 struct GraticuleLine {
     std::vector<std::pair<double, double>> points;  // (longitude, latitude), every 0.5 degree
     std::string label;

@@ -95,16 +95,24 @@ std::string xmlText(std::string_view s) {
 }  // namespace
 
 std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool,
-                       const Coastline& coastline) {
+                       const Coastline& coastline, const Coastline* borders) {
     const Criterion criterion = evening.criterion();
     const std::vector<ZoneStyle> zones = zoneStyles(criterion, evening.morning());
-    const Projection projection(view);
-    const std::string w = std::to_string(view.width), h = std::to_string(view.height);
+    const ZoneMapView area = mapArea(view);
+    const Projection projection(area);
+    const std::vector<std::string> title = zoneMapTitle(evening);
+    const ZoneMapLayout layout = zoneMapLayout(view, zones, title.size());
+    const PixelBox& map = layout.maps.front();
+    const std::string w = std::to_string(layout.width), h = std::to_string(layout.height);
     const std::string coast = hexColour(coastColour), grid = hexColour(gridColour), box = hexColour(boxColour);
+    const std::string mw = std::to_string(map.width), mh = std::to_string(map.height);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                       "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
-                      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + hexColour(ocean) + "\"/>\n";
-    const PictureOutlines traced = tracePicture(evening, view, projection, zones.size(), pool);
+                      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + box + "\"/>\n"
+                      "<clipPath id=\"map\"><rect width=\"" + mw + "\" height=\"" + mh + "\"/></clipPath>\n"
+                      "<g transform=\"translate(" + std::to_string(map.x) + " " + std::to_string(map.y) + ")\" clip-path=\"url(#map)\">\n"
+                      "<rect width=\"" + mw + "\" height=\"" + mh + "\" fill=\"" + hexColour(ocean) + "\"/>\n";
+    const PictureOutlines traced = tracePicture(evening, area, projection, zones.size(), pool);
     for (const auto& [zone, rings] : traced.zones.rings()) {
         if (zone < 0 || static_cast<std::size_t>(zone) >= zones.size()) continue;  // off the globe
         std::string d;
@@ -122,7 +130,7 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
             svg += "<path " + style + " d=\"" + pathData(line, false) + "\"/>\n";
     }
     if (projection.globe())
-        svg += "<circle cx=\"" + decimal(view.width / 2.0, 2) + "\" cy=\"" + decimal(view.height / 2.0, 2) + "\" r=\"" +
+        svg += "<circle cx=\"" + decimal(area.width / 2.0, 2) + "\" cy=\"" + decimal(area.height / 2.0, 2) + "\" r=\"" +
                decimal(projection.radius(), 2) + "\" fill=\"none\" stroke=\"" + coast + "\" stroke-width=\"1\"/>\n";
     const auto path = [&](const std::vector<std::pair<double, double>>& points, const std::string& style) {
         std::string d, end;
@@ -135,37 +143,54 @@ std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view
         });
         if (!d.empty()) svg += "<path d=\"" + d + "\" " + style + "/>\n";
     };
-    const std::vector<GraticuleLine> lines = graticule(view);
+    const std::vector<GraticuleLine> lines = graticule(area);
     for (const GraticuleLine& g : lines) path(g.points, "fill=\"none\" stroke=\"" + grid + "\" stroke-opacity=\"0.6\" stroke-width=\"1\"");
+    if (borders)
+        for (const auto& points : *borders)
+            path(points, "fill=\"none\" stroke=\"" + hexColour(borderColour) + "\" stroke-opacity=\"0.8\" stroke-width=\"1\"");
     for (const auto& points : coastline) path(points, "fill=\"none\" stroke=\"" + coast + "\" stroke-width=\"1\"");
-    const Lettering lettering = letteringOf(view);
+    const Lettering lettering = letteringOf(area);
     const int scale = lettering.scale;
-    const std::string font = "xml:space=\"preserve\" font-family=\"sans-serif\" font-size=\"" + std::to_string((lettering.glyph - 2) * scale) + "\"";
-    for (const GraticuleLabel& g : graticuleLabels(view, projection, lines, lettering)) {
-        svg += "<rect x=\"" + std::to_string(g.x - scale) + "\" y=\"" + std::to_string(g.y) + "\" width=\"" +
-               std::to_string(textWidth(g.text, lettering) + 2 * scale) + "\" height=\"" +
-               std::to_string(lettering.glyph * scale) + "\" fill=\"" + box + "\" fill-opacity=\"0.6\"/>\n";
-        svg += "<text x=\"" + std::to_string(g.x) + "\" y=\"" + std::to_string(g.y + (lettering.glyph - 3) * scale) +
-               "\" fill=\"" + grid + "\" " + font + ">" + xmlText(g.text) + "</text>\n";
+    // A text where the PNG's lies, within the width the PNG's font gives it
+    // (8 dots a character): a monospace font whose advance is at most that
+    // (0.6 of its size, as the common ones have it) and no taller than the
+    // PNG's, stretched to the width where the viewer follows textLength.
+    const double fontSize = std::min(8 / 0.6, static_cast<double>(lettering.glyph)) * scale;
+    const int baseline = static_cast<int>(std::lround(0.8 * lettering.glyph)) * scale;
+    const std::string font = "xml:space=\"preserve\" font-family=\"monospace\" font-size=\"" + decimal(fontSize, 2) + "\"";
+    const auto text = [&](int x, int y, std::string_view s, platform::Rgb colour) {
+        return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + baseline) +
+               "\" textLength=\"" + std::to_string(textWidth(s, lettering)) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
+               hexColour(colour) + "\" " + font + ">" + xmlText(s) + "</text>\n";
+    };
+    std::vector<ContourCrossing> crossings;
+    if (area.contours) {
+        const BandLimits limits = zoneLimits(criterion);
+        crossings = contourCrossings(area, contourStep(criterion), [&](int x, int y) {
+            double latitude = 0, longitude = 0;
+            if (!projection.place(x + 0.5, y + 0.5, latitude, longitude)) return std::nanf("");
+            return static_cast<float>(zoneBand(criterion, limits, evening.judge(latitude, longitude)).quantity);
+        });
     }
-    const std::vector<std::string> title = zoneMapTitle(evening);
-    svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(view.width * 3 / 5) + "\" height=\"" +
-           std::to_string(static_cast<int>(title.size()) * lettering.line() + 8 * scale) + "\" fill=\"" + box + "\" fill-opacity=\"0.85\"/>\n";
+    for (const MapLabel& label : mapLabels(area, projection, lines, crossings, lettering)) {
+        const PixelBox b = label.box(lettering);
+        svg += "<rect x=\"" + std::to_string(b.x) + "\" y=\"" + std::to_string(b.y) + "\" width=\"" +
+               std::to_string(b.width) + "\" height=\"" + std::to_string(b.height) + "\" fill=\"" + box +
+               "\" fill-opacity=\"0.6\"/>\n";
+        svg += text(label.x, label.y, label.text, label.colour);
+    }
+    svg += "</g>\n";
     for (std::size_t i = 0; i < title.size(); ++i)
-        svg += "<text x=\"" + std::to_string(8 * scale) + "\" y=\"" + std::to_string(static_cast<int>(i + 1) * lettering.line()) + "\" " +
-               font + ">" + xmlText(title[i]) + "</text>\n";
-    const LegendLayout l = legendLayout(view, zones);
-    svg += "<rect x=\"0\" y=\"" + std::to_string(l.y - 4 * scale) + "\" width=\"" +
-           std::to_string(l.x + l.columns * l.columnWidth) + "\" height=\"" + std::to_string(view.height - l.y + 4 * scale) +
-           "\" fill=\"" + box + "\" fill-opacity=\"0.85\"/>\n";
+        svg += text(8 * scale, layout.title.y + 4 * scale + static_cast<int>(i) * lettering.line(), title[i], textColour);
+    const LegendLayout& l = layout.entries;
     for (std::size_t k = 0; k < zones.size(); ++k) {
         const int x = l.x + static_cast<int>(k) % l.columns * l.columnWidth;
         const int y = l.y + static_cast<int>(k) / l.columns * l.rowHeight;
         svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + scale) + "\" width=\"" +
                std::to_string(20 * scale) + "\" height=\"" + std::to_string((lettering.glyph - 2) * scale) + "\" fill=\"" +
                hexColour(zones[k].colour) + "\" stroke=\"" + coast + "\"/>\n";
-        svg += "<text x=\"" + std::to_string(x + 24 * scale) + "\" y=\"" + std::to_string(y + (lettering.glyph - 3) * scale) + "\" " + font +
-               ">" + xmlText(zones[k].text) + "</text>\n";
+        if (zones[k].key.size() == 1) svg += text(x + 6 * scale, y, zones[k].key, keyColourOn(zones[k].colour));
+        svg += text(x + 24 * scale, y, zones[k].text, textColour);
     }
     return svg + "</svg>\n";
 }

@@ -12,8 +12,9 @@ namespace lunovis {
 // The map as an SVG document: the zones as filled paths and the contours
 // as lines, traced in the same way over the picture (a place every two
 // pixels; on a globe the zones end at its limb), the graticule and the
-// coastline as lines and the texts as text.
+// coastline (and the country borders when given) as lines and the texts
+// as text.
 std::string zoneMapSvg(const VisibilityEvening& evening, const ZoneMapView& view, WorkerPool& pool,
-                       const Coastline& coastline);
+                       const Coastline& coastline, const Coastline* borders = nullptr);
 
 }  // namespace lunovis

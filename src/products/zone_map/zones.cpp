@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -15,13 +16,20 @@ namespace {
 
 using platform::Rgb;
 
-// The classes' colours, best first, and those of the zones of no sighting.
-constexpr std::array<Rgb, 4> classColours = {{{0, 153, 51}, {153, 214, 51}, {255, 204, 0}, {255, 119, 34}}};
-constexpr Rgb belowColour{214, 206, 226};      // the criterion's own "not visible"
-constexpr Rgb belowDanjonColour{200, 200, 204};  // Yallop's F
-constexpr Rgb moonSetsColour{196, 178, 150};
-constexpr Rgb conjunctionColour{128, 136, 150};
-constexpr Rgb noSunsetColour{88, 92, 110};
+// The classes' colours, best first, and those of the zones of no sighting:
+// a dark saturated green for the most visible class fading through greens
+// to a pale yellow, quiet greys for the criterion's own zones of no
+// sighting and muted tones for the causes.  Zones that follow each other
+// in zoneStyles' order, and the causes against each other and against the
+// zones of no sighting, stay at least 13 apart in CIEDE2000 for normal
+// vision and for protanopia, deuteranopia and tritanopia (simulated by
+// Machado, Oliveira and Fernandes 2009 at severity 1).
+constexpr std::array<Rgb, 4> classColours = {{{0, 110, 50}, {80, 154, 67}, {165, 186, 42}, {255, 216, 137}}};
+constexpr Rgb belowColour{228, 224, 236};        // the criterion's own "not visible"
+constexpr Rgb belowDanjonColour{174, 173, 178};  // Yallop's F
+constexpr Rgb moonSetsColour{200, 176, 140};
+constexpr Rgb conjunctionColour{120, 128, 150};
+constexpr Rgb noSunsetColour{64, 66, 84};
 
 // The causes of no sighting after the criterion's own zones.
 constexpr std::array<NotVisibleCause, 3> causes = {NotVisibleCause::moonSetsFirst,
@@ -83,6 +91,28 @@ std::size_t zoneOf(Criterion criterion, const MapPlace& place) {
     for (std::size_t k = 0; k < causes.size(); ++k)
         if (place.cause == causes[k]) return entry.zones.size() + k;
     return criterionZoneIndex(entry, place.visibility, placeQuantity(criterion, place));
+}
+
+namespace {
+
+double relativeLuminance(Rgb c) {
+    const auto linear = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+}  // namespace
+
+double contrastRatio(Rgb a, Rgb b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb keyColourOn(Rgb background) {
+    constexpr Rgb black{0, 0, 0}, white{255, 255, 255};
+    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
 }
 
 std::string hexColour(Rgb c) {

@@ -47,6 +47,13 @@ BandMeasure causeMeasure(std::size_t zoneCount);
 // where it agrees with the zone, and the causes' measures.
 BandedPlace zoneBand(Criterion criterion, const BandLimits& limits, const MapPlace& p);
 
+// The colour the legend letters a zone's key in on the zone's colour:
+// black or white, whichever has the higher contrast ratio (WCAG 2's, on
+// the relative luminance of sRGB).
+platform::Rgb keyColourOn(platform::Rgb background);
+// The contrast ratio of two colours, 1 to 21.
+double contrastRatio(platform::Rgb a, platform::Rgb b);
+
 // How the SVG and the GeoJSON write a colour ("#rrggbb") and a number (at
 // most `decimals` decimals, without trailing zeros).
 std::string hexColour(platform::Rgb c);

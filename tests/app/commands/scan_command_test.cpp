@@ -17,6 +17,7 @@
 #include "astro/phases.h"
 #include "astro/timescales.h"
 #include "platform/files.h"
+#include "products/zone_map.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_file.h"
 #include "scan/scan_screen.h"
@@ -259,7 +260,7 @@ TEST(MapCommand, TheGridOfARegionFromItsCorner) {
 
     const Outcome pacific = run({"map", "--date", "2024-03-10", "--criterion", "12", "--region=150,-50,-120,30",
                                  "--resolution", "5", "--csv", "pacific.csv", "--png", "pacific.png", "--size",
-                                 "900x320", "--json"});
+                                 "900", "--json"});
     ASSERT_EQ(pacific.status, 0) << pacific.err;
     EXPECT_NE(pacific.out.find("\"longitudeMin\":150.00,\"longitudeMax\":-120.00,\"placesJudged\":323,"),
               std::string::npos)
@@ -272,17 +273,21 @@ TEST(MapCommand, TheGridOfARegionFromItsCorner) {
                                                      "-150.00", "-145.00", "-140.00", "-135.00", "-130.00", "-125.00",
                                                      "-120.00"}));
     // West of the date line (x below 300) the evening's sunset comes before
-    // the conjunction; east of it Yallop's zone A (above the legend).
+    // the conjunction; east of it Yallop's zone A.  The width alone gives
+    // the map the region's proportions: 90 by 80 degrees, 800 pixels high.
     const auto image = test::readPng("pacific.png");
     ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 900);
+    EXPECT_GT(image->height, 800);
+    const std::vector<ZoneStyle> zones = zoneStyles(yallopCriterion);
     std::size_t conjunctionWest = 0, greenWest = 0, greenEast = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < image->width; ++x) {
             const platform::Rgb& p = image->pixels[static_cast<std::size_t>(y * image->width + x)];
             const bool west = x < 295, east = x > 305;
-            conjunctionWest += west && p.r == 128 && p.g == 136 && p.b == 150;
-            greenWest += west && p.r == 0 && p.g == 153 && p.b == 51;
-            greenEast += east && p.r == 0 && p.g == 153 && p.b == 51;
+            conjunctionWest += west && p == zones[7].colour;
+            greenWest += west && p == zones[0].colour;
+            greenEast += east && p == zones[0].colour;
         }
     EXPECT_GT(conjunctionWest, 30000u);
     EXPECT_EQ(greenWest, 0u);
@@ -353,7 +358,8 @@ TEST(MapCommand, TheSameTableZonesAndPicturesOnOneThread) {
     EXPECT_EQ(image->width, 640);
     // Yallop's zone A (green) over the Pacific west of the Americas.
     std::size_t green = 0;
-    for (const platform::Rgb& p : image->pixels) green += p.r == 0 && p.g == 153 && p.b == 51;
+    const platform::Rgb a = zoneStyles(yallopCriterion)[0].colour;
+    for (const platform::Rgb& p : image->pixels) green += p == a;
     EXPECT_GT(green, 500u);
 }
 
@@ -393,16 +399,85 @@ TEST(MapCommand, SeveralEveningsAsFilesOrPanels) {
     EXPECT_NE(out.out.find("\"evening\":\"2024-03-11\""), std::string::npos) << out.out;
     for (const char* name : {"z-2024-03-10.geojson", "z-2024-03-11.geojson", "z-2024-03-10.png", "z-2024-03-11.png"})
         EXPECT_TRUE(std::filesystem::exists(name)) << name;
-    ASSERT_EQ(run({"map", "--date", "2024-03-10", "--evenings", "3", "--panels", "--png", "p.png", "--size", "640x320",
-                   "--resolution", "10"})
+    ASSERT_EQ(run({"map", "--date", "2024-03-10", "--criterion", "12", "--evenings", "3", "--panels", "--png", "p.png",
+                   "--size", "640x320", "--resolution", "10"})
                   .status,
               0);
     const auto panels = test::readPng("p.png");
     ASSERT_TRUE(panels);
+    // Three maps 320 high, each under its caption, one title and one legend.
+    ZoneMapView view;
+    view.width = 640;
+    view.height = 320;
+    const ZoneMapLayout layout = zoneMapLayout(view, zoneStyles(yallopCriterion), 3, 3);
     EXPECT_EQ(panels->width, 640);
-    EXPECT_EQ(panels->height, 960);
+    EXPECT_EQ(panels->height, layout.height);
+    EXPECT_EQ(layout.maps.size(), 3u);
+    EXPECT_EQ(layout.maps[2].y + layout.maps[2].height, layout.title.y);
     EXPECT_EQ(run({"map", "--evenings", "6"}).status, 2);
     EXPECT_EQ(run({"map", "--panels"}).status, 2);
+}
+
+// The PNG says what it is (title, the criterion, the evening and the moment
+// judged, its source and the program, its physical size), and its world
+// file places the map area: the size of a pixel east and north, the centre
+// of the picture's upper left pixel, beyond the map where it is centred.
+TEST(MapCommand, PicturesSayWhatTheyAreAndWhereTheyLie) {
+    test::ScratchDirectory dir;
+    const Outcome out = run({"map", "--date", "2024-03-11", "--criterion", "12", "--yallop", "best",
+                             "--resolution", "5", "--region", "25,10,65,45", "--size", "640x480", "--png", "z.png",
+                             "--world-file"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    const auto png = test::readPngText("z.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->text.at("Title"), "Crescent visibility on the evening of 2024-03-11");
+    EXPECT_EQ(png->text.at("Description"),
+              "Crescent visibility on the evening of 2024-03-11\nConjunction 2024-03-10 09:00 UT   Criterion: Yallop/BT\n"
+              "At sea level, judged at each place's best time (sunset + 4/9 of the lag)");
+    EXPECT_TRUE(png->text.at("Software").starts_with("Lunovis ")) << png->text.at("Software");
+    EXPECT_NE(png->text.at("Source").find("Natural Earth"), std::string::npos);
+    EXPECT_EQ(png->pixelsPerMetre, 5906u);
+
+    std::ifstream in("z.pgw");
+    std::vector<double> w(6);
+    for (double& v : w) ASSERT_TRUE(in >> v);
+    ZoneMapView view;
+    view.region = {25, 10, 65, 45};
+    view.width = 640;
+    view.height = 480;
+    const PixelBox map = zoneMapLayout(view, {}, 0).maps.front();
+    EXPECT_EQ(map.x, (640 - map.width) / 2);
+    EXPECT_GT(map.x, 0);
+    EXPECT_NEAR(w[0], 40.0 / map.width, 1e-9);
+    EXPECT_EQ(w[1], 0);
+    EXPECT_EQ(w[2], 0);
+    EXPECT_NEAR(w[3], -35.0 / map.height, 1e-9);
+    EXPECT_NEAR(w[0] / -w[3], 1, 0.002);
+    // The map's corners where the region's are.
+    EXPECT_NEAR(w[4] + (map.x - 0.5) * w[0], 25, 1e-9);
+    EXPECT_NEAR(w[5] + (map.y - 0.5) * w[3], 45, 1e-9);
+    EXPECT_NEAR(w[4] + (map.x + map.width - 0.5) * w[0], 65, 1e-9);
+    EXPECT_NEAR(w[5] + (map.y + map.height - 0.5) * w[3], 10, 1e-9);
+
+    // A world file places one flat map in a file.
+    const struct {
+        std::vector<std::string> words;
+        const char* message;
+    } refused[] = {
+        {{"--png", "g.png", "--globe", "0,0"}, "not a globe"},
+        {{"--png", "-"}, "beside a --png file"},
+        {{"--svg", "z.svg"}, "beside a --png file"},
+        {{"--png", "p.png", "--evenings", "2", "--panels"}, "not panels"},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> words = {"map", "--date", "2024-03-11", "--resolution", "10", "--world-file"};
+        words.insert(words.end(), r.words.begin(), r.words.end());
+        const Outcome bad = run(words);
+        EXPECT_EQ(bad.status, 2) << r.message;
+        EXPECT_NE(bad.err.find(std::string("--world-file: ")), std::string::npos) << bad.err;
+        EXPECT_NE(bad.err.find(r.message), std::string::npos) << bad.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("g.pgw"));
 }
 
 }  // namespace

@@ -383,7 +383,7 @@ TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
                static_cast<unsigned char>(image->body[at + 2]) << 8 | static_cast<unsigned char>(image->body[at + 3]);
     };
     EXPECT_EQ(be32(16), 640);
-    EXPECT_EQ(be32(20), 320);
+    EXPECT_GT(be32(20), 320);  // the map 320 high, the title and the legend beneath
 
     // The gazetteer, found as a user types: accents and case aside, the most
     // populous first.
