@@ -509,7 +509,7 @@ def test_calendar_gives_the_months_of_the_command():
         assert month.decision_evening.isoformat() == record["decisionEvening"]
         to_the_second = month.conjunction + datetime.timedelta(milliseconds=500)
         assert to_the_second.strftime("%Y-%m-%dT%H:%M:%SZ") == record["conjunction"]["utc"]
-        assert {"id": month.criterion, "name": month.criterion_name} == record["criterion"]
+        assert {"id": lunovis.CRITERIA[month.criterion], "name": month.criterion_name} == record["criterion"]
         assert (month.judged_at, month.conditions_met) == (record["judgedAt"], record["conditionsMet"])
     assert str(months[8]) == "1 Ramadhan 1445: 2024-03-11"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/commands/forms.h"
 #include "app/commands/output_file.h"
 #include "app/commands/report.h"
 #include "app/commands/session.h"
@@ -59,10 +60,6 @@ std::string judgedText(const CriterionEntry& entry, const std::string& where) {
     return std::string("judged ") + (globe ? "on the " : entry.scope == CriterionScope::country ? "in " : "at ") + where;
 }
 
-std::string criterionJson(const CriterionEntry& entry) {
-    return "{\"id\":" + jsonText(entry.word) + ",\"name\":" + jsonText(entry.shortName) + "}";
-}
-
 Fields monthFields(const CalendarMonth& m, const CriterionEntry& entry, const std::string& where) {
     Fields f;
     f.number("hijriYear", "Year", m.year, 0);
@@ -72,7 +69,7 @@ Fields monthFields(const CalendarMonth& m, const CriterionEntry& entry, const st
     f.add("decisionEvening", "Decided on", jsonText(dateText(m.decisionEvening)), dateText(m.decisionEvening));
     f.instant("conjunction", "Conjunction", Instant{m.conjunctionUt, std::nullopt, m.conjunction},
               minuteText(m.conjunctionUt) + " UT");
-    f.add("criterion", "Criterion", criterionJson(entry), std::string(entry.shortName));
+    criterionField(f, "Criterion", entry.number, entry.shortName, std::string(entry.shortName));
     f.utf8Text("judgedAt", "Judged at", where);
     f.flag("conditionsMet", "Conditions met", m.verdict.begins);
     const CalendarVerdict& v = m.verdict;

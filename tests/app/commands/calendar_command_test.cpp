@@ -48,7 +48,7 @@ TEST(CalendarCommand, OneJsonObjectAMonth) {
         EXPECT_EQ(m["firstDay"].get<std::string>().size(), 10u);
         EXPECT_LT(m["decisionEvening"].get<std::string>(), m["firstDay"].get<std::string>());
         EXPECT_EQ(m["conjunction"]["utc"].get<std::string>().back(), 'Z');
-        EXPECT_EQ(m["criterion"], (json{{"id", "umm-al-qura"}, {"name", "Umm al-Qura"}}));
+        EXPECT_EQ(m["criterion"], (json{{"id", 15}, {"name", "Umm al-Qura"}}));
         EXPECT_EQ(m["judgedAt"], "Mecca");
         EXPECT_TRUE(m["heldAt"].is_null());
         EXPECT_EQ(m["heldAtStatus"], m["conditionsMet"] == true ? "judgedAtOnePlace" : "notMet");
@@ -83,7 +83,7 @@ TEST(CalendarCommand, EachRuleWhereItsEntrySays) {
         {"calendar", "--criterion", "yallop", "--hijri-year", "1445", "--lat", "21.4225", "--lon", "39.8262", "--json"});
     EXPECT_EQ(yallop.size(), 12u);
     EXPECT_EQ(yallop[0]["judgedAt"], "21.4N 39.8E");
-    EXPECT_EQ(yallop[0]["criterion"]["id"], "yallop");
+    EXPECT_EQ(yallop[0]["criterion"]["id"], 12);
     EXPECT_EQ(jsonLines({"calendar", "--criterion", "odeh", "--hijri-year", "1445", "--place", "Mecca", "--json"})[0]
                   ["judgedAt"],
               "MECCA");  // the atlas's town
