@@ -15,10 +15,6 @@ import numpy
 
 import lunovis
 
-# The colours of the zones of a sighting, from easily seen to seen with optical aid only.
-COLOURS = {"A": "#1a9850", "B": "#91cf60", "C": "#fee08b", "D": "#fc8d59"}
-
-
 def compute(date, criterion, resolution=1.0, region=(-180, -60, 180, 60)):
     """The grid of lunovis.visibility_map and the number of places in each zone."""
     grid = lunovis.visibility_map(date, criterion, resolution, region)
@@ -33,8 +29,9 @@ def draw(grid, path, date, criterion):
     import matplotlib.patches
     import matplotlib.pyplot as plt
 
-    seen = set(grid["letter"][grid["visibility"] > 0].tolist())  # Odeh's D, Yallop's E, F are not
-    shown = [(letter, grid["texts"][letter], colour) for letter, colour in COLOURS.items() if letter in seen]
+    seen = set(grid["letter"][grid["visibility"] > 0].tolist())  # Odeh's D, Yallop's E, F are not;
+    # the zones in the colours of the map command's pictures
+    shown = [(letter, grid["texts"][letter], grid["colours"][letter]) for letter in sorted(seen)]
     index = numpy.full(grid["letter"].shape, numpy.nan)
     for i, (letter, _, _) in enumerate(shown):
         index[grid["letter"] == letter] = i
@@ -44,7 +41,7 @@ def draw(grid, path, date, criterion):
         axes.pcolormesh(grid["lon"], grid["lat"], index, cmap=colours, vmin=-0.5, vmax=len(shown) - 0.5,
                         shading="nearest")
     for line in lunovis.coastlines():
-        axes.plot(line[:, 0], line[:, 1], color="0.25", linewidth=0.4)
+        axes.plot(line[:, 0], line[:, 1], color="black", linewidth=0.5)
     axes.set_xlim(grid["lon"].min(), grid["lon"].max())
     axes.set_ylim(grid["lat"].min(), grid["lat"].max())
     axes.set_aspect("equal")

@@ -31,6 +31,7 @@
 #include "hijri/hijri.h"
 #include "products/calendar_request.h"
 #include "products/map_request.h"
+#include "products/zone_map/zones.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_engine.h"
 #include "scan/visibility_grid.h"
@@ -464,6 +465,11 @@ py::dict visibilityMap(int year, int month, int day, int criterion, YallopMoment
     py::dict texts;
     for (const CriterionZone& z : criterionEntry(code).zones) texts[py::str(std::string(1, z.letter))] = z.text;
     d["texts"] = texts;
+    // The maps' colours of the zones of a letter, as the PNG, SVG and GeoJSON draw them.
+    py::dict colours;
+    for (const ZoneStyle& z : zoneStyles(code))
+        if (z.key.size() == 1) colours[py::str(z.key)] = hexColour(z.colour);
+    d["colours"] = colours;
     d["new_moon"] = tdToUt(conjunction);
     return d;
 }

@@ -662,7 +662,8 @@ def visibility_map(date: Date, criterion: Criterion = "yallop", resolution: floa
       lag: moonset minus sunset, minutes.  q: Yallop's q.  v: Odeh's V.
       NaN where a quantity does not apply or was not computed for the criterion.
     and "new_moon": the conjunction (aware datetime, UTC), "criterion": its number, "texts":
-    the text of each letter, as the map's legend gives it.
+    the text of each letter, as the map's legend gives it, and "colours": its colour ("#rrggbb"),
+    as the map command's pictures and GeoJSON draw it.
     """
     import numpy
 

@@ -250,6 +250,22 @@ def utc_text(moment):
     return "" if numpy.isnat(moment) else str((moment + numpy.timedelta64(500000, "us")).astype("datetime64[s]")) + "Z"
 
 
+# The grid's colours are those the map command draws its zones in.
+@pytest.mark.parametrize("criterion", ["yallop", "odeh", "uihc"])
+def test_visibility_map_colours_are_the_map_commands(tmp_path, criterion):
+    binary = os.environ.get("LUNOVIS_BINARY")
+    if not binary:
+        pytest.skip("LUNOVIS_BINARY (the program) is not given")
+    subprocess.run([binary, "map", "--date", "2024-03-11", "--criterion", criterion, "--resolution", "5",
+                    "--geojson", "map.geojson"], cwd=tmp_path, check=True, capture_output=True)
+    with open(tmp_path / "map.geojson") as f:
+        drawn = {f["properties"]["letter"]: f["properties"]["colour"] for f in json.load(f)["features"]
+                 if len(f["properties"]["zone"]) == 1}
+    grid = lunovis.visibility_map("2024-03-11", criterion, 10.0)
+    assert set(grid["colours"]) == set(grid["texts"]) and drawn
+    assert {letter: grid["colours"][letter] for letter in drawn} == drawn
+
+
 @pytest.mark.parametrize("criterion, yallop", [("12", "best"), ("12", "sunset"), ("odeh", None), ("8", None),
                                                ("1", None), ("10", None)])
 def test_visibility_map_equals_the_map_command(tmp_path, criterion, yallop):
