@@ -15,8 +15,13 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev libsd
 # The test run also builds with clang's sanitizers and libFuzzer (tools/reliability.sh),
 # builds and tests the Python module (pytest, with its map example drawn by matplotlib),
 # and drives the web page in headless Chromium from Node and loads its server with wrk.
+# It installs the Python package with pip (setuptools, wheel, venv), reads the calendar's
+# iCalendar files back (python3-icalendar; libical, above, since the tests are configured
+# with every build) and checks the service unit (systemd).
 if [ "${1:-run}" = test ]; then
-    packages+=(clang libclang-rt-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib python3-jsonschema python3-icalendar librsvg2-bin chromium wrk)
+    packages+=(clang libclang-rt-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib python3-jsonschema
+               python3-pip python3-setuptools python3-wheel python3-venv python3-icalendar systemd
+               librsvg2-bin chromium wrk)
     # Node's own packages may come from elsewhere than Debian (they bring npm along).
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)
