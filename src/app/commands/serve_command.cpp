@@ -21,7 +21,9 @@
 #include "products/web/api.h"
 #include "products/web/coastline.h"
 #include "products/web/server.h"
+#include "products/iso_time.h"
 #include "products/map_request.h"
+#include "products/places_report.h"
 #include "products/zone_map.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_screen.h"
@@ -42,7 +44,7 @@ const OptionGroup serveOptions{serveEntries};
 // parameter of that option gave (told by the parameter's name), or a
 // failure of the server's.
 template <typename Work>
-std::string refusalsTold(const Work& work) {
+auto refusalsTold(const Work& work) -> decltype(work()) {
     try {
         return work();
     } catch (const UsageError& e) {
@@ -53,6 +55,13 @@ std::string refusalsTold(const Work& work) {
         throw web::BackendFailure{e.message};
     }
 }
+
+// The evening (or morning) of a map request under the server's options, and
+// the header of the map command's JSON of it.
+struct RequestEvening {
+    VisibilityEvening evening;
+    std::string header;
+};
 
 // The maps of the zone-map engine (products/map_request.h) for the API, with
 // the header of the map command's JSON: the evening, the conjunction and
@@ -67,20 +76,20 @@ public:
         : dataDirectory_(std::move(dataDirectory)), coastline_(std::move(coastline)), mapsWaiting_(mapsWaiting) {}
 
     std::string geoJson(const MapRequest& request) {
-        std::string header;
-        return withEvening(request, header, [&](const VisibilityEvening& evening) {
-            std::string json = *runMapEvening(request, evening, pool_, nullptr, nullptr).geoJson;
+        const RequestEvening e = eveningOf(request);
+        return onPool([&](WorkerPool& pool) {
+            std::string json = *runMapEvening(request, e.evening, pool, nullptr, nullptr).geoJson;
             const std::string_view opening = R"({"type":"FeatureCollection",)";
-            if (json.starts_with(opening)) json.insert(opening.size(), R"("map":)" + header + ",");
+            if (json.starts_with(opening)) json.insert(opening.size(), R"("map":)" + e.header + ",");
             return json;
         });
     }
 
     std::string png(const MapRequest& request) {
-        std::string header;
-        return withEvening(request, header, [&](const VisibilityEvening& evening) {
-            const auto bytes = platform::encodePng(mapPicture(request, evening, pool_, coastline_),
-                                                   zoneMapMetadata(zoneMapTitle(evening), softwareName()));
+        const RequestEvening e = eveningOf(request);
+        return onPool([&](WorkerPool& pool) {
+            const auto bytes = platform::encodePng(mapPicture(request, e.evening, pool, coastline_),
+                                                   zoneMapMetadata(zoneMapTitle(e.evening), softwareName()));
             // The picture's buffers given back to the system, not kept by the heap.
             malloc_trim(0);
             if (!bytes) throw web::BackendFailure{"the image could not be made"};
@@ -88,10 +97,8 @@ public:
         });
     }
 
-private:
-    // work's answer on the evening of the request, its header in JSON.
-    std::string withEvening(const MapRequest& request, std::string& header,
-                            const std::function<std::string(const VisibilityEvening&)>& work) {
+    // The evening of the request (its date given), under the server's options.
+    RequestEvening eveningOf(const MapRequest& request) const {
         std::ostringstream silent;
         Session session({dataDirectory_, silent, silent, PreferencesSource::factory});
         State& state = session.state();
@@ -105,7 +112,6 @@ private:
         ObservingOptions options = observingOptionsOf(state.prefs);
         if (request.morning && request.criterion == yallopCriterion && options.yallopMoment == YallopMoment::sunFiveDown)
             options.yallopMoment = YallopMoment::sunset;  // in the morning: at sunrise
-        const VisibilityEvening evening = mapEvening(request, options, day, state.times.deltaTHours, conjunction);
         Fields f;
         dateField(f, "evening", "Evening", day);
         f.flag("morning", "Morning", request.morning);
@@ -115,16 +121,22 @@ private:
         f.number("resolutionDegrees", "Resolution", request.grid.step, 2);
         std::ostringstream json;
         f.writeJson(json);
-        header = json.str();
+        return {mapEvening(request, options, day, state.times.deltaTHours, conjunction), json.str()};
+    }
+
+    // work's answer on the pool when its turn comes; busy when too many wait.
+    template <typename Work>
+    auto onPool(const Work& work) -> decltype(work(std::declval<WorkerPool&>())) {
         if (++waiting_ > mapsWaiting_) {
             --waiting_;
             throw web::BackendBusy{"the server is busy with other maps: ask again in a moment"};
         }
         std::unique_lock lock(poolMutex_);
         --waiting_;
-        return work(evening);
+        return work(pool_);
     }
 
+private:
     std::filesystem::path dataDirectory_;
     Coastline coastline_;
     int mapsWaiting_;
@@ -132,6 +144,42 @@ private:
     std::atomic<int> waiting_ = 0;  // requests waiting for the pool
     WorkerPool pool_;
 };
+
+// A place's crescent on its evening (or morning) of the request's date,
+// judged as the map judges that position (at sea level), with the best time
+// and where the Moon is then.
+struct PlaceCrescent {
+    double latitude = 0, longitude = 0;  // degrees
+    std::string date;                    // YYYY-MM-DD at the place
+    Criterion criterion = yallopCriterion;
+    std::optional<VisibilityEvening> evening;
+    PlaceSighting sighting;
+};
+
+PlaceCrescent placeCrescent(const MapEngine& engine, const std::filesystem::path& dataDirectory,
+                            const PlaceRequest& request, bool morning) {
+    PlaceCrescent c;
+    MapRequest map;
+    refusalsTold([&] {
+        std::ostringstream silent;
+        Session session({dataDirectory, silent, silent, PreferencesSource::factory});
+        State& state = session.state();
+        applyPlaceRequest(request, state, silent);
+        const WorkingDateTime& w = state.working;
+        c.latitude = state.site.latitude;
+        c.longitude = state.site.longitude;
+        c.date = isoDate(w.year, w.month, w.day);
+        c.criterion = state.prefs.criterion;
+        return 0;
+    });
+    map.date = c.date;
+    map.criterion = c.criterion;
+    map.morning = morning;
+    if (const auto fault = mapRequestFault(map)) throw web::RequestError{"time: " + fault->message, "time"};
+    c.evening.emplace(std::move(engine.eveningOf(map).evening));
+    c.sighting = judgeListedPlace(*c.evening, {"", c.latitude, c.longitude, 0});
+    return c;
+}
 
 // A place of the gazetteer in the JSON of the commands' place records.
 std::string gazetteerPlaceJson(const GazetteerPlace& p) {
@@ -183,6 +231,11 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory, int maps
     };
     backend.place = [placeReport](const PlaceRequest& request) { return placeReport(request, false); };
     backend.hijri = [placeReport](const PlaceRequest& request) { return placeReport(request, true); };
+    backend.crescent = [engine, dataDirectory](const PlaceRequest& request, bool morning) {
+        const PlaceCrescent c = placeCrescent(*engine, dataDirectory, request, morning);
+        return crescentMembersJson(*c.evening, c.sighting) + ",\"sky\":" +
+               jsonText(web::skyPath(c.latitude, c.longitude, c.date, morning, c.criterion));
+    };
     backend.eclipses = [](int year) {
         return refusalsTold([&] {
             wholeNumber(std::to_string(year), "YEAR", firstEclipseYear, lastEclipseYear);

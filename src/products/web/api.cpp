@@ -27,7 +27,7 @@ enum class Kind {
     Number,    // a finite decimal number within [min, max]
     Integer,   // a whole number within [min, max]
     Date,      // YYYY-MM-DD
-    Time,      // HH:MM or HH:MM:SS
+    Time,      // HH:MM or HH:MM:SS, or evening or morning (the crescent judged)
     Name,      // a place's name: 1 to 60 bytes of UTF-8 text
     Zone,      // an IANA zone name: Area/City
     Country,   // an ISO 3166 code of two letters
@@ -121,6 +121,10 @@ bool isPlainText(std::string_view text) {
            });
 }
 
+bool isMomentWord(std::string_view text) {
+    return std::find(momentWords.begin(), momentWords.end(), text) != momentWords.end();
+}
+
 std::string rangeText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -146,9 +150,9 @@ void check(const Parameter& p, const std::string& value) {
             wrong("not a date YYYY-MM-DD");
         break;
     case Kind::Time:
-        if (!((value.size() == 5 || value.size() == 8) && digitsAt(value, 0, 2) && value[2] == ':' &&
+        if (!isMomentWord(value) && !((value.size() == 5 || value.size() == 8) && digitsAt(value, 0, 2) && value[2] == ':' &&
               digitsAt(value, 3, 2) && (value.size() == 5 || (value[5] == ':' && digitsAt(value, 6, 2)))))
-            wrong("not a time HH:MM or HH:MM:SS");
+            wrong("not a time HH:MM or HH:MM:SS, nor evening or morning");
         break;
     case Kind::Name:
         if (value.empty() || value.size() > longestName || !isPlainText(value))
@@ -229,7 +233,8 @@ Checked resolved(Checked checked, std::span<const Parameter> parameters, const s
                            [&](const Parameter& p) { return p.name == name && p.kind == kind; });
     };
     if (takes("time", Kind::Time)) {
-        if (!checked.contains("date") || !checked.contains("time")) checked.emplace("now", now);
+        const auto time = checked.find("time");
+        if (!checked.contains("date") || time == checked.end() || isMomentWord(time->second)) checked.emplace("now", now);
     } else if (takes("date", Kind::Date)) {
         checked.emplace("date", now.substr(0, 10));
     }
@@ -332,7 +337,7 @@ PlaceRequest placeRequestOf(const Checked& checked, const Backend& backend) {
     request.zone = text("zone");
     if (const auto height = number("height")) request.heightMetres = static_cast<int>(*height);
     request.date = text("date");
-    request.time = text("time");
+    if (const auto time = text("time"); time && !isMomentWord(*time)) request.time = time;
     if (const auto criterion = text("criterion")) request.criterion = criterionOfWord(*criterion);
     if (!request.name && !request.zone) request.zone = backend.nearestZone(*request.latitude, *request.longitude);
     return request;
@@ -346,6 +351,13 @@ std::optional<std::string> parameterOfOption(std::string_view option) {
         for (const Parameter& p : parameters)
             if (!option.empty() && p.option == option) return std::string(p.name);
     return std::nullopt;
+}
+
+std::string skyPath(double latitude, double longitude, const std::string& date, bool morning, Criterion criterion) {
+    char position[64];
+    std::snprintf(position, sizeof position, "lat=%.4f&lon=%.4f", latitude, longitude);
+    return std::string("/api/sky.png?") + position + "&date=" + date + "&time=" + (morning ? "morning" : "evening") +
+           "&criterion=" + std::to_string(criterion);
 }
 
 std::string errorJson(std::string_view message, std::string_view parameter) {
@@ -385,7 +397,12 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 response.contentType = "image/png";
                 response.body = backend_.png(mapRequestOf(checked, true));
             } else if (path == "/api/place") {
-                response.body = backend_.place(placeRequestOf(checked, backend_));
+                const PlaceRequest request = placeRequestOf(checked, backend_);
+                response.body = backend_.place(request);
+                if (backend_.crescent && response.body.ends_with('}')) {
+                    const std::string crescent = backend_.crescent(request, get(checked, "time") == "morning");
+                    response.body.insert(response.body.size() - 1, "," + crescent);
+                }
             } else if (path == "/api/hijri") {
                 response.body = backend_.hijri(placeRequestOf(checked, backend_));
             } else if (path == "/api/places") {

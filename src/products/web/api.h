@@ -53,6 +53,10 @@ struct Backend {
     // there, as the summary and hijri commands write them in JSON.
     std::function<std::string(const PlaceRequest&)> place;
     std::function<std::string(const PlaceRequest&)> hijri;
+    // The crescent at the place on its evening (or morning) of the date, as
+    // the map judges that position: members of the place's answer, without
+    // braces (crescentMembersJson and "sky", the path of its sky picture).
+    std::function<std::string(const PlaceRequest&, bool morning)> crescent;
     // The eclipses of a year as a JSON array of the eclipses command's objects.
     std::function<std::string(int year)> eclipses;
     // The coastline as a GeoJSON MultiLineString feature.
@@ -87,6 +91,9 @@ private:
 // The parameter of a place or eclipses request that is a command's option
 // or word ("--place" is "name", "YEAR" is "year"); nothing for another.
 std::optional<std::string> parameterOfOption(std::string_view option);
+// The path of the sky picture of a place at the best time of its evening
+// (or morning): "/api/sky.png?lat=21.4266&lon=39.8256&date=...".
+std::string skyPath(double latitude, double longitude, const std::string& date, bool morning, Criterion criterion);
 // {"error": message, "parameter": name}; no "parameter" when name is empty.
 std::string errorJson(std::string_view message, std::string_view parameter = {});
 

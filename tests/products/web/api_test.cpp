@@ -214,6 +214,29 @@ TEST(WebApi, ThePlaceIsATypedRequestOfTheParameters) {
     EXPECT_EQ(busy.body, "{\"error\":\"busy\"}");
 }
 
+// The place's crescent is that of its evening, or of its morning when the
+// time says so; a clock time judges the evening. The crescent's members
+// follow the report's own.
+TEST(WebApi, ThePlacesCrescentIsOfTheEveningOrTheMorning) {
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    std::vector<bool> mornings;
+    backend.crescent = [&mornings](const PlaceRequest&, bool morning) {
+        mornings.push_back(morning);
+        return std::string("\"zone\":{}");
+    };
+    Api api(std::move(backend));
+    for (const auto& [time, morning] : std::vector<std::pair<std::string, bool>>{
+             {"morning", true}, {"evening", false}, {"19:30", false}}) {
+        SCOPED_TRACE(time);
+        const ApiResponse r = api.handle("/api/place", {{"name", "Mecca"}, {"date", "2024-03-08"}, {"time", time}});
+        EXPECT_EQ(r.body, "{\"ok\":1,\"zone\":{}}");
+        EXPECT_EQ(mornings.back(), morning);
+        EXPECT_EQ(recorder.places.back().time, time == "19:30" ? std::optional<std::string>(time) : std::nullopt);
+    }
+    EXPECT_EQ(mornings.size(), 3u);
+}
+
 // A criterion by its number or its word, as the commands take it; the list
 // of the page's selector read from the program's table.
 TEST(WebApi, TakesEachCriterionByNumberOrWord) {

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/commands/commands.h"
 #include "app/commands/serve_command.h"
 #include "products/web/gzip.h"
@@ -330,8 +332,12 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
     const auto place = get("/api/place?name=Mecca&date=2024-03-10&time=12:00&criterion=12");
     ASSERT_TRUE(place);
     EXPECT_EQ(place->status, 200);
-    EXPECT_EQ(place->body, command({"summary", "--place", "Mecca", "--date", "2024-03-10", "--time", "12:00",
-                                    "--criterion", "12", "--json"}));
+    // The summary's own JSON, the crescent's members added at its end.
+    const std::string summary = command({"summary", "--place", "Mecca", "--date", "2024-03-10", "--time", "12:00",
+                                         "--criterion", "12", "--json"});
+    ASSERT_TRUE(summary.ends_with('}'));
+    EXPECT_EQ(place->body.substr(0, summary.size() - 1), summary.substr(0, summary.size() - 1));
+    EXPECT_EQ(place->body[summary.size() - 1], ',');
     const auto hijri = get("/api/hijri?lat=21.45&lon=39.82&date=2024-03-12&time=12:00");
     ASSERT_TRUE(hijri);
     // Coordinates alone: the zone of the nearest town, Mecca's.
@@ -351,6 +357,59 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
     ASSERT_TRUE(noYear);
     EXPECT_EQ(noYear->status, 400);
     EXPECT_EQ(noYear->body, "{\"error\":\"year: '3000' is not a whole number from 500 to 2100\",\"parameter\":\"year\"}");
+}
+
+// The crescent of a place under every criterion, and in the morning under
+// those that judge it: the zone, the quantity and the best time that
+// `map --places` gives the same position, and the path of its sky picture.
+TEST_F(ServerTest, ThePlacesCrescentIsTheMapsAtThatPosition) {
+    const std::filesystem::path list = scratch->path() / "mecca.csv";
+    std::ofstream(list) << "name,latitude,longitude\nMecca,21.4266,39.8256\n";
+    const auto criteria = nlohmann::json::parse(get("/api/criteria")->body);
+    std::vector<std::pair<std::string, bool>> cases;
+    for (const auto& c : criteria) {
+        cases.emplace_back(c.at("id").get<std::string>(), false);
+        if (c.at("morning").get<bool>()) cases.emplace_back(c.at("id").get<std::string>(), true);
+    }
+    for (const auto& [criterion, morning] : cases) {
+        const std::string date = morning ? "2024-03-08" : "2024-03-11";
+        SCOPED_TRACE(criterion + (morning ? " morning" : " evening"));
+        const auto place = get("/api/place?lat=21.4266&lon=39.8256&date=" + date + "&criterion=" + criterion +
+                               "&time=" + (morning ? "morning" : "evening"));
+        ASSERT_TRUE(place);
+        ASSERT_EQ(place->status, 200) << place->body;
+        const auto answer = nlohmann::json::parse(place->body);
+        std::vector<std::string> words{"map", "--date", date, "--criterion", criterion, "--places", list.string(), "--json"};
+        if (morning) words.push_back("--morning");
+        std::ostringstream out, err;
+        ASSERT_EQ(commands::runCommand(words, dataDirectory, out, err), 0) << err.str();
+        const auto map = nlohmann::json::parse(out.str());
+        EXPECT_EQ(answer.at("judged"), nlohmann::json({{"evening", date}, {"morning", morning}}));
+        EXPECT_EQ(answer.at("zone").at("letter"), map.at("zone"));
+        EXPECT_EQ(answer.at("zone").at("class"), map.at("visibilityClass").at("number"));
+        const std::string symbol = criterion == "12" ? "q" : criterion == "14" ? "V" : "";
+        if (symbol.empty()) {
+            EXPECT_EQ(answer.at("quantity"), nlohmann::json::parse(R"({"symbol":null,"value":null})"));
+        } else {
+            EXPECT_EQ(answer.at("quantity").at("symbol"), symbol);
+            EXPECT_EQ(answer.at("quantity").at("value"), map.at(symbol == "q" ? "yallopQ" : "odehV"));
+        }
+        ASSERT_TRUE(map.contains("bestTime"));
+        EXPECT_EQ(answer.at("bestTime").at("utc"), map.at("bestTime").at("utc"));
+        EXPECT_EQ(answer.at("bestTime").at("moonAzimuth"), map.at("moonAzimuthAtBestTime"));
+        EXPECT_EQ(answer.at("bestTime").at("moonAltitude"), map.at("moonAltitudeAtBestTime"));
+        EXPECT_EQ(answer.at("sky"), "/api/sky.png?lat=21.4266&lon=39.8256&date=" + date + "&time=" +
+                                        (morning ? "morning" : "evening") + "&criterion=" + criterion);
+    }
+    // A Sun that does not set: no best time, the zone of no sunset.
+    const auto polar = nlohmann::json::parse(get("/api/place?lat=80&lon=20&date=2024-06-21&criterion=12")->body);
+    EXPECT_EQ(polar.at("bestTime"), nullptr);
+    EXPECT_EQ(polar.at("zone").at("zone"), "noSunset");
+    // The morning of a criterion that judges only evenings is refused.
+    const auto ilyas = get("/api/place?name=Mecca&date=2024-03-08&criterion=8&time=morning");
+    ASSERT_TRUE(ilyas);
+    EXPECT_EQ(ilyas->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(ilyas->body).at("parameter"), "time");
 }
 
 TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
