@@ -61,7 +61,26 @@ auto refusalsTold(const Work& work) -> decltype(work()) {
 struct RequestEvening {
     VisibilityEvening evening;
     std::string header;
+    std::string criterionName;  // as the header names it: "Yallop/SS"
 };
+
+// The first view's search: evenings judged on a world grid this coarse,
+// at most this many days either side of the date.
+constexpr double eveningSearchStep = 2;  // degrees
+constexpr int eveningSearchDays = 20;
+
+// The letters of the zones of visible classes that places of the evening
+// fall in, most visible first.
+std::vector<std::string> visibleLetters(Criterion criterion, const MapEvening& judged) {
+    const auto& zones = criterionEntry(criterion).zones;
+    std::vector<std::string> letters;
+    for (VisibilityClass v = 1; v < judged.placesByClass.size(); ++v) {
+        if (judged.placesByClass[v] == 0) continue;
+        const std::string letter(1, zones[criterionZoneIndex(criterionEntry(criterion), v, std::nullopt)].letter);
+        if (std::find(letters.begin(), letters.end(), letter) == letters.end()) letters.push_back(letter);
+    }
+    return letters;
+}
 
 // The maps of the zone-map engine (products/map_request.h) for the API, with
 // the header of the map command's JSON: the evening, the conjunction and
@@ -121,7 +140,58 @@ public:
         f.number("resolutionDegrees", "Resolution", request.grid.step, 2);
         std::ostringstream json;
         f.writeJson(json);
-        return {mapEvening(request, options, day, state.times.deltaTHours, conjunction), json.str()};
+        return {mapEvening(request, options, day, state.times.deltaTHours, conjunction), json.str(), name};
+    }
+
+    // The evening (or morning) nearest the request's date on which places
+    // of the world see the crescent under its criterion: the date's own,
+    // else the coming one, or the last one when that is nearer.
+    std::string nearestEvening(MapRequest request) {
+        request.grid = {-90, 90, -180, 180, eveningSearchStep};
+        request.geojson.reset();
+        const std::string requested = request.date.value_or("");
+        int year = 0, month = 0, day = 0;
+        std::sscanf(requested.c_str(), "%d-%d-%d", &year, &month, &day);
+        const double first = dateToDayNumber(year, month, day);
+        const RequestEvening given = eveningOf(request);
+        return onPool([&](WorkerPool& pool) {
+            // The letters seen on the evening days after the date (before, negative).
+            const auto seen = [&](int days) -> std::optional<std::pair<std::vector<std::string>, RequestEvening>> {
+                MapRequest candidate = request;
+                candidate.date = isoDate(dayNumberToDate(first + days));
+                try {
+                    RequestEvening e = eveningOf(candidate);
+                    auto letters = visibleLetters(request.criterion, runMapEvening(candidate, e.evening, pool, nullptr, nullptr));
+                    if (letters.empty()) return std::nullopt;
+                    return std::pair{std::move(letters), std::move(e)};
+                } catch (const web::RequestError&) {
+                    return std::nullopt;  // beyond the program's years
+                }
+            };
+            std::string relation = "this";
+            auto found = seen(0);
+            for (int days = 1; !found && days <= eveningSearchDays; ++days) {
+                if ((found = seen(days))) relation = "coming";
+                else if ((found = seen(-days))) relation = "last";
+            }
+            Fields f;
+            f.text("requested", "Requested", requested);
+            const VisibilityEvening& evening = found ? found->second.evening : given.evening;
+            dateField(f, "date", "Evening", evening.dayNumber());
+            if (found) f.text("relation", "Relation", relation);
+            else f.none("relation", "Relation", "noneNear", "");
+            f.flag("morning", "Morning", request.morning);
+            dynamicalInstantField(f, "conjunction", "New Moon", nullptr, evening.newMoonDayNumber());
+            const std::string& name = found ? found->second.criterionName : given.criterionName;
+            criterionField(f, "Criterion", request.criterion, name, name);
+            std::string zones;
+            for (const std::string& letter : found ? found->first : std::vector<std::string>{})
+                zones += (zones.empty() ? "" : ",") + jsonText(letter);
+            f.add("zones", "Zones", "[" + zones + "]", "");
+            std::ostringstream json;
+            f.writeJson(json);
+            return json.str();
+        });
     }
 
     // work's answer on the pool when its turn comes; busy when too many wait.
@@ -222,6 +292,7 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory, int maps
     web::Backend backend;
     backend.geoJson = [engine](const MapRequest& request) { return engine->geoJson(request); };
     backend.png = [engine](const MapRequest& request) { return engine->png(request); };
+    backend.evening = [engine](const MapRequest& request) { return engine->nearestEvening(request); };
     // The place's reports with the notes of the commands left out.
     const auto placeReport = [dataDirectory](const PlaceRequest& request, bool hijri) {
         return refusalsTold([&] {

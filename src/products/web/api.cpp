@@ -65,6 +65,11 @@ constexpr Parameter mapImageParameters[] = {
     {"region", Kind::Region},
     {"size", Kind::Size},
 };
+constexpr Parameter eveningParameters[] = {
+    dateParameter,
+    criterionParameter,
+    {"time", Kind::Choice, 0, 0, momentWords},
+};
 // The place of a report: a gazetteer name, or coordinates with a zone.
 constexpr Parameter placeParameters[] = {
     {"name", Kind::Name, 0, 0, {}, "--place"},
@@ -377,7 +382,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
     static const Endpoint endpoints[] = {
         {"/api/map", mapParameters},         {"/api/map.png", mapImageParameters}, {"/api/place", placeParameters},
         {"/api/hijri", placeParameters},     {"/api/places", placesParameters},    {"/api/eclipses", eclipsesParameters},
-        {"/api/coastline", {}},              {"/api/criteria", {}},
+        {"/api/coastline", {}},              {"/api/criteria", {}},                {"/api/evening", eveningParameters},
     };
     const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
     if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page")});
@@ -386,16 +391,16 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         const Checked given = checkQuery(query, parameters);
         const Checked checked = resolved(given, parameters, backend_.now());
         const std::string key = cacheKey(path, checked);
-        return *cache_.findOrCompute(key, [&] {
+        ApiResponse answer = *cache_.findOrCompute(key, [&] {
             ApiResponse response;
-            // Nothing taken from the clock: the answer is the request's alone.
-            if (checked.size() == given.size()) response.etag = entityTag(key);
             if (path == "/api/map") {
                 response.contentType = "application/geo+json";
                 response.body = backend_.geoJson(mapRequestOf(checked, false));
             } else if (path == "/api/map.png") {
                 response.contentType = "image/png";
                 response.body = backend_.png(mapRequestOf(checked, true));
+            } else if (path == "/api/evening") {
+                response.body = backend_.evening(mapRequestOf(checked, false));
             } else if (path == "/api/place") {
                 const PlaceRequest request = placeRequestOf(checked, backend_);
                 response.body = backend_.place(request);
@@ -419,6 +424,10 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
             }
             return withGzip(std::move(response));
         });
+        // Nothing taken from the clock: the answer is the request's alone, for
+        // this request whatever the one that computed it left open.
+        answer.etag = checked.size() == given.size() ? entityTag(key) : std::string();
+        return answer;
     } catch (const BadParameter& bad) {
         return withGzip({400, "application/json", errorJson(bad.message, bad.parameter)});
     } catch (const BackendFailure& failure) {

@@ -49,6 +49,9 @@ struct Backend {
     std::function<std::string(const MapRequest&)> geoJson;
     // The zone map of the request's view as a PNG image.
     std::function<std::string(const MapRequest&)> png;
+    // The evening (or morning) nearest the request's date with a crescent
+    // to see somewhere under its criterion, as JSON.
+    std::function<std::string(const MapRequest&)> evening;
     // The summary tables of the place at the moment, and the Hijri date
     // there, as the summary and hijri commands write them in JSON.
     std::function<std::string(const PlaceRequest&)> place;

@@ -119,6 +119,10 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/eclipses", {}, "year"},
         {"/api/eclipses", {{"year", "abc"}}, "year"},
         {"/api/eclipses", {{"year", "1e9"}}, "year"},
+        {"/api/evening", {{"date", "2027-1-3"}}, "date"},
+        {"/api/evening", {{"time", "noon"}}, "time"},
+        {"/api/evening", {{"criterion", "kepler"}}, "criterion"},
+        {"/api/evening", {{"region", "0,0,5,5"}}, "region"},
     };
     Recorder recorder;
     Api api(recordingBackend(recorder));
@@ -330,6 +334,30 @@ TEST(WebApi, TodayIsTheClocksDayAcrossMidnight) {
     api.handle("/api/map", {{"criterion", "12"}, {"date", "2024-03-10"}});
     EXPECT_EQ(recorder.maps, 2);
     EXPECT_EQ(recorder.places.size(), 2u);
+}
+
+// The first view's evening is of the clock's day when the request gives
+// none, resolved before the cache: kept for that day, asked anew the next.
+TEST(WebApi, TheFirstViewIsOfTheClocksDay) {
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    std::vector<MapRequest> asked;
+    backend.evening = [&asked](const MapRequest& q) {
+        asked.push_back(q);
+        return "{\"requested\":\"" + *q.date + "\"}";
+    };
+    std::string clock = "2027-01-03T23:59:59Z";
+    backend.now = [&clock] { return clock; };
+    Api api(std::move(backend));
+    EXPECT_EQ(api.handle("/api/evening", {{"criterion", "odeh"}, {"time", "morning"}}).body, "{\"requested\":\"2027-01-03\"}");
+    EXPECT_TRUE(api.handle("/api/evening", {{"criterion", "odeh"}, {"time", "morning"}}).etag.empty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].criterion, odehCriterion);
+    EXPECT_TRUE(asked[0].morning);
+    EXPECT_FALSE(api.handle("/api/evening", {{"date", "2027-01-03"}, {"criterion", "odeh"}, {"time", "morning"}}).etag.empty());
+    clock = "2027-01-04T00:00:01Z";
+    EXPECT_EQ(api.handle("/api/evening", {{"criterion", "odeh"}, {"time", "morning"}}).body, "{\"requested\":\"2027-01-04\"}");
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {

@@ -216,6 +216,7 @@ TEST_F(ServerTest, LastingAnswersAreTaggedAndRevalidated) {
         {"/api/map?date=2024-03-10&criterion=12&resolution=5", "public, max-age=86400"},
         {"/api/place?name=Mecca&date=2024-03-10&time=12:00", "public, max-age=86400"},
         {"/api/criteria", "public, max-age=86400"},
+        {"/api/evening?date=2027-01-03&criterion=12", "public, max-age=86400"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -410,6 +411,50 @@ TEST_F(ServerTest, ThePlacesCrescentIsTheMapsAtThatPosition) {
     ASSERT_TRUE(ilyas);
     EXPECT_EQ(ilyas->status, 400);
     EXPECT_EQ(nlohmann::json::parse(ilyas->body).at("parameter"), "time");
+}
+
+// The first view: the evening nearest the date with a crescent to see
+// somewhere, the date's own, the coming one or the last one when nearer;
+// each found evening's map has the zones it names.
+TEST_F(ServerTest, TheFirstViewIsTheNearestEveningWithACrescent) {
+    const struct {
+        std::string query, date, relation;
+    } cases[] = {
+        // Before the new moon of 2027-01-07: the evening after it.
+        {"date=2027-01-03&criterion=12", "2027-01-08", "coming"},
+        {"date=2027-01-08&criterion=yallop", "2027-01-08", "this"},
+        // A fortnight on, the last evening of the old lunation is nearer.
+        {"date=2027-01-24&criterion=odeh", "2027-01-22", "last"},
+        // The old crescent: its last morning before that new moon.
+        {"date=2027-01-10&criterion=12&time=morning", "2027-01-07", "last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto r = get("/api/evening?" + c.query);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200) << r->body;
+        const auto answer = nlohmann::json::parse(r->body);
+        EXPECT_EQ(answer.at("requested"), c.query.substr(5, 10));
+        EXPECT_EQ(answer.at("date"), c.date);
+        EXPECT_EQ(answer.at("relation"), c.relation);
+        ASSERT_FALSE(answer.at("zones").empty());
+        EXPECT_EQ(answer.at("zones").front(), "A");
+        const std::string criterion = c.query.substr(c.query.find("criterion=") + 10, c.query.find("&time") - c.query.find("criterion=") - 10);
+        const std::string time = c.query.ends_with("morning") ? "&time=morning" : "";
+        const auto map = nlohmann::json::parse(get("/api/map?resolution=2&date=" + c.date + "&criterion=" + criterion + time)->body);
+        EXPECT_EQ(answer.at("conjunction"), map.at("map").at("conjunction"));
+        std::vector<std::string> zones;
+        for (const auto& feature : map.at("features"))
+            if (feature.at("properties").at("class").get<int>() > 0) zones.push_back(feature.at("properties").at("zone"));
+        EXPECT_EQ(answer.at("zones"), nlohmann::json(zones));
+    }
+    const auto unknown = get("/api/evening?date=2027-01-03&criterion=kepler");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 400);
+    const auto outside = get("/api/evening?date=3000-01-01");
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(outside->body).at("parameter"), "date");
 }
 
 TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
