@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <malloc.h>
+#include <map>
+#include <span>
 #include <mutex>
 #include <sstream>
 
@@ -194,6 +196,73 @@ public:
         });
     }
 
+    // Where the crescent is seen on the request's evening: the zones of
+    // visible classes, most visible first, each with the countries whose
+    // places' most visible zone it is (by the population of their places
+    // that see it, most first) and its most populous places (at most limit),
+    // every place of the gazetteer judged as the map judges its position.
+    std::string visible(const MapRequest& request, int limit, const Gazetteer& gazetteer) {
+        const RequestEvening e = eveningOf(request);
+        const std::span<const GazetteerPlace> places = gazetteer.places();
+        const std::vector<ZoneStyle> zones = zoneStyles(request.criterion, request.morning);
+        std::vector<std::size_t> zoneOfPlace(places.size());
+        onPool([&](WorkerPool& pool) {
+            pool.run(places.size(), [&](std::size_t i) {
+                zoneOfPlace[i] = zoneOf(request.criterion, e.evening.judge(places[i].latitude, places[i].longitude));
+            });
+            return 0;
+        });
+        const auto seen = [&](std::size_t zone) { return zone < zones.size() && zones[zone].visibility > 0; };
+        // Each country's most visible zone, and its people who see the crescent.
+        std::map<std::string, std::pair<std::size_t, long>> countries;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!seen(zoneOfPlace[i])) continue;
+            auto [entry, added] = countries.try_emplace(places[i].country, zoneOfPlace[i], 0);
+            entry->second.first = std::min(entry->second.first, zoneOfPlace[i]);
+            entry->second.second += places[i].population;
+        }
+        std::vector<std::size_t> byPopulation(places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) byPopulation[i] = i;
+        std::stable_sort(byPopulation.begin(), byPopulation.end(),
+                         [&](std::size_t a, std::size_t b) { return places[a].population > places[b].population; });
+        Fields f;
+        dateField(f, "date", "Evening", e.evening.dayNumber());
+        const CriterionEntry& entry = criterionEntry(request.criterion);
+        f.add("criterion", "Criterion",
+              "{\"id\":\"" + std::to_string(entry.number) + "\",\"word\":" + jsonText(entry.word) +
+                  ",\"name\":" + jsonText(e.criterionName) + "}",
+              e.criterionName);
+        f.text("time", "Time", request.morning ? "morning" : "evening");
+        std::string json;
+        for (std::size_t zone = 0; zone < zones.size(); ++zone) {
+            if (!seen(zone)) continue;
+            std::vector<std::pair<long, std::string>> listed;
+            for (const auto& [country, where] : countries)
+                if (where.first == zone) listed.emplace_back(-where.second, country);
+            std::sort(listed.begin(), listed.end());
+            std::string names, cities;
+            for (const auto& [people, country] : listed) names += (names.empty() ? "" : ",") + jsonText(country);
+            int count = 0;
+            for (const std::size_t i : byPopulation) {
+                if (zoneOfPlace[i] != zone) continue;
+                if (count++ == limit) break;
+                const GazetteerPlace& p = places[i];
+                char numbers[96];
+                std::snprintf(numbers, sizeof numbers, R"(,"latitude":%.4f,"longitude":%.4f,"population":%ld})",
+                              p.latitude, p.longitude, p.population);
+                cities += std::string(cities.empty() ? "" : ",") + R"({"name":)" + jsonText(p.name) +
+                          R"(,"country":)" + jsonText(p.country) + numbers;
+            }
+            json += std::string(json.empty() ? "" : ",") + R"({"letter":)" + jsonText(zones[zone].key) +
+                    R"(,"class":)" + std::to_string(zones[zone].visibility) + R"(,"text":)" +
+                    jsonText(zones[zone].text) + R"(,"countries":[)" + names + R"(],"cities":[)" + cities + "]}";
+        }
+        f.add("zones", "Zones", "[" + json + "]", "");
+        std::ostringstream out;
+        f.writeJson(out);
+        return out.str();
+    }
+
     // work's answer on the pool when its turn comes; busy when too many wait.
     template <typename Work>
     auto onPool(const Work& work) -> decltype(work(std::declval<WorkerPool&>())) {
@@ -332,6 +401,9 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory, int maps
             json += gazetteerPlaceJson(*place);
         }
         return json + "]";
+    };
+    backend.visible = [engine, gazetteer](const MapRequest& request, int limit) {
+        return engine->visible(request, limit, *gazetteer);
     };
     backend.nearestZone = [gazetteer](double latitude, double longitude) -> std::optional<std::string> {
         const auto nearest = gazetteer->nearest(latitude, longitude);

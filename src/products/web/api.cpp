@@ -70,6 +70,12 @@ constexpr Parameter eveningParameters[] = {
     criterionParameter,
     {"time", Kind::Choice, 0, 0, momentWords},
 };
+constexpr Parameter visibleParameters[] = {
+    dateParameter,
+    criterionParameter,
+    {"time", Kind::Choice, 0, 0, momentWords},
+    {"limit", Kind::Integer, 1, 50},
+};
 // The place of a report: a gazetteer name, or coordinates with a zone.
 constexpr Parameter placeParameters[] = {
     {"name", Kind::Name, 0, 0, {}, "--place"},
@@ -383,6 +389,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         {"/api/map", mapParameters},         {"/api/map.png", mapImageParameters}, {"/api/place", placeParameters},
         {"/api/hijri", placeParameters},     {"/api/places", placesParameters},    {"/api/eclipses", eclipsesParameters},
         {"/api/coastline", {}},              {"/api/criteria", {}},                {"/api/evening", eveningParameters},
+        {"/api/visible", visibleParameters},
     };
     const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
     if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page")});
@@ -401,6 +408,8 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 response.body = backend_.png(mapRequestOf(checked, true));
             } else if (path == "/api/evening") {
                 response.body = backend_.evening(mapRequestOf(checked, false));
+            } else if (path == "/api/visible") {
+                response.body = backend_.visible(mapRequestOf(checked, false), std::stoi(get(checked, "limit", "10")));
             } else if (path == "/api/place") {
                 const PlaceRequest request = placeRequestOf(checked, backend_);
                 response.body = backend_.place(request);

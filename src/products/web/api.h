@@ -52,6 +52,10 @@ struct Backend {
     // The evening (or morning) nearest the request's date with a crescent
     // to see somewhere under its criterion, as JSON.
     std::function<std::string(const MapRequest&)> evening;
+    // Where the crescent is seen on the request's evening, in words: the
+    // zones of visible classes with their countries and (at most limit)
+    // largest places, from the gazetteer, as JSON.
+    std::function<std::string(const MapRequest&, int limit)> visible;
     // The summary tables of the place at the moment, and the Hijri date
     // there, as the summary and hijri commands write them in JSON.
     std::function<std::string(const PlaceRequest&)> place;

@@ -123,6 +123,9 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/evening", {{"time", "noon"}}, "time"},
         {"/api/evening", {{"criterion", "kepler"}}, "criterion"},
         {"/api/evening", {{"region", "0,0,5,5"}}, "region"},
+        {"/api/visible", {{"limit", "0"}}, "limit"},
+        {"/api/visible", {{"limit", "51"}}, "limit"},
+        {"/api/visible", {{"time", "19:00"}}, "time"},
     };
     Recorder recorder;
     Api api(recordingBackend(recorder));

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -455,6 +456,43 @@ TEST_F(ServerTest, TheFirstViewIsTheNearestEveningWithACrescent) {
     ASSERT_TRUE(outside);
     EXPECT_EQ(outside->status, 400);
     EXPECT_EQ(nlohmann::json::parse(outside->body).at("parameter"), "date");
+}
+
+// Where the crescent is seen, in words: the countries and largest places of
+// each visible zone, each place in the zone the map gives its position.
+TEST_F(ServerTest, WhereTheCrescentIsSeenIsTheMapsZonesInWords) {
+    const auto r = get("/api/visible?date=2024-03-11&criterion=yallop&limit=3");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    const auto answer = nlohmann::json::parse(r->body);
+    EXPECT_EQ(answer.at("date"), "2024-03-11");
+    EXPECT_EQ(answer.at("criterion").at("word"), "yallop");
+    EXPECT_EQ(answer.at("time"), "evening");
+    const auto& zones = answer.at("zones");
+    ASSERT_FALSE(zones.empty());
+    EXPECT_EQ(zones.front().at("letter"), "A");
+    std::set<std::string> countries;
+    for (const auto& zone : zones) {
+        SCOPED_TRACE(zone.at("letter").get<std::string>());
+        EXPECT_GT(zone.at("class").get<int>(), 0);
+        EXPECT_LE(zone.at("cities").size(), 3u);
+        for (const auto& country : zone.at("countries")) EXPECT_TRUE(countries.insert(country).second) << country;
+        for (const auto& city : zone.at("cities")) {
+            char position[64];
+            std::snprintf(position, sizeof position, "lat=%.4f&lon=%.4f", city.at("latitude").get<double>(),
+                          city.at("longitude").get<double>());
+            const auto place = nlohmann::json::parse(
+                get("/api/place?" + std::string(position) + "&date=2024-03-11&time=18:00&criterion=12")->body);
+            EXPECT_EQ(place.at("zone").at("letter"), zone.at("letter")) << city.at("name");
+        }
+    }
+    EXPECT_TRUE(countries.contains("SA"));
+    // The old crescent's mornings are told as well; a criterion without
+    // mornings is refused.
+    const auto morning = nlohmann::json::parse(get("/api/visible?date=2024-03-08&criterion=12&time=morning")->body);
+    EXPECT_EQ(morning.at("time"), "morning");
+    EXPECT_FALSE(morning.at("zones").empty());
+    EXPECT_EQ(get("/api/visible?date=2024-03-08&criterion=8&time=morning")->status, 400);
 }
 
 TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
