@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "app/commands/calendar_command.h"
 #include "app/commands/eclipse_command.h"
 #include "app/commands/forms.h"
 #include "app/commands/output_file.h"
@@ -17,12 +18,14 @@
 #include "app/commands/summary_command.h"
 #include "base/json_text.h"
 #include "files/gazetteer.h"
+#include "hijri/hijri.h"
 #include "platform/files.h"
 #include "platform/module.h"
 #include "platform/render.h"
 #include "products/web/api.h"
 #include "products/web/coastline.h"
 #include "products/web/server.h"
+#include "products/calendar_request.h"
 #include "products/iso_time.h"
 #include "products/map_request.h"
 #include "products/places_report.h"
@@ -70,6 +73,7 @@ struct RequestEvening {
 // at most this many days either side of the date.
 constexpr double eveningSearchStep = 2;  // degrees
 constexpr int eveningSearchDays = 20;
+constexpr double meanHijriYearDays = 354.36707;
 
 // The letters of the zones of visible classes that places of the evening
 // fall in, most visible first.
@@ -320,6 +324,62 @@ PlaceCrescent placeCrescent(const MapEngine& engine, const std::filesystem::path
     return c;
 }
 
+// The Hijri year that holds a date, near enough to choose the years of a
+// calendar by: the mean year's count from the first Hijri day.
+int approximateHijriYear(double dayNumber) {
+    return static_cast<int>(std::floor(hijriDayNumber(dayNumber) / meanHijriYearDays)) + 1;
+}
+
+web::RequestError calendarRefusal(const CalendarRequestError& e) {
+    const std::string parameter = e.parameter == CalendarParameter::years       ? "from"
+                                  : e.parameter == CalendarParameter::criterion ? "criterion"
+                                  : e.parameter == CalendarParameter::place     ? "lat"
+                                                                                : "country";
+    return {parameter + ": " + e.message, parameter};
+}
+
+// The months of the request, from the one that holds its date, as the
+// calendar command writes them, with the criterion and where it is judged.
+std::string calendarMonthsJson(const web::CalendarMonthsRequest& q, const std::filesystem::path& dataDirectory,
+                               const Gazetteer& gazetteer) {
+    std::ostringstream silent;
+    Session session({dataDirectory, silent, silent, PreferencesSource::factory});
+    State& state = session.state();
+    state.prefs.criterion = q.criterion;
+    CalendarRequest request;
+    request.options = observingOptionsOf(state.prefs);
+    refusalsTold([&] {
+        applyCalendarPlace(q.place, request, state, silent);
+        return 0;
+    });
+    int year = 0, month = 0, day = 0;
+    std::sscanf(q.from.c_str(), "%d-%d-%d", &year, &month, &day);
+    const double from = dateToDayNumber(year, month, day);
+    // A few days either way: the mean year strays from the calendar's.
+    request.firstYear = std::max(firstCalendarYear, approximateHijriYear(from - 5));
+    request.lastYear = std::min(lastCalendarYear, approximateHijriYear(from + q.months * 29.6 + 5));
+    if (request.firstYear > lastCalendarYear || request.lastYear < firstCalendarYear || month < 1 || month > 12)
+        throw web::RequestError{"from: not a date of the Hijri years " + std::to_string(firstCalendarYear) + " to " +
+                                    std::to_string(lastCalendarYear),
+                                "from"};
+    if (const auto problem = calendarRequestFault(request)) throw calendarRefusal(*problem);
+    const CalendarRun run = runCalendar(request, &gazetteer);
+    if (run.fault) throw calendarRefusal(*run.fault);
+    const auto holding = std::find_if(run.months.rbegin(), run.months.rend(),
+                                      [&](const CalendarMonth& m) { return m.firstDay <= from; });
+    const std::size_t first = holding == run.months.rend() ? 0 : static_cast<std::size_t>(run.months.rend() - holding - 1);
+    const CriterionEntry& entry = criterionEntry(q.criterion);
+    const std::string where = calendarWhere(request);
+    std::string months;
+    for (std::size_t i = first; i < run.months.size() && i < first + static_cast<std::size_t>(q.months); ++i) {
+        std::ostringstream line;
+        calendarMonthFields(run.months[i], entry, where).writeJson(line);
+        months += (months.empty() ? "" : ",") + line.str();
+    }
+    return "{\"criterion\":{\"id\":\"" + std::to_string(entry.number) + "\",\"word\":" + jsonText(entry.word) +
+           ",\"name\":" + jsonText(entry.shortName) + "},\"judgedAt\":" + jsonText(where) + ",\"months\":[" + months + "]}";
+}
+
 // A place of the gazetteer in the JSON of the commands' place records.
 std::string gazetteerPlaceJson(const GazetteerPlace& p) {
     char numbers[160];
@@ -404,6 +464,10 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory, int maps
     };
     backend.visible = [engine, gazetteer](const MapRequest& request, int limit) {
         return engine->visible(request, limit, *gazetteer);
+    };
+    backend.calendar = [engine, gazetteer, dataDirectory](const web::CalendarMonthsRequest& request) {
+        // A rule judged on the globe is heavy work: it takes its turn with the maps.
+        return engine->onPool([&](WorkerPool&) { return calendarMonthsJson(request, dataDirectory, *gazetteer); });
     };
     backend.nearestZone = [gazetteer](double latitude, double longitude) -> std::optional<std::string> {
         const auto nearest = gazetteer->nearest(latitude, longitude);

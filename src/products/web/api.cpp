@@ -76,6 +76,14 @@ constexpr Parameter visibleParameters[] = {
     {"time", Kind::Choice, 0, 0, momentWords},
     {"limit", Kind::Integer, 1, 50},
 };
+constexpr Parameter calendarParameters[] = {
+    criterionParameter,
+    {"from", Kind::Date},
+    {"months", Kind::Integer, 1, mostCalendarMonths},
+    {"country", Kind::Country},
+    {"lat", Kind::Number, -90, 90},
+    {"lon", Kind::Number, -180, 180},
+};
 // The place of a report: a gazetteer name, or coordinates with a zone.
 constexpr Parameter placeParameters[] = {
     {"name", Kind::Name, 0, 0, {}, "--place"},
@@ -249,6 +257,7 @@ Checked resolved(Checked checked, std::span<const Parameter> parameters, const s
     } else if (takes("date", Kind::Date)) {
         checked.emplace("date", now.substr(0, 10));
     }
+    if (takes("from", Kind::Date)) checked.emplace("from", now.substr(0, 10));
     return checked;
 }
 
@@ -354,6 +363,25 @@ PlaceRequest placeRequestOf(const Checked& checked, const Backend& backend) {
     return request;
 }
 
+// The calendar request of the checked parameters: the criterion is needed;
+// coordinates take the zone of the nearest town.
+CalendarMonthsRequest calendarRequestOf(const Checked& checked, const Backend& backend) {
+    if (!checked.contains("criterion")) throw BadParameter{"criterion: needed", "criterion"};
+    if (checked.contains("lat") != checked.contains("lon"))
+        throw BadParameter{"lat and lon are needed together", checked.contains("lat") ? "lon" : "lat"};
+    CalendarMonthsRequest request;
+    request.from = get(checked, "from");
+    request.months = std::stoi(get(checked, "months", "6"));
+    request.criterion = *criterionOfWord(get(checked, "criterion"));
+    if (checked.contains("country")) request.place.country = get(checked, "country");
+    if (checked.contains("lat")) {
+        request.place.latitude = std::stod(get(checked, "lat"));
+        request.place.longitude = std::stod(get(checked, "lon"));
+        request.place.zone = backend.nearestZone(*request.place.latitude, *request.place.longitude);
+    }
+    return request;
+}
+
 }  // namespace
 
 std::optional<std::string> parameterOfOption(std::string_view option) {
@@ -389,7 +417,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         {"/api/map", mapParameters},         {"/api/map.png", mapImageParameters}, {"/api/place", placeParameters},
         {"/api/hijri", placeParameters},     {"/api/places", placesParameters},    {"/api/eclipses", eclipsesParameters},
         {"/api/coastline", {}},              {"/api/criteria", {}},                {"/api/evening", eveningParameters},
-        {"/api/visible", visibleParameters},
+        {"/api/visible", visibleParameters},          {"/api/calendar", calendarParameters},
     };
     const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
     if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page")});
@@ -410,6 +438,8 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 response.body = backend_.evening(mapRequestOf(checked, false));
             } else if (path == "/api/visible") {
                 response.body = backend_.visible(mapRequestOf(checked, false), std::stoi(get(checked, "limit", "10")));
+            } else if (path == "/api/calendar") {
+                response.body = backend_.calendar(calendarRequestOf(checked, backend_));
             } else if (path == "/api/place") {
                 const PlaceRequest request = placeRequestOf(checked, backend_);
                 response.body = backend_.place(request);

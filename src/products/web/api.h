@@ -42,6 +42,15 @@ struct BackendBusy {
     std::string message;
 };
 
+// The months of a calendar from the one that holds a date, under a rule
+// judged where its entry says, or at the place.
+struct CalendarMonthsRequest {
+    std::string from;  // YYYY-MM-DD
+    int months = 6;
+    Criterion criterion = yallopCriterion;
+    PlaceRequest place;  // coordinates with their zone, or the country of a country's rule
+};
+
 // What the API asks of the program: each answer in JSON (the map's image in
 // PNG); a value the program refuses is a RequestError naming the parameter.
 struct Backend {
@@ -56,6 +65,9 @@ struct Backend {
     // zones of visible classes with their countries and (at most limit)
     // largest places, from the gazetteer, as JSON.
     std::function<std::string(const MapRequest&, int limit)> visible;
+    // The months as JSON: the criterion, where it is judged, and the
+    // objects of `calendar --json`.
+    std::function<std::string(const CalendarMonthsRequest&)> calendar;
     // The summary tables of the place at the moment, and the Hijri date
     // there, as the summary and hijri commands write them in JSON.
     std::function<std::string(const PlaceRequest&)> place;
@@ -82,6 +94,7 @@ struct Backend {
 inline constexpr double finestResolution = 0.25;   // degrees
 inline constexpr double coarsestResolution = 10;   // degrees
 inline constexpr std::size_t defaultCacheBytes = 64u << 20;
+inline constexpr int mostCalendarMonths = 24;
 
 class Api {
 public:

@@ -126,6 +126,10 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/visible", {{"limit", "0"}}, "limit"},
         {"/api/visible", {{"limit", "51"}}, "limit"},
         {"/api/visible", {{"time", "19:00"}}, "time"},
+        {"/api/calendar", {{"criterion", "fcna"}, {"months", "25"}}, "months"},
+        {"/api/calendar", {{"criterion", "fcna"}, {"months", "0"}}, "months"},
+        {"/api/calendar", {{"criterion", "fcna"}, {"from", "2024-13"}}, "from"},
+        {"/api/calendar", {{"criterion", "yallop"}, {"lat", "21"}}, "lon"},
     };
     Recorder recorder;
     Api api(recordingBackend(recorder));
@@ -361,6 +365,33 @@ TEST(WebApi, TheFirstViewIsOfTheClocksDay) {
     clock = "2027-01-04T00:00:01Z";
     EXPECT_EQ(api.handle("/api/evening", {{"criterion", "odeh"}, {"time", "morning"}}).body, "{\"requested\":\"2027-01-04\"}");
     EXPECT_EQ(asked.size(), 2u);
+}
+
+// A calendar is of the months from today's unless it says from when, six
+// of them unless it says how many; coordinates take the nearest town's zone.
+TEST(WebApi, TheMonthsAreATypedRequest) {
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    std::vector<CalendarMonthsRequest> asked;
+    backend.calendar = [&asked](const CalendarMonthsRequest& q) {
+        asked.push_back(q);
+        return std::string("{}");
+    };
+    backend.now = [] { return std::string("2027-01-03T12:00:00Z"); };
+    Api api(std::move(backend));
+    EXPECT_TRUE(api.handle("/api/calendar", {{"criterion", "mabims"}, {"country", "MY"}}).etag.empty());
+    EXPECT_FALSE(api.handle("/api/calendar", {{"criterion", "yallop"}, {"from", "2024-03-20"}, {"months", "24"},
+                                              {"lat", "21.4"}, {"lon", "39.8"}})
+                     .etag.empty());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].from, "2027-01-03");
+    EXPECT_EQ(asked[0].months, 6);
+    EXPECT_EQ(asked[0].criterion, 16);
+    EXPECT_EQ(asked[0].place.country, "MY");
+    EXPECT_EQ(asked[1].from, "2024-03-20");
+    EXPECT_EQ(asked[1].months, 24);
+    EXPECT_EQ(asked[1].place.latitude, 21.4);
+    EXPECT_EQ(asked[1].place.zone, "Asia/Riyadh");
 }
 
 TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {

@@ -495,6 +495,52 @@ TEST_F(ServerTest, WhereTheCrescentIsSeenIsTheMapsZonesInWords) {
     EXPECT_EQ(get("/api/visible?date=2024-03-08&criterion=8&time=morning")->status, 400);
 }
 
+// The months from the one that holds a date are the calendar command's,
+// under a rule judged where its entry says or at the place given.
+TEST_F(ServerTest, TheMonthsAreTheCalendarCommands) {
+    const auto lines = [](std::vector<std::string> words) {
+        std::ostringstream out, err;
+        EXPECT_EQ(commands::runCommand(words, dataDirectory, out, err), 0) << err.str();
+        std::vector<nlohmann::json> months;
+        std::istringstream text(out.str());
+        for (std::string line; std::getline(text, line);) months.push_back(nlohmann::json::parse(line));
+        return months;
+    };
+    const auto ummAlQura = lines({"calendar", "--hijri-year", "1445", "--criterion", "umm-al-qura", "--json"});
+    const auto yallop = lines({"calendar", "--hijri-year", "1445", "--to-hijri-year", "1446", "--criterion", "yallop",
+                               "--lat", "21.45", "--lon", "39.82", "--zone", "Asia/Riyadh", "--json"});
+    const struct {
+        std::string query;
+        std::vector<nlohmann::json> months;
+    } cases[] = {
+        // Ramadan 1445 began on 2024-03-11: 2024-03-20 lies in it.
+        {"criterion=umm-al-qura&from=2024-03-20&months=3", {ummAlQura.begin() + 8, ummAlQura.begin() + 11}},
+        {"criterion=yallop&from=2024-07-10&lat=21.45&lon=39.82", {yallop.begin() + 12, yallop.begin() + 18}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto r = get("/api/calendar?" + c.query);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200) << r->body;
+        const auto answer = nlohmann::json::parse(r->body);
+        EXPECT_EQ(answer.at("months"), nlohmann::json(c.months));
+    }
+    EXPECT_EQ(nlohmann::json::parse(get("/api/calendar?criterion=uihc&from=2024-03-20")->body).at("judgedAt"), "globe");
+    for (const auto& [query, parameter] : std::vector<std::pair<std::string, std::string>>{
+             {"from=2024-03-20", "criterion"},
+             {"criterion=yallop&from=2024-03-20", "lat"},
+             {"criterion=umm-al-qura&lat=21&lon=39", "lat"},
+             {"criterion=mabims&country=ZZ", "country"},
+             {"criterion=fcna&from=2101-01-01", "from"},
+         }) {
+        SCOPED_TRACE(query);
+        const auto r = get("/api/calendar?" + query);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400);
+        EXPECT_EQ(nlohmann::json::parse(r->body).at("parameter"), parameter) << r->body;
+    }
+}
+
 TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
     const auto map = get("/api/map?date=2024-03-10&criterion=12&resolution=2");
     ASSERT_TRUE(map);
