@@ -14,6 +14,7 @@
 #include "app/commands/eclipse_command.h"
 #include "app/commands/forms.h"
 #include "app/commands/output_file.h"
+#include "app/commands/picture_command.h"
 #include "app/commands/session.h"
 #include "app/commands/summary_command.h"
 #include "base/json_text.h"
@@ -25,6 +26,7 @@
 #include "products/web/api.h"
 #include "products/web/coastline.h"
 #include "products/web/server.h"
+#include "ui/graphics_screen.h"
 #include "products/calendar_request.h"
 #include "products/iso_time.h"
 #include "products/map_request.h"
@@ -324,6 +326,39 @@ PlaceCrescent placeCrescent(const MapEngine& engine, const std::filesystem::path
     return c;
 }
 
+// The local sky of a place at the best time of its evening (or morning),
+// or at its sunset (sunrise) when there is none, as the sky command draws it
+// on a screen width pixels wide (640 or 800), as a PNG image.
+std::string skyPicture(MapEngine& engine, const std::filesystem::path& dataDirectory, const PlaceRequest& request,
+                       bool morning, int width) {
+    const PlaceCrescent c = placeCrescent(engine, dataDirectory, request, morning);
+    const PlaceSighting& s = c.sighting;
+    if (!s.verdict.sunSets)
+        throw web::RequestError{std::string("date: the Sun does not ") + (morning ? "rise" : "set") + " there that day",
+                                "date"};
+    const std::string moment = isoUniversal(c.evening->dayNumber() + s.bestTimeUt.value_or(s.verdict.sunsetUt) / 24);
+    PlaceRequest at = request;
+    at.date = moment.substr(0, 10);
+    at.time = moment.substr(11, 8);
+    at.universalTime = true;
+    return engine.onPool([&](WorkerPool&) {
+        std::ostringstream silent;
+        Session session({dataDirectory, silent, silent, PreferencesSource::factory});
+        State& state = session.state();
+        if (width == 800) state.firstArgument = "h";
+        const auto image = refusalsTold([&] {
+            applyPlaceRequest(at, state, silent);
+            requireStarFiles(state);
+            if (!openGraphics(state)) throw RunError{"the graphics screen cannot be started"};
+            drawSky(state, std::nullopt, false);
+            return platform::renderGraphics(state.machine.graphics);
+        });
+        const auto bytes = platform::encodePng(image);
+        if (!bytes) throw web::BackendFailure{"the image could not be made"};
+        return std::string(bytes->begin(), bytes->end());
+    });
+}
+
 // The Hijri year that holds a date, near enough to choose the years of a
 // calendar by: the mean year's count from the first Hijri day.
 int approximateHijriYear(double dayNumber) {
@@ -464,6 +499,9 @@ web::Backend programBackend(const std::filesystem::path& dataDirectory, int maps
     };
     backend.visible = [engine, gazetteer](const MapRequest& request, int limit) {
         return engine->visible(request, limit, *gazetteer);
+    };
+    backend.sky = [engine, dataDirectory](const PlaceRequest& request, bool morning, int width) {
+        return skyPicture(*engine, dataDirectory, request, morning, width);
     };
     backend.calendar = [engine, gazetteer, dataDirectory](const web::CalendarMonthsRequest& request) {
         // A rule judged on the globe is heavy work: it takes its turn with the maps.

@@ -84,6 +84,15 @@ constexpr Parameter calendarParameters[] = {
     {"lat", Kind::Number, -90, 90},
     {"lon", Kind::Number, -180, 180},
 };
+constexpr std::array<std::string_view, 2> skySizes{"640x480", "800x600"};
+constexpr Parameter skyParameters[] = {
+    {"lat", Kind::Number, -90, 90, {}, "--lat"},
+    {"lon", Kind::Number, -180, 180, {}, "--lon"},
+    dateParameter,
+    {"time", Kind::Choice, 0, 0, momentWords},
+    criterionParameter,
+    {"size", Kind::Choice, 0, 0, skySizes},
+};
 // The place of a report: a gazetteer name, or coordinates with a zone.
 constexpr Parameter placeParameters[] = {
     {"name", Kind::Name, 0, 0, {}, "--place"},
@@ -418,6 +427,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         {"/api/hijri", placeParameters},     {"/api/places", placesParameters},    {"/api/eclipses", eclipsesParameters},
         {"/api/coastline", {}},              {"/api/criteria", {}},                {"/api/evening", eveningParameters},
         {"/api/visible", visibleParameters},          {"/api/calendar", calendarParameters},
+        {"/api/sky.png", skyParameters},
     };
     const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
     if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page")});
@@ -440,6 +450,12 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 response.body = backend_.visible(mapRequestOf(checked, false), std::stoi(get(checked, "limit", "10")));
             } else if (path == "/api/calendar") {
                 response.body = backend_.calendar(calendarRequestOf(checked, backend_));
+            } else if (path == "/api/sky.png") {
+                if (!checked.contains("lat") || !checked.contains("lon"))
+                    throw BadParameter{"lat and lon are needed", checked.contains("lat") ? "lon" : "lat"};
+                response.contentType = "image/png";
+                response.body = backend_.sky(placeRequestOf(checked, backend_), get(checked, "time") == "morning",
+                                             get(checked, "size", "640x480") == "800x600" ? 800 : 640);
             } else if (path == "/api/place") {
                 const PlaceRequest request = placeRequestOf(checked, backend_);
                 response.body = backend_.place(request);

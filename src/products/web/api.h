@@ -76,6 +76,10 @@ struct Backend {
     // the map judges that position: members of the place's answer, without
     // braces (crescentMembersJson and "sky", the path of its sky picture).
     std::function<std::string(const PlaceRequest&, bool morning)> crescent;
+    // The local sky of the place at the best time of its evening (or
+    // morning), as the sky command draws it on a screen width pixels wide
+    // (640 or 800), as a PNG image.
+    std::function<std::string(const PlaceRequest&, bool morning, int width)> sky;
     // The eclipses of a year as a JSON array of the eclipses command's objects.
     std::function<std::string(int year)> eclipses;
     // The coastline as a GeoJSON MultiLineString feature.

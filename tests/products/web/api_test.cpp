@@ -130,6 +130,9 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/calendar", {{"criterion", "fcna"}, {"months", "0"}}, "months"},
         {"/api/calendar", {{"criterion", "fcna"}, {"from", "2024-13"}}, "from"},
         {"/api/calendar", {{"criterion", "yallop"}, {"lat", "21"}}, "lon"},
+        {"/api/sky.png", {{"lat", "21"}}, "lon"},
+        {"/api/sky.png", {{"lat", "21"}, {"lon", "39"}, {"size", "4096x4096"}}, "size"},
+        {"/api/sky.png", {{"lat", "21"}, {"lon", "39"}, {"time", "16:00"}}, "time"},
     };
     Recorder recorder;
     Api api(recordingBackend(recorder));

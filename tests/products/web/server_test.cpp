@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -539,6 +540,33 @@ TEST_F(ServerTest, TheMonthsAreTheCalendarCommands) {
         EXPECT_EQ(r->status, 400);
         EXPECT_EQ(nlohmann::json::parse(r->body).at("parameter"), parameter) << r->body;
     }
+}
+
+// The sky of a place at the best time is the sky command's picture of that
+// moment, on either screen; a place without a sunset has none.
+TEST_F(ServerTest, TheSkyAtTheBestTimeIsTheSkyCommandsPicture) {
+    const auto place = nlohmann::json::parse(
+        get("/api/place?lat=21.4266&lon=39.8256&date=2024-03-08&time=morning&criterion=odeh")->body);
+    const std::string best = place.at("bestTime").at("utc");
+    for (const std::string size : {"640x480", "800x600"}) {
+        SCOPED_TRACE(size);
+        const auto sky = get(place.at("sky").get<std::string>() + "&size=" + size);
+        ASSERT_TRUE(sky);
+        ASSERT_EQ(sky->status, 200) << sky->body;
+        EXPECT_EQ(sky->get_header_value("Content-Type"), "image/png");
+        const std::filesystem::path file = scratch->path() / "sky.png";
+        std::vector<std::string> words{"sky", "--lat", "21.4266", "--lon", "39.8256", "--zone", "Asia/Riyadh", "--date",
+                                       best.substr(0, 10), "--time", best.substr(11, 8), "--ut", "--png", file.string()};
+        if (size == "800x600") words.push_back("--svga=800");
+        command(words);
+        std::ifstream written(file, std::ios::binary);
+        const std::string picture((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(sky->body == picture) << sky->body.size() << " bytes, the command's " << picture.size();
+    }
+    const auto polar = get("/api/sky.png?lat=80&lon=20&date=2024-06-21");
+    ASSERT_TRUE(polar);
+    EXPECT_EQ(polar->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(polar->body).at("parameter"), "date");
 }
 
 TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
