@@ -57,7 +57,7 @@ auto refusalsTold(const Work& work) -> decltype(work()) {
     } catch (const UsageError& e) {
         const auto parameter = web::parameterOfOption(e.option);
         if (!parameter) throw web::RequestError{e.message, ""};
-        throw web::RequestError{*parameter + e.message.substr(e.option.size()), *parameter};
+        throw web::RequestError{*parameter + e.message.substr(e.option.size()), *parameter, web::refusalCode(*parameter)};
     } catch (const RunError& e) {
         throw web::BackendFailure{e.message};
     }
@@ -132,7 +132,7 @@ public:
         try {
             applyMoment(request.date, std::nullopt, state);
         } catch (const UsageError& e) {
-            throw web::RequestError{e.message.substr(2), "date"};
+            throw web::RequestError{e.message.substr(2), "date", web::errorCode::notADate};
         }
         const double day = state.times.dayNumber;
         const double conjunction = workingConjunction(state);
@@ -335,7 +335,7 @@ std::string skyPicture(MapEngine& engine, const std::filesystem::path& dataDirec
     const PlaceSighting& s = c.sighting;
     if (!s.verdict.sunSets)
         throw web::RequestError{std::string("date: the Sun does not ") + (morning ? "rise" : "set") + " there that day",
-                                "date"};
+                                "date", web::errorCode::noSunset};
     const std::string moment = isoUniversal(c.evening->dayNumber() + s.bestTimeUt.value_or(s.verdict.sunsetUt) / 24);
     PlaceRequest at = request;
     at.date = moment.substr(0, 10);
@@ -370,7 +370,10 @@ web::RequestError calendarRefusal(const CalendarRequestError& e) {
                                   : e.parameter == CalendarParameter::criterion ? "criterion"
                                   : e.parameter == CalendarParameter::place     ? "lat"
                                                                                 : "country";
-    return {parameter + ": " + e.message, parameter};
+    return {parameter + ": " + e.message, parameter,
+            e.parameter == CalendarParameter::years     ? web::errorCode::outOfRange
+            : e.parameter == CalendarParameter::country ? web::errorCode::unknownPlace
+                                                        : web::errorCode::badValue};
 }
 
 // The months of the request, from the one that holds its date, as the
@@ -396,7 +399,7 @@ std::string calendarMonthsJson(const web::CalendarMonthsRequest& q, const std::f
     if (request.firstYear > lastCalendarYear || request.lastYear < firstCalendarYear || month < 1 || month > 12)
         throw web::RequestError{"from: not a date of the Hijri years " + std::to_string(firstCalendarYear) + " to " +
                                     std::to_string(lastCalendarYear),
-                                "from"};
+                                "from", web::errorCode::outOfRange};
     if (const auto problem = calendarRequestFault(request)) throw calendarRefusal(*problem);
     const CalendarRun run = runCalendar(request, &gazetteer);
     if (run.fault) throw calendarRefusal(*run.fault);
@@ -521,8 +524,9 @@ const Command serveCommand{
     "the web page of the crescent's zones and places, and its JSON API",
     "Serves the page of the evening's visibility zones over the world map, with\n"
     "the report of any place, and the JSON API behind it (/api/map,\n"
-    "/api/map.png, /api/place, /api/places, /api/hijri, /api/eclipses), to\n"
-    "this machine only unless --bind names another address.  One line a\n"
+    "/api/map.png, /api/place, /api/places, /api/hijri, /api/eclipses,\n"
+    "/api/evening, /api/visible, /api/calendar, /api/sky.png), to this\n"
+    "machine only unless --bind names another address.  One line a\n"
     "request is logged on standard error; SIGINT or SIGTERM ends it cleanly.",
     {serveOptions, dataOptions},
     runServe,

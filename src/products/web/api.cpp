@@ -43,6 +43,8 @@ struct Parameter {
     double min = 0, max = 0;
     std::span<const std::string_view> choices = {};
     std::string_view option = {};  // the command's option (or word) it is, if any
+    // The bound beyond which a value asks for too much work (tooBig), if any.
+    enum class Costly { no, belowMin, aboveMax } costly = Costly::no;
 };
 
 constexpr std::size_t longestName = 60;
@@ -54,16 +56,16 @@ constexpr Parameter mapParameters[] = {
     dateParameter,
     criterionParameter,
     {"time", Kind::Choice, 0, 0, momentWords},
-    {"resolution", Kind::Number, finestResolution, coarsestResolution},
+    {"resolution", Kind::Number, finestResolution, coarsestResolution, {}, {}, Parameter::Costly::belowMin},
     {"region", Kind::Region},
 };
 constexpr Parameter mapImageParameters[] = {
     dateParameter,
     criterionParameter,
     {"time", Kind::Choice, 0, 0, momentWords},
-    {"resolution", Kind::Number, finestResolution, coarsestResolution},
+    {"resolution", Kind::Number, finestResolution, coarsestResolution, {}, {}, Parameter::Costly::belowMin},
     {"region", Kind::Region},
-    {"size", Kind::Size},
+    {"size", Kind::Size, 0, 0, {}, {}, Parameter::Costly::aboveMax},
 };
 constexpr Parameter eveningParameters[] = {
     dateParameter,
@@ -79,7 +81,7 @@ constexpr Parameter visibleParameters[] = {
 constexpr Parameter calendarParameters[] = {
     criterionParameter,
     {"from", Kind::Date},
-    {"months", Kind::Integer, 1, mostCalendarMonths},
+    {"months", Kind::Integer, 1, mostCalendarMonths, {}, {}, Parameter::Costly::aboveMax},
     {"country", Kind::Country},
     {"lat", Kind::Number, -90, 90},
     {"lon", Kind::Number, -180, 180},
@@ -160,19 +162,34 @@ std::string rangeText(double value) {
 }
 
 void check(const Parameter& p, const std::string& value) {
-    const auto wrong = [&](const std::string& what) { throw BadParameter{std::string(p.name) + ": " + what, std::string(p.name)}; };
+    std::string_view code = errorCode::badValue;
+    const auto wrong = [&](const std::string& what) {
+        throw BadParameter{std::string(p.name) + ": " + what, std::string(p.name), code};
+    };
+    // The code of a number that is one: beyond its bounds, or beyond what a request may ask.
+    const auto rangeCode = [&](double number) {
+        const bool costly = p.costly == Parameter::Costly::belowMin ? number < p.min
+                            : p.costly == Parameter::Costly::aboveMax ? number > p.max
+                                                                       : false;
+        return costly ? errorCode::tooBig : errorCode::outOfRange;
+    };
     double number = 0;
     switch (p.kind) {
     case Kind::Number:
+        code = isNumber(value, number) ? rangeCode(number) : errorCode::notANumber;
         if (!isNumber(value, number) || number < p.min || number > p.max)
             wrong("not a number from " + rangeText(p.min) + " to " + rangeText(p.max));
         break;
     case Kind::Integer:
+        code = isNumber(value, number) && number == std::floor(number) && value.find_first_of(".eE") == std::string::npos
+                   ? rangeCode(number)
+                   : errorCode::notANumber;
         if (!isNumber(value, number) || number != std::floor(number) || number < p.min || number > p.max ||
             value.find_first_of(".eE") != std::string::npos)
             wrong("not a whole number from " + rangeText(p.min) + " to " + rangeText(p.max));
         break;
     case Kind::Date:
+        code = errorCode::notADate;
         if (value.size() != 10 || !digitsAt(value, 0, 4) || value[4] != '-' || !digitsAt(value, 5, 2) ||
             value[7] != '-' || !digitsAt(value, 8, 2))
             wrong("not a date YYYY-MM-DD");
@@ -206,6 +223,7 @@ void check(const Parameter& p, const std::string& value) {
         }
         break;
     case Kind::Criterion:
+        code = errorCode::unknownCriterion;
         if (!criterionOfWord(value)) wrong("not a criterion: " + judgedCriteriaText());
         break;
     case Kind::Region: {
@@ -223,8 +241,11 @@ void check(const Parameter& p, const std::string& value) {
     case Kind::Size: {
         int width = 0, height = 0;
         char tail = 0;
-        if (std::sscanf(value.c_str(), "%5dx%5d%c", &width, &height, &tail) != 2 || !digitsAt(value, 0, 1) ||
-            width < smallestMapWidth || width > largestMapWidth || height < smallestMapHeight ||
+        const bool wellFormed = std::sscanf(value.c_str(), "%5dx%5d%c", &width, &height, &tail) == 2 && digitsAt(value, 0, 1);
+        code = !wellFormed ? errorCode::badValue
+               : width > largestMapWidth || height > largestMapHeight ? errorCode::tooBig
+                                                                      : errorCode::outOfRange;
+        if (!wellFormed || width < smallestMapWidth || width > largestMapWidth || height < smallestMapHeight ||
             height > largestMapHeight)
             wrong("not WIDTHxHEIGHT from " + std::to_string(smallestMapWidth) + "x" +
                   std::to_string(smallestMapHeight) + " to " + std::to_string(largestMapWidth) + "x" +
@@ -243,8 +264,9 @@ Checked checkQuery(const Query& query, std::span<const Parameter> parameters) {
         const std::string& value = entry.second;
         const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const Parameter& q) { return q.name == name; });
         const std::string shown = isPlainText(name) && name.size() <= longestName ? name : "?";
-        if (p == parameters.end()) throw BadParameter{"unknown parameter '" + shown + "'", shown};
-        if (checked.contains(name)) throw BadParameter{name + ": given more than once", name};
+        if (p == parameters.end())
+            throw BadParameter{"unknown parameter '" + shown + "'", shown, errorCode::unknownParameter};
+        if (checked.contains(name)) throw BadParameter{name + ": given more than once", name, errorCode::unknownParameter};
         check(*p, value);
         checked.emplace(name, value);
     }
@@ -318,7 +340,8 @@ MapRequest mapRequestOf(const Checked& checked, bool image) {
     }
     if (const auto fault = mapRequestFault(request)) {
         const std::string name = fault->parameter == MapParameter::morning ? "time" : "region";
-        throw BadParameter{name + ": " + fault->message, name};
+        throw BadParameter{name + ": " + fault->message, name,
+                           name == "region" ? errorCode::outOfRange : errorCode::badValue};
     }
     return request;
 }
@@ -349,7 +372,7 @@ std::string criteriaJson() {
 // take the zone of the nearest town.
 PlaceRequest placeRequestOf(const Checked& checked, const Backend& backend) {
     if (!checked.contains("name") && !(checked.contains("lat") && checked.contains("lon")))
-        throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};
+        throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat", errorCode::missing};
     const auto text = [&](std::string_view name) -> std::optional<std::string> {
         if (!checked.contains(name)) return std::nullopt;
         return get(checked, name);
@@ -375,9 +398,9 @@ PlaceRequest placeRequestOf(const Checked& checked, const Backend& backend) {
 // The calendar request of the checked parameters: the criterion is needed;
 // coordinates take the zone of the nearest town.
 CalendarMonthsRequest calendarRequestOf(const Checked& checked, const Backend& backend) {
-    if (!checked.contains("criterion")) throw BadParameter{"criterion: needed", "criterion"};
+    if (!checked.contains("criterion")) throw BadParameter{"criterion: needed", "criterion", errorCode::missing};
     if (checked.contains("lat") != checked.contains("lon"))
-        throw BadParameter{"lat and lon are needed together", checked.contains("lat") ? "lon" : "lat"};
+        throw BadParameter{"lat and lon are needed together", checked.contains("lat") ? "lon" : "lat", errorCode::missing};
     CalendarMonthsRequest request;
     request.from = get(checked, "from");
     request.months = std::stoi(get(checked, "months", "6"));
@@ -408,11 +431,19 @@ std::string skyPath(double latitude, double longitude, const std::string& date, 
            "&criterion=" + std::to_string(criterion);
 }
 
-std::string errorJson(std::string_view message, std::string_view parameter) {
+std::string_view refusalCode(std::string_view parameter) {
+    if (parameter == "name" || parameter == "country") return errorCode::unknownPlace;
+    if (parameter == "date") return errorCode::notADate;
+    if (parameter == "year" || parameter == "lat" || parameter == "lon" || parameter == "height")
+        return errorCode::outOfRange;
+    return errorCode::badValue;
+}
+
+std::string errorJson(std::string_view message, std::string_view parameter, std::string_view code) {
     const std::string text = isUtf8(message) ? std::string(message) : "bad request";
     std::string json = "{\"error\":" + jsonText(text);
     if (!parameter.empty()) json += ",\"parameter\":" + jsonText(parameter);
-    return json + "}";
+    return json + ",\"code\":" + jsonText(code) + "}";
 }
 
 Api::Api(Backend backend, std::size_t cacheBytes) : backend_(std::move(backend)), cache_(cacheBytes) {}
@@ -430,7 +461,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         {"/api/sky.png", skyParameters},
     };
     const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
-    if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page")});
+    if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page", {}, errorCode::notFound)});
     const std::span<const Parameter> parameters = endpoint->parameters;
     try {
         const Checked given = checkQuery(query, parameters);
@@ -452,7 +483,7 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
                 response.body = backend_.calendar(calendarRequestOf(checked, backend_));
             } else if (path == "/api/sky.png") {
                 if (!checked.contains("lat") || !checked.contains("lon"))
-                    throw BadParameter{"lat and lon are needed", checked.contains("lat") ? "lon" : "lat"};
+                    throw BadParameter{"lat and lon are needed", checked.contains("lat") ? "lon" : "lat", errorCode::missing};
                 response.contentType = "image/png";
                 response.body = backend_.sky(placeRequestOf(checked, backend_), get(checked, "time") == "morning",
                                              get(checked, "size", "640x480") == "800x600" ? 800 : 640);
@@ -466,10 +497,10 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
             } else if (path == "/api/hijri") {
                 response.body = backend_.hijri(placeRequestOf(checked, backend_));
             } else if (path == "/api/places") {
-                if (!checked.contains("q")) throw BadParameter{"q: needed", "q"};
+                if (!checked.contains("q")) throw BadParameter{"q: needed", "q", errorCode::missing};
                 response.body = backend_.places(get(checked, "q"), std::stoi(get(checked, "limit", "10")));
             } else if (path == "/api/eclipses") {
-                if (!checked.contains("year")) throw BadParameter{"year: needed", "year"};
+                if (!checked.contains("year")) throw BadParameter{"year: needed", "year", errorCode::missing};
                 response.body = backend_.eclipses(std::stoi(get(checked, "year")));
             } else if (path == "/api/criteria") {
                 response.body = criteriaJson();
@@ -484,11 +515,11 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         answer.etag = checked.size() == given.size() ? entityTag(key) : std::string();
         return answer;
     } catch (const BadParameter& bad) {
-        return withGzip({400, "application/json", errorJson(bad.message, bad.parameter)});
+        return withGzip({400, "application/json", errorJson(bad.message, bad.parameter, bad.code)});
     } catch (const BackendFailure& failure) {
-        return withGzip({500, "application/json", errorJson(failure.message)});
+        return withGzip({500, "application/json", errorJson(failure.message, {}, errorCode::internal)});
     } catch (const BackendBusy& busy) {
-        return withGzip({503, "application/json", errorJson(busy.message)});
+        return withGzip({503, "application/json", errorJson(busy.message, {}, errorCode::busy)});
     }
 }
 

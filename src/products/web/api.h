@@ -21,10 +21,30 @@
 
 namespace lunovis::web {
 
-// A request the API refuses: why, and the parameter at fault (may be empty).
+// The stable words that tell the API's refusals apart (an answer's "code"),
+// for the page's message catalogues.
+namespace errorCode {
+inline constexpr std::string_view missing = "missing";            // a parameter needed is not given
+inline constexpr std::string_view notANumber = "notANumber";      // not a number (a whole one where one is needed)
+inline constexpr std::string_view outOfRange = "outOfRange";      // a number or date beyond what is taken
+inline constexpr std::string_view notADate = "notADate";          // not a date, or not one the program reckons with
+inline constexpr std::string_view badValue = "badValue";          // any other value not taken
+inline constexpr std::string_view unknownParameter = "unknownParameter";  // a parameter the endpoint lacks, or one given twice
+inline constexpr std::string_view unknownCriterion = "unknownCriterion";
+inline constexpr std::string_view unknownPlace = "unknownPlace";  // a name (or a country) of no place known
+inline constexpr std::string_view noSunset = "noSunset";          // the Sun does not set (rise) at the place that day
+inline constexpr std::string_view tooBig = "tooBig";              // more work than a request may ask for
+inline constexpr std::string_view notFound = "notFound";          // no such endpoint
+inline constexpr std::string_view busy = "busy";                  // too much heavy work waiting: ask again
+inline constexpr std::string_view internal = "internal";          // the server's own failure
+}  // namespace errorCode
+
+// A request the API refuses: why, the parameter at fault (may be empty)
+// and the code of the fault.
 struct RequestError {
     std::string message;
     std::string parameter;
+    std::string_view code = errorCode::badValue;
 };
 
 // The query of a request: name and value pairs in the order given.
@@ -118,7 +138,12 @@ std::optional<std::string> parameterOfOption(std::string_view option);
 // The path of the sky picture of a place at the best time of its evening
 // (or morning): "/api/sky.png?lat=21.4266&lon=39.8256&date=...".
 std::string skyPath(double latitude, double longitude, const std::string& date, bool morning, Criterion criterion);
-// {"error": message, "parameter": name}; no "parameter" when name is empty.
-std::string errorJson(std::string_view message, std::string_view parameter = {});
+// The code of the program's refusal of a value of the parameter: a place's
+// name or country unknown, a date it does not reckon with, a number out of
+// its range, any other value not taken.
+std::string_view refusalCode(std::string_view parameter);
+// {"error": message, "parameter": name, "code": code}; no "parameter" when
+// name is empty.
+std::string errorJson(std::string_view message, std::string_view parameter, std::string_view code);
 
 }  // namespace lunovis::web

@@ -148,6 +148,48 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
     EXPECT_EQ(recorder.maps, 0);
 }
 
+// Each refusal carries the code that tells its kind apart.
+TEST(WebApi, EachRefusalHasItsCode) {
+    const struct {
+        const char* path;
+        Query query;
+        int status;
+        std::string code;
+    } cases[] = {
+        {"/api/places", {}, 400, "missing"},
+        {"/api/calendar", {{"from", "2024-03-20"}}, 400, "missing"},
+        {"/api/place", {{"lat", "ten"}, {"lon", "0"}}, 400, "notANumber"},
+        {"/api/eclipses", {{"year", "2024.5"}}, 400, "notANumber"},
+        {"/api/place", {{"lat", "90.5"}, {"lon", "0"}}, 400, "outOfRange"},
+        {"/api/map", {{"resolution", "11"}}, 400, "outOfRange"},
+        {"/api/map", {{"region", "0,20,5,10"}}, 400, "outOfRange"},
+        {"/api/map.png", {{"size", "10x10"}}, 400, "outOfRange"},
+        {"/api/evening", {{"date", "tomorrow"}}, 400, "notADate"},
+        {"/api/map", {{"time", "noon"}}, 400, "badValue"},
+        {"/api/map", {{"colour", "red"}}, 400, "unknownParameter"},
+        {"/api/map", {{"date", "2024-03-10"}, {"date", "2024-03-11"}}, 400, "unknownParameter"},
+        {"/api/visible", {{"criterion", "kepler"}}, 400, "unknownCriterion"},
+        {"/api/map", {{"resolution", "0.1"}}, 400, "tooBig"},
+        {"/api/map.png", {{"size", "8000x4000"}}, 400, "tooBig"},
+        {"/api/calendar", {{"criterion", "fcna"}, {"months", "36"}}, 400, "tooBig"},
+        {"/api/nothing", {}, 404, "notFound"},
+    };
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + (c.query.empty() ? "" : c.query.front().first));
+        const ApiResponse r = api.handle(c.path, c.query);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(nlohmann::json::parse(r.body).at("code"), c.code) << r.body;
+    }
+    // The program's refusals, by the parameter of the value it refused.
+    for (const auto& [parameter, code] : std::vector<std::pair<std::string, std::string>>{
+             {"name", "unknownPlace"}, {"country", "unknownPlace"}, {"date", "notADate"},
+             {"year", "outOfRange"}, {"zone", "badValue"}}) {
+        EXPECT_EQ(refusalCode(parameter), code) << parameter;
+    }
+}
+
 // The grid of a map's region is the map command's: from the south-west
 // corner every step up to the edges, across the 180 meridian when the east
 // is below the west; a region narrower than a step is its corner.
@@ -215,17 +257,18 @@ TEST(WebApi, ThePlaceIsATypedRequestOfTheParameters) {
     };
     const ApiResponse bad = api.handle("/api/hijri", {{"lat", "1"}, {"lon", "2"}, {"date", "2024-02-30"}});
     EXPECT_EQ(bad.status, 400);
-    EXPECT_EQ(bad.body, "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\"}");
+    EXPECT_EQ(bad.body, "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\","
+                        "\"code\":\"badValue\"}");
     // A failure of the program itself is the server's.
     recorder.refusal = [] { throw BackendFailure{"cannot read"}; };
     const ApiResponse failed = api.handle("/api/place", {{"lat", "1"}, {"lon", "3"}});
     EXPECT_EQ(failed.status, 500);
-    EXPECT_EQ(failed.body, "{\"error\":\"cannot read\"}");
+    EXPECT_EQ(failed.body, "{\"error\":\"cannot read\",\"code\":\"internal\"}");
     // Too much heavy work waiting: the request is to be asked again.
     recorder.refusal = [] { throw BackendBusy{"busy"}; };
     const ApiResponse busy = api.handle("/api/place", {{"lat", "1"}, {"lon", "4"}});
     EXPECT_EQ(busy.status, 503);
-    EXPECT_EQ(busy.body, "{\"error\":\"busy\"}");
+    EXPECT_EQ(busy.body, "{\"error\":\"busy\",\"code\":\"busy\"}");
 }
 
 // The place's crescent is that of its evening, or of its morning when the
@@ -269,7 +312,7 @@ TEST(WebApi, TakesEachCriterionByNumberOrWord) {
     EXPECT_EQ(bad.body, "{\"error\":\"criterion: not a criterion: 0 babylonian, 1 ibn-tariq, 2 fotheringham, "
                         "3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, 8 ilyas-c, 9 rgo-67, 10 saao, "
                         "11 shaukat, 12 yallop, 14 odeh, 15 umm-al-qura, 16 mabims, 17 uihc, 18 istanbul-1978, "
-                        "19 danjon, 20 fcna\",\"parameter\":\"criterion\"}");
+                        "19 danjon, 20 fcna\",\"parameter\":\"criterion\",\"code\":\"unknownCriterion\"}");
     const std::string list = api.handle("/api/criteria", {}).body;
     const nlohmann::json criteria = nlohmann::json::parse(list);
     const auto named = [](const nlohmann::json& c) {
@@ -417,13 +460,14 @@ TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {
 }
 
 TEST(WebApi, ErrorTextIsValidJsonWhateverTheInput) {
-    EXPECT_EQ(errorJson("a \"b\" \\ c\n"), "{\"error\":\"a \\\"b\\\" \\\\ c\\n\"}");
-    EXPECT_EQ(errorJson("\xff\xfe"), "{\"error\":\"bad request\"}");
+    EXPECT_EQ(errorJson("a \"b\" \\ c\n", {}, errorCode::internal),
+              "{\"error\":\"a \\\"b\\\" \\\\ c\\n\",\"code\":\"internal\"}");
+    EXPECT_EQ(errorJson("\xff\xfe", {}, errorCode::badValue), "{\"error\":\"bad request\",\"code\":\"badValue\"}");
     Recorder recorder;
     Api api(recordingBackend(recorder));
     const ApiResponse r = api.handle("/api/map", {{"\xff\"", "1"}});
     EXPECT_EQ(r.status, 400);
-    EXPECT_EQ(r.body, "{\"error\":\"unknown parameter '?'\",\"parameter\":\"?\"}");
+    EXPECT_EQ(r.body, "{\"error\":\"unknown parameter '?'\",\"parameter\":\"?\",\"code\":\"unknownParameter\"}");
 }
 
 TEST(ResponseCache, DropsTheLeastRecentlyUsedBeyondItsSize) {

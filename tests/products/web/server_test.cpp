@@ -350,16 +350,19 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_NE(refused->body.find("\"parameter\":\"name\""), std::string::npos);
+    EXPECT_NE(refused->body.find("\"code\":\"unknownPlace\""), std::string::npos);
     // The program's refusals are told by the parameter's name.
     const auto noDate = get("/api/place?name=Mecca&date=2024-02-30");
     ASSERT_TRUE(noDate);
     EXPECT_EQ(noDate->status, 400);
     EXPECT_EQ(noDate->body,
-              "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\"}");
+              "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\","
+              "\"code\":\"notADate\"}");
     const auto noYear = get("/api/eclipses?year=3000");
     ASSERT_TRUE(noYear);
     EXPECT_EQ(noYear->status, 400);
-    EXPECT_EQ(noYear->body, "{\"error\":\"year: '3000' is not a whole number from 500 to 2100\",\"parameter\":\"year\"}");
+    EXPECT_EQ(noYear->body, "{\"error\":\"year: '3000' is not a whole number from 500 to 2100\",\"parameter\":\"year\","
+                            "\"code\":\"outOfRange\"}");
 }
 
 // The crescent of a place under every criterion, and in the morning under
@@ -567,6 +570,7 @@ TEST_F(ServerTest, TheSkyAtTheBestTimeIsTheSkyCommandsPicture) {
     ASSERT_TRUE(polar);
     EXPECT_EQ(polar->status, 400);
     EXPECT_EQ(nlohmann::json::parse(polar->body).at("parameter"), "date");
+    EXPECT_EQ(nlohmann::json::parse(polar->body).at("code"), "noSunset");
 }
 
 TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
