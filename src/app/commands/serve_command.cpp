@@ -26,7 +26,6 @@
 #include "products/web/api.h"
 #include "products/web/coastline.h"
 #include "products/web/server.h"
-#include "ui/graphics_screen.h"
 #include "products/calendar_request.h"
 #include "products/iso_time.h"
 #include "products/map_request.h"
@@ -36,6 +35,7 @@
 #include "scan/scan_screen.h"
 #include "scan/visibility_grid.h"
 #include "scan/world_map.h"
+#include "ui/graphics_screen.h"
 
 namespace lunovis::commands {
 
@@ -157,11 +157,9 @@ public:
     std::string nearestEvening(MapRequest request) {
         request.grid = {-90, 90, -180, 180, eveningSearchStep};
         request.geojson.reset();
+        const RequestEvening given = eveningOf(request);  // a date the program refuses is refused here
         const std::string requested = request.date.value_or("");
-        int year = 0, month = 0, day = 0;
-        std::sscanf(requested.c_str(), "%d-%d-%d", &year, &month, &day);
-        const double first = dateToDayNumber(year, month, day);
-        const RequestEvening given = eveningOf(request);
+        const double first = given.evening.dayNumber();
         return onPool([&](WorkerPool& pool) {
             // The letters seen on the evening days after the date (before, negative).
             const auto seen = [&](int days) -> std::optional<std::pair<std::vector<std::string>, RequestEvening>> {
@@ -386,17 +384,20 @@ std::string calendarMonthsJson(const web::CalendarMonthsRequest& q, const std::f
     state.prefs.criterion = q.criterion;
     CalendarRequest request;
     request.options = observingOptionsOf(state.prefs);
+    try {
+        applyMoment(q.from, std::nullopt, state);
+    } catch (const UsageError& e) {
+        throw web::RequestError{"from" + e.message.substr(e.option.size()), "from", web::errorCode::notADate};
+    }
+    const double from = state.times.dayNumber;
     refusalsTold([&] {
         applyCalendarPlace(q.place, request, state, silent);
         return 0;
     });
-    int year = 0, month = 0, day = 0;
-    std::sscanf(q.from.c_str(), "%d-%d-%d", &year, &month, &day);
-    const double from = dateToDayNumber(year, month, day);
     // A few days either way: the mean year strays from the calendar's.
     request.firstYear = std::max(firstCalendarYear, approximateHijriYear(from - 5));
     request.lastYear = std::min(lastCalendarYear, approximateHijriYear(from + q.months * 29.6 + 5));
-    if (request.firstYear > lastCalendarYear || request.lastYear < firstCalendarYear || month < 1 || month > 12)
+    if (request.firstYear > lastCalendarYear || request.lastYear < firstCalendarYear)
         throw web::RequestError{"from: not a date of the Hijri years " + std::to_string(firstCalendarYear) + " to " +
                                     std::to_string(lastCalendarYear),
                                 "from", web::errorCode::outOfRange};

@@ -454,11 +454,10 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         std::span<const Parameter> parameters;
     };
     static const Endpoint endpoints[] = {
-        {"/api/map", mapParameters},         {"/api/map.png", mapImageParameters}, {"/api/place", placeParameters},
-        {"/api/hijri", placeParameters},     {"/api/places", placesParameters},    {"/api/eclipses", eclipsesParameters},
-        {"/api/coastline", {}},              {"/api/criteria", {}},                {"/api/evening", eveningParameters},
-        {"/api/visible", visibleParameters},          {"/api/calendar", calendarParameters},
-        {"/api/sky.png", skyParameters},
+        {"/api/map", mapParameters},         {"/api/map.png", mapImageParameters},   {"/api/place", placeParameters},
+        {"/api/hijri", placeParameters},     {"/api/places", placesParameters},      {"/api/eclipses", eclipsesParameters},
+        {"/api/coastline", {}},              {"/api/criteria", {}},                  {"/api/evening", eveningParameters},
+        {"/api/visible", visibleParameters}, {"/api/calendar", calendarParameters}, {"/api/sky.png", skyParameters},
     };
     const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
     if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page", {}, errorCode::notFound)});

@@ -536,6 +536,7 @@ TEST_F(ServerTest, TheMonthsAreTheCalendarCommands) {
              {"criterion=umm-al-qura&lat=21&lon=39", "lat"},
              {"criterion=mabims&country=ZZ", "country"},
              {"criterion=fcna&from=2101-01-01", "from"},
+             {"criterion=fcna&from=2024-02-30", "from"},
          }) {
         SCOPED_TRACE(query);
         const auto r = get("/api/calendar?" + query);
