@@ -96,6 +96,11 @@ PlaceSighting judgeListedPlace(const VisibilityEvening& evening, const ListedPla
     return s;
 }
 
+std::optional<double> crescentBestTimeUt(const PlaceSighting& s) {
+    if (!s.lagMinutes || *s.lagMinutes <= 0) return std::nullopt;
+    return s.bestTimeUt;
+}
+
 std::string placeZoneJson(const VisibilityEvening& evening, const MapPlace& place) {
     const Criterion criterion = evening.criterion();
     const ZoneStyle zone = zoneStyles(criterion, evening.morning())[zoneOf(criterion, place)];
@@ -111,8 +116,9 @@ std::string crescentMembersJson(const VisibilityEvening& evening, const PlaceSig
                        (kind == CriterionQuantity::yallopQ ? "\"q\"" : kind == CriterionQuantity::odehV ? "\"V\"" : "null") +
                        ",\"value\":" + (quantity ? fixedText(*quantity, 0, 3) : "null") + "},\"zone\":" +
                        placeZoneJson(evening, s.verdict) + ",\"bestTime\":";
-    if (!s.bestTimeUt || !s.moonAltitude || !s.moonAzimuth) return json + "null";
-    return json + "{\"utc\":" + jsonText(isoUniversal(evening.dayNumber() + *s.bestTimeUt / 24)) +
+    const std::optional<double> best = crescentBestTimeUt(s);
+    if (!best || !s.moonAltitude || !s.moonAzimuth) return json + "null";
+    return json + "{\"utc\":" + jsonText(isoUniversal(evening.dayNumber() + *best / 24)) +
            ",\"moonAzimuth\":" + fixedText(*s.moonAzimuth, 0, 2) + ",\"moonAltitude\":" +
            fixedText(*s.moonAltitude, 0, 2) + ",\"compass\":" + jsonText(s.compass) + "}";
 }

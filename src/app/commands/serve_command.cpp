@@ -334,7 +334,7 @@ std::string skyPicture(MapEngine& engine, const std::filesystem::path& dataDirec
     if (!s.verdict.sunSets)
         throw web::RequestError{std::string("date: the Sun does not ") + (morning ? "rise" : "set") + " there that day",
                                 "date", web::errorCode::noSunset};
-    const std::string moment = isoUniversal(c.evening->dayNumber() + s.bestTimeUt.value_or(s.verdict.sunsetUt) / 24);
+    const std::string moment = isoUniversal(c.evening->dayNumber() + crescentBestTimeUt(s).value_or(s.verdict.sunsetUt) / 24);
     PlaceRequest at = request;
     at.date = moment.substr(0, 10);
     at.time = moment.substr(11, 8);

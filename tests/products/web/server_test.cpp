@@ -407,10 +407,21 @@ TEST_F(ServerTest, ThePlacesCrescentIsTheMapsAtThatPosition) {
         EXPECT_EQ(answer.at("sky"), "/api/sky.png?lat=21.4266&lon=39.8256&date=" + date + "&time=" +
                                         (morning ? "morning" : "evening") + "&criterion=" + criterion);
     }
-    // A Sun that does not set: no best time, the zone of no sunset.
-    const auto polar = nlohmann::json::parse(get("/api/place?lat=80&lon=20&date=2024-06-21&criterion=12")->body);
-    EXPECT_EQ(polar.at("bestTime"), nullptr);
-    EXPECT_EQ(polar.at("zone").at("zone"), "noSunset");
+    // No best time where the Sun does not set, nor where the Moon sets
+    // first (rises after the Sun in the morning).
+    const struct {
+        std::string query, zone;
+    } none[] = {
+        {"lat=80&lon=20&date=2024-06-21&criterion=12", "noSunset"},
+        {"lat=10&lon=-50&date=2027-01-07&criterion=12", "moonSetsFirst"},
+        {"name=Mecca&date=2024-03-11&criterion=odeh&time=morning", "conjunctionBeforeSunrise"},
+    };
+    for (const auto& c : none) {
+        SCOPED_TRACE(c.query);
+        const auto answer = nlohmann::json::parse(get("/api/place?" + c.query)->body);
+        EXPECT_EQ(answer.at("bestTime"), nullptr);
+        EXPECT_EQ(answer.at("zone").at("zone"), c.zone);
+    }
     // The morning of a criterion that judges only evenings is refused.
     const auto ilyas = get("/api/place?name=Mecca&date=2024-03-08&criterion=8&time=morning");
     ASSERT_TRUE(ilyas);
