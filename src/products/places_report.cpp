@@ -6,9 +6,11 @@
 
 #include "astro/riseset.h"
 #include "base/data_text.h"
+#include "base/json_text.h"
 #include "base/text_format.h"
 #include "products/iso_time.h"
 #include "products/map_table.h"
+#include "products/zone_map/zones.h"
 #include "scan/scan_engine.h"
 #include "visibility/sighting.h"
 
@@ -92,6 +94,33 @@ PlaceSighting judgeListedPlace(const VisibilityEvening& evening, const ListedPla
     s.moonAzimuth = q.moonAzimuth;
     s.compass = compassWord(q.moonAzimuth);
     return s;
+}
+
+std::optional<double> crescentBestTimeUt(const PlaceSighting& s) {
+    if (!s.lagMinutes || *s.lagMinutes <= 0) return std::nullopt;
+    return s.bestTimeUt;
+}
+
+std::string placeZoneJson(const VisibilityEvening& evening, const MapPlace& place) {
+    const Criterion criterion = evening.criterion();
+    const ZoneStyle zone = zoneStyles(criterion, evening.morning())[zoneOf(criterion, place)];
+    return "{\"zone\":" + jsonText(zone.key) + ",\"letter\":" + jsonText(zone.key.size() == 1 ? zone.key : "") +
+           ",\"class\":" + std::to_string(zone.visibility) + ",\"text\":" + jsonText(zone.text) + "}";
+}
+
+std::string crescentMembersJson(const VisibilityEvening& evening, const PlaceSighting& s) {
+    const CriterionQuantity kind = criterionEntry(evening.criterion()).quantity;
+    const std::optional<double> quantity = placeQuantity(evening.criterion(), s.verdict);
+    std::string json = "\"judged\":{\"evening\":" + jsonText(isoDate(dayNumberToDate(evening.dayNumber()))) +
+                       ",\"morning\":" + (evening.morning() ? "true" : "false") + "},\"quantity\":{\"symbol\":" +
+                       (kind == CriterionQuantity::yallopQ ? "\"q\"" : kind == CriterionQuantity::odehV ? "\"V\"" : "null") +
+                       ",\"value\":" + (quantity ? fixedText(*quantity, 0, 3) : "null") + "},\"zone\":" +
+                       placeZoneJson(evening, s.verdict) + ",\"bestTime\":";
+    const std::optional<double> best = crescentBestTimeUt(s);
+    if (!best || !s.moonAltitude || !s.moonAzimuth) return json + "null";
+    return json + "{\"utc\":" + jsonText(isoUniversal(evening.dayNumber() + *best / 24)) +
+           ",\"moonAzimuth\":" + fixedText(*s.moonAzimuth, 0, 2) + ",\"moonAltitude\":" +
+           fixedText(*s.moonAltitude, 0, 2) + ",\"compass\":" + jsonText(s.compass) + "}";
 }
 
 std::string placesTableHeader(bool morning) {

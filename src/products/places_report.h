@@ -43,6 +43,21 @@ PlaceSighting judgeListedPlace(const VisibilityEvening& evening, const ListedPla
 // The sixteen-point compass word of an azimuth: "N", "NNE", ... "NNW".
 std::string_view compassWord(double azimuth);
 
+// The best time of a sighting when the crescent is up then: the Moon sets
+// after the Sun (rises before it, in the morning); none otherwise.
+std::optional<double> crescentBestTimeUt(const PlaceSighting& s);
+
+// The zone of the map's legend a judged place lies in, as the map's GeoJSON
+// names it: {"zone":"A","letter":"A","class":1,"text":"A: Easily visible"}
+// (a cause's zone by its word, its letter empty).
+std::string placeZoneJson(const VisibilityEvening& evening, const MapPlace& place);
+// The crescent at a place as the web API reports it, the members of a JSON
+// object without its braces: the evening judged, the criterion's quantity
+// ({"symbol":"q","value":0.512}, nulls for a criterion without one), the
+// zone (placeZoneJson) and the best time with where the Moon is then (null
+// without one: crescentBestTimeUt).
+std::string crescentMembersJson(const VisibilityEvening& evening, const PlaceSighting& s);
+
 // The places' table: a header and a line a place.
 std::string placesTableHeader(bool morning);
 std::string placesTableLine(const VisibilityEvening& evening, const PlaceSighting& s);

@@ -60,31 +60,6 @@ std::string judgedText(const CriterionEntry& entry, const std::string& where) {
     return std::string("judged ") + (globe ? "on the " : entry.scope == CriterionScope::country ? "in " : "at ") + where;
 }
 
-Fields monthFields(const CalendarMonth& m, const CriterionEntry& entry, const std::string& where) {
-    Fields f;
-    f.number("hijriYear", "Year", m.year, 0);
-    f.number("hijriMonth", "Month", m.month, 0);
-    f.text("monthName", "Name", m.name);
-    f.add("firstDay", "First day", jsonText(dateText(m.firstDay)), dateText(m.firstDay));
-    f.add("decisionEvening", "Decided on", jsonText(dateText(m.decisionEvening)), dateText(m.decisionEvening));
-    f.instant("conjunction", "Conjunction", Instant{m.conjunctionUt, std::nullopt, m.conjunction},
-              minuteText(m.conjunctionUt) + " UT");
-    criterionField(f, "Criterion", entry.number, entry.shortName, std::string(entry.shortName));
-    f.utf8Text("judgedAt", "Judged at", where);
-    f.flag("conditionsMet", "Conditions met", m.verdict.begins);
-    const CalendarVerdict& v = m.verdict;
-    if (v.latitude) {
-        f.add("heldAt",  "Held at",
-              "{\"latitude\":" + fixedText(*v.latitude, 0, 2) + ",\"longitude\":" + fixedText(*v.longitude, 0, 2) +
-                  ",\"sunset\":{\"utc\":" + jsonText(isoUniversal(*v.sunsetUt)) + "}}",
-              verdictText(v));
-    } else {
-        f.none("heldAt", "Held at", v.begins ? "judgedAtOnePlace" : "notMet", "");
-    }
-    f.flag("americasException", "", v.americasException);
-    return f;
-}
-
 // The table: one line a month.
 void printTable(std::ostream& out, const std::vector<CalendarMonth>& months, const CriterionEntry& entry,
                 const std::string& where) {
@@ -228,18 +203,7 @@ int runCalendarCommand(const Arguments& args, const CommandContext& context) {
     request.lastYear = args.integer("--to-hijri-year", firstCalendarYear, lastCalendarYear).value_or(*first);
     request.options = observingOptionsOf(state.prefs);
     const CriterionEntry& entry = criterionEntry(request.options.criterion);
-    const PlaceRequest place = placeRequestOf(args);
-    const bool placeGiven = place.name || place.latitude;
-    if (placeGiven) {
-        applyPlaceRequest(place, state, context.err);
-        const Site& site = state.site;
-        const CommandPlace& commandPlace = state.commandPlace;
-        const double zone = commandPlace.zone ? 15.0 * commandPlace.offset.standardOffsetSeconds / 3600 : double(site.timeZone);
-        request.place = Place{site.latitude, site.longitude, zone, static_cast<double>(site.height)};
-        request.placeName = commandPlace.name.empty() ? placeText(site.latitude, site.longitude) : commandPlace.name;
-    } else {
-        request.country = place.country;
-    }
+    applyCalendarPlace(placeRequestOf(args), request, state, context.err);
     if (const auto problem = calendarRequestFault(request)) throw requestError(*problem);
     // The output file is opened before the work, so that a path that cannot
     // be written is refused at once.
@@ -260,7 +224,7 @@ int runCalendarCommand(const Arguments& args, const CommandContext& context) {
         printCsv(context.out, run.months, entry, where);
     } else if (args.has("--json")) {
         Report report(context.out, true);
-        for (const CalendarMonth& m : run.months) report.print(monthFields(m, entry, where));
+        for (const CalendarMonth& m : run.months) report.print(calendarMonthFields(m, entry, where));
     } else {
         printTable(context.out, run.months, entry, where);
     }
@@ -268,6 +232,44 @@ int runCalendarCommand(const Arguments& args, const CommandContext& context) {
 }
 
 }  // namespace
+
+Fields calendarMonthFields(const CalendarMonth& m, const CriterionEntry& entry, const std::string& where) {
+    Fields f;
+    f.number("hijriYear", "Year", m.year, 0);
+    f.number("hijriMonth", "Month", m.month, 0);
+    f.text("monthName", "Name", m.name);
+    f.add("firstDay", "First day", jsonText(dateText(m.firstDay)), dateText(m.firstDay));
+    f.add("decisionEvening", "Decided on", jsonText(dateText(m.decisionEvening)), dateText(m.decisionEvening));
+    f.instant("conjunction", "Conjunction", Instant{m.conjunctionUt, std::nullopt, m.conjunction},
+              minuteText(m.conjunctionUt) + " UT");
+    criterionField(f, "Criterion", entry.number, entry.shortName, std::string(entry.shortName));
+    f.utf8Text("judgedAt", "Judged at", where);
+    f.flag("conditionsMet", "Conditions met", m.verdict.begins);
+    const CalendarVerdict& v = m.verdict;
+    if (v.latitude) {
+        f.add("heldAt",  "Held at",
+              "{\"latitude\":" + fixedText(*v.latitude, 0, 2) + ",\"longitude\":" + fixedText(*v.longitude, 0, 2) +
+                  ",\"sunset\":{\"utc\":" + jsonText(isoUniversal(*v.sunsetUt)) + "}}",
+              verdictText(v));
+    } else {
+        f.none("heldAt", "Held at", v.begins ? "judgedAtOnePlace" : "notMet", "");
+    }
+    f.flag("americasException", "", v.americasException);
+    return f;
+}
+
+void applyCalendarPlace(const PlaceRequest& place, CalendarRequest& request, State& state, std::ostream& err) {
+    if (!place.name && !place.latitude) {
+        request.country = place.country;
+        return;
+    }
+    applyPlaceRequest(place, state, err);
+    const Site& site = state.site;
+    const CommandPlace& commandPlace = state.commandPlace;
+    const double zone = commandPlace.zone ? 15.0 * commandPlace.offset.standardOffsetSeconds / 3600 : double(site.timeZone);
+    request.place = Place{site.latitude, site.longitude, zone, static_cast<double>(site.height)};
+    request.placeName = commandPlace.name.empty() ? placeText(site.latitude, site.longitude) : commandPlace.name;
+}
 
 const Command calendarCommand{
     "calendar",

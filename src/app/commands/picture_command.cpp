@@ -82,12 +82,6 @@ int writePicture(const Arguments& args, const CommandContext& context, State& st
 
 const RunError unreadableStars{std::string(starCatalogueFileName) + " cannot be read"};
 
-// The star files the charts draw from, with the switches of the options.
-void requireStarFiles(const State& state) {
-    requireCatalogues(state, {starCatalogueFileName, brightStarFileName});
-    if (state.sky.showConstellations == 1) requireCatalogues(state, {constellationFileName});
-}
-
 int runStarChart(const Arguments& args, const CommandContext& context) {
     Session session(context);
     State& state = session.state();
@@ -119,10 +113,7 @@ int runSky(const Arguments& args, const CommandContext& context) {
     const auto facing = args.choice("--facing", {"N", "E", "S", "W"});
     requireStarFiles(state);
     const std::string png = openPicture(args, context, state);
-    const SkyInstant instant = computeSkyInstant(state);
-    // Like the screen, the view opens towards the Moon.
-    prefs.skyFacing = facing ? "NESW"[*facing] : faceDirection(instant.moonAzimuth);
-    if (!drawLocalSky(state, instant, args.has("--clean"))) throw unreadableStars;
+    const SkyInstant instant = drawSky(state, facing ? std::optional<char>("NESW"[*facing]) : std::nullopt, args.has("--clean"));
     Fields panel;
     panel.text("view", "View", state.sky.skyView == 1 ? "horizon" : "hemisphere");
     if (state.sky.skyView == 1)
@@ -168,6 +159,19 @@ int runCloseUp(const Arguments& args, const CommandContext& context) {
 }
 
 }  // namespace
+
+void requireStarFiles(const State& state) {
+    requireCatalogues(state, {starCatalogueFileName, brightStarFileName});
+    if (state.sky.showConstellations == 1) requireCatalogues(state, {constellationFileName});
+}
+
+SkyInstant drawSky(State& state, std::optional<char> facing, bool clean) {
+    const SkyInstant instant = computeSkyInstant(state);
+    // Like the screen, the view opens towards the Moon.
+    state.prefs.skyFacing = facing ? *facing : faceDirection(instant.moonAzimuth);
+    if (!drawLocalSky(state, instant, clean)) throw unreadableStars;
+    return instant;
+}
 
 const Command starChartCommand{
     "starchart",

@@ -27,7 +27,7 @@ enum class Kind {
     Number,    // a finite decimal number within [min, max]
     Integer,   // a whole number within [min, max]
     Date,      // YYYY-MM-DD
-    Time,      // HH:MM or HH:MM:SS
+    Time,      // HH:MM or HH:MM:SS, or evening or morning (the crescent judged)
     Name,      // a place's name: 1 to 60 bytes of UTF-8 text
     Zone,      // an IANA zone name: Area/City
     Country,   // an ISO 3166 code of two letters
@@ -43,6 +43,8 @@ struct Parameter {
     double min = 0, max = 0;
     std::span<const std::string_view> choices = {};
     std::string_view option = {};  // the command's option (or word) it is, if any
+    // The bound beyond which a value asks for too much work (tooBig), if any.
+    enum class Costly { no, belowMin, aboveMax } costly = Costly::no;
 };
 
 constexpr std::size_t longestName = 60;
@@ -54,16 +56,44 @@ constexpr Parameter mapParameters[] = {
     dateParameter,
     criterionParameter,
     {"time", Kind::Choice, 0, 0, momentWords},
-    {"resolution", Kind::Number, finestResolution, coarsestResolution},
+    {"resolution", Kind::Number, finestResolution, coarsestResolution, {}, {}, Parameter::Costly::belowMin},
     {"region", Kind::Region},
 };
 constexpr Parameter mapImageParameters[] = {
     dateParameter,
     criterionParameter,
     {"time", Kind::Choice, 0, 0, momentWords},
-    {"resolution", Kind::Number, finestResolution, coarsestResolution},
+    {"resolution", Kind::Number, finestResolution, coarsestResolution, {}, {}, Parameter::Costly::belowMin},
     {"region", Kind::Region},
-    {"size", Kind::Size},
+    {"size", Kind::Size, 0, 0, {}, {}, Parameter::Costly::aboveMax},
+};
+constexpr Parameter eveningParameters[] = {
+    dateParameter,
+    criterionParameter,
+    {"time", Kind::Choice, 0, 0, momentWords},
+};
+constexpr Parameter visibleParameters[] = {
+    dateParameter,
+    criterionParameter,
+    {"time", Kind::Choice, 0, 0, momentWords},
+    {"limit", Kind::Integer, 1, 50},
+};
+constexpr Parameter calendarParameters[] = {
+    criterionParameter,
+    {"from", Kind::Date},
+    {"months", Kind::Integer, 1, mostCalendarMonths, {}, {}, Parameter::Costly::aboveMax},
+    {"country", Kind::Country},
+    {"lat", Kind::Number, -90, 90},
+    {"lon", Kind::Number, -180, 180},
+};
+constexpr std::array<std::string_view, 2> skySizes{"640x480", "800x600"};
+constexpr Parameter skyParameters[] = {
+    {"lat", Kind::Number, -90, 90, {}, "--lat"},
+    {"lon", Kind::Number, -180, 180, {}, "--lon"},
+    dateParameter,
+    {"time", Kind::Choice, 0, 0, momentWords},
+    criterionParameter,
+    {"size", Kind::Choice, 0, 0, skySizes},
 };
 // The place of a report: a gazetteer name, or coordinates with a zone.
 constexpr Parameter placeParameters[] = {
@@ -121,6 +151,10 @@ bool isPlainText(std::string_view text) {
            });
 }
 
+bool isMomentWord(std::string_view text) {
+    return std::find(momentWords.begin(), momentWords.end(), text) != momentWords.end();
+}
+
 std::string rangeText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -128,27 +162,42 @@ std::string rangeText(double value) {
 }
 
 void check(const Parameter& p, const std::string& value) {
-    const auto wrong = [&](const std::string& what) { throw BadParameter{std::string(p.name) + ": " + what, std::string(p.name)}; };
+    std::string_view code = errorCode::badValue;
+    const auto wrong = [&](const std::string& what) {
+        throw BadParameter{std::string(p.name) + ": " + what, std::string(p.name), code};
+    };
+    // The code of a number that is one: beyond its bounds, or beyond what a request may ask.
+    const auto rangeCode = [&](double number) {
+        const bool costly = p.costly == Parameter::Costly::belowMin ? number < p.min
+                            : p.costly == Parameter::Costly::aboveMax ? number > p.max
+                                                                       : false;
+        return costly ? errorCode::tooBig : errorCode::outOfRange;
+    };
     double number = 0;
     switch (p.kind) {
     case Kind::Number:
+        code = isNumber(value, number) ? rangeCode(number) : errorCode::notANumber;
         if (!isNumber(value, number) || number < p.min || number > p.max)
             wrong("not a number from " + rangeText(p.min) + " to " + rangeText(p.max));
         break;
     case Kind::Integer:
+        code = isNumber(value, number) && number == std::floor(number) && value.find_first_of(".eE") == std::string::npos
+                   ? rangeCode(number)
+                   : errorCode::notANumber;
         if (!isNumber(value, number) || number != std::floor(number) || number < p.min || number > p.max ||
             value.find_first_of(".eE") != std::string::npos)
             wrong("not a whole number from " + rangeText(p.min) + " to " + rangeText(p.max));
         break;
     case Kind::Date:
+        code = errorCode::notADate;
         if (value.size() != 10 || !digitsAt(value, 0, 4) || value[4] != '-' || !digitsAt(value, 5, 2) ||
             value[7] != '-' || !digitsAt(value, 8, 2))
             wrong("not a date YYYY-MM-DD");
         break;
     case Kind::Time:
-        if (!((value.size() == 5 || value.size() == 8) && digitsAt(value, 0, 2) && value[2] == ':' &&
+        if (!isMomentWord(value) && !((value.size() == 5 || value.size() == 8) && digitsAt(value, 0, 2) && value[2] == ':' &&
               digitsAt(value, 3, 2) && (value.size() == 5 || (value[5] == ':' && digitsAt(value, 6, 2)))))
-            wrong("not a time HH:MM or HH:MM:SS");
+            wrong("not a time HH:MM or HH:MM:SS, nor evening or morning");
         break;
     case Kind::Name:
         if (value.empty() || value.size() > longestName || !isPlainText(value))
@@ -174,6 +223,7 @@ void check(const Parameter& p, const std::string& value) {
         }
         break;
     case Kind::Criterion:
+        code = errorCode::unknownCriterion;
         if (!criterionOfWord(value)) wrong("not a criterion: " + judgedCriteriaText());
         break;
     case Kind::Region: {
@@ -191,8 +241,11 @@ void check(const Parameter& p, const std::string& value) {
     case Kind::Size: {
         int width = 0, height = 0;
         char tail = 0;
-        if (std::sscanf(value.c_str(), "%5dx%5d%c", &width, &height, &tail) != 2 || !digitsAt(value, 0, 1) ||
-            width < smallestMapWidth || width > largestMapWidth || height < smallestMapHeight ||
+        const bool wellFormed = std::sscanf(value.c_str(), "%5dx%5d%c", &width, &height, &tail) == 2 && digitsAt(value, 0, 1);
+        code = !wellFormed ? errorCode::badValue
+               : width > largestMapWidth || height > largestMapHeight ? errorCode::tooBig
+                                                                      : errorCode::outOfRange;
+        if (!wellFormed || width < smallestMapWidth || width > largestMapWidth || height < smallestMapHeight ||
             height > largestMapHeight)
             wrong("not WIDTHxHEIGHT from " + std::to_string(smallestMapWidth) + "x" +
                   std::to_string(smallestMapHeight) + " to " + std::to_string(largestMapWidth) + "x" +
@@ -211,8 +264,9 @@ Checked checkQuery(const Query& query, std::span<const Parameter> parameters) {
         const std::string& value = entry.second;
         const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const Parameter& q) { return q.name == name; });
         const std::string shown = isPlainText(name) && name.size() <= longestName ? name : "?";
-        if (p == parameters.end()) throw BadParameter{"unknown parameter '" + shown + "'", shown};
-        if (checked.contains(name)) throw BadParameter{name + ": given more than once", name};
+        if (p == parameters.end())
+            throw BadParameter{"unknown parameter '" + shown + "'", shown, errorCode::unknownParameter};
+        if (checked.contains(name)) throw BadParameter{name + ": given more than once", name, errorCode::unknownParameter};
         check(*p, value);
         checked.emplace(name, value);
     }
@@ -229,10 +283,12 @@ Checked resolved(Checked checked, std::span<const Parameter> parameters, const s
                            [&](const Parameter& p) { return p.name == name && p.kind == kind; });
     };
     if (takes("time", Kind::Time)) {
-        if (!checked.contains("date") || !checked.contains("time")) checked.emplace("now", now);
+        const auto time = checked.find("time");
+        if (!checked.contains("date") || time == checked.end() || isMomentWord(time->second)) checked.emplace("now", now);
     } else if (takes("date", Kind::Date)) {
         checked.emplace("date", now.substr(0, 10));
     }
+    if (takes("from", Kind::Date)) checked.emplace("from", now.substr(0, 10));
     return checked;
 }
 
@@ -284,7 +340,8 @@ MapRequest mapRequestOf(const Checked& checked, bool image) {
     }
     if (const auto fault = mapRequestFault(request)) {
         const std::string name = fault->parameter == MapParameter::morning ? "time" : "region";
-        throw BadParameter{name + ": " + fault->message, name};
+        throw BadParameter{name + ": " + fault->message, name,
+                           name == "region" ? errorCode::outOfRange : errorCode::badValue};
     }
     return request;
 }
@@ -315,7 +372,7 @@ std::string criteriaJson() {
 // take the zone of the nearest town.
 PlaceRequest placeRequestOf(const Checked& checked, const Backend& backend) {
     if (!checked.contains("name") && !(checked.contains("lat") && checked.contains("lon")))
-        throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat"};
+        throw BadParameter{"name, or lat and lon, are needed", checked.contains("lat") ? "lon" : "lat", errorCode::missing};
     const auto text = [&](std::string_view name) -> std::optional<std::string> {
         if (!checked.contains(name)) return std::nullopt;
         return get(checked, name);
@@ -332,9 +389,28 @@ PlaceRequest placeRequestOf(const Checked& checked, const Backend& backend) {
     request.zone = text("zone");
     if (const auto height = number("height")) request.heightMetres = static_cast<int>(*height);
     request.date = text("date");
-    request.time = text("time");
+    if (const auto time = text("time"); time && !isMomentWord(*time)) request.time = time;
     if (const auto criterion = text("criterion")) request.criterion = criterionOfWord(*criterion);
     if (!request.name && !request.zone) request.zone = backend.nearestZone(*request.latitude, *request.longitude);
+    return request;
+}
+
+// The calendar request of the checked parameters: the criterion is needed;
+// coordinates take the zone of the nearest town.
+CalendarMonthsRequest calendarRequestOf(const Checked& checked, const Backend& backend) {
+    if (!checked.contains("criterion")) throw BadParameter{"criterion: needed", "criterion", errorCode::missing};
+    if (checked.contains("lat") != checked.contains("lon"))
+        throw BadParameter{"lat and lon are needed together", checked.contains("lat") ? "lon" : "lat", errorCode::missing};
+    CalendarMonthsRequest request;
+    request.from = get(checked, "from");
+    request.months = std::stoi(get(checked, "months", "6"));
+    request.criterion = *criterionOfWord(get(checked, "criterion"));
+    if (checked.contains("country")) request.place.country = get(checked, "country");
+    if (checked.contains("lat")) {
+        request.place.latitude = std::stod(get(checked, "lat"));
+        request.place.longitude = std::stod(get(checked, "lon"));
+        request.place.zone = backend.nearestZone(*request.place.latitude, *request.place.longitude);
+    }
     return request;
 }
 
@@ -348,11 +424,26 @@ std::optional<std::string> parameterOfOption(std::string_view option) {
     return std::nullopt;
 }
 
-std::string errorJson(std::string_view message, std::string_view parameter) {
+std::string skyPath(double latitude, double longitude, const std::string& date, bool morning, Criterion criterion) {
+    char position[64];
+    std::snprintf(position, sizeof position, "lat=%.4f&lon=%.4f", latitude, longitude);
+    return std::string("/api/sky.png?") + position + "&date=" + date + "&time=" + (morning ? "morning" : "evening") +
+           "&criterion=" + std::to_string(criterion);
+}
+
+std::string_view refusalCode(std::string_view parameter) {
+    if (parameter == "name" || parameter == "country") return errorCode::unknownPlace;
+    if (parameter == "date") return errorCode::notADate;
+    if (parameter == "year" || parameter == "lat" || parameter == "lon" || parameter == "height")
+        return errorCode::outOfRange;
+    return errorCode::badValue;
+}
+
+std::string errorJson(std::string_view message, std::string_view parameter, std::string_view code) {
     const std::string text = isUtf8(message) ? std::string(message) : "bad request";
     std::string json = "{\"error\":" + jsonText(text);
     if (!parameter.empty()) json += ",\"parameter\":" + jsonText(parameter);
-    return json + "}";
+    return json + ",\"code\":" + jsonText(code) + "}";
 }
 
 Api::Api(Backend backend, std::size_t cacheBytes) : backend_(std::move(backend)), cache_(cacheBytes) {}
@@ -363,36 +454,52 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
         std::span<const Parameter> parameters;
     };
     static const Endpoint endpoints[] = {
-        {"/api/map", mapParameters},         {"/api/map.png", mapImageParameters}, {"/api/place", placeParameters},
-        {"/api/hijri", placeParameters},     {"/api/places", placesParameters},    {"/api/eclipses", eclipsesParameters},
-        {"/api/coastline", {}},              {"/api/criteria", {}},
+        {"/api/map", mapParameters},         {"/api/map.png", mapImageParameters},   {"/api/place", placeParameters},
+        {"/api/hijri", placeParameters},     {"/api/places", placesParameters},      {"/api/eclipses", eclipsesParameters},
+        {"/api/coastline", {}},              {"/api/criteria", {}},                  {"/api/evening", eveningParameters},
+        {"/api/visible", visibleParameters}, {"/api/calendar", calendarParameters}, {"/api/sky.png", skyParameters},
     };
     const auto endpoint = std::find_if(std::begin(endpoints), std::end(endpoints), [&](const Endpoint& e) { return e.path == path; });
-    if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page")});
+    if (endpoint == std::end(endpoints)) return withGzip({404, "application/json", errorJson("no such page", {}, errorCode::notFound)});
     const std::span<const Parameter> parameters = endpoint->parameters;
     try {
         const Checked given = checkQuery(query, parameters);
         const Checked checked = resolved(given, parameters, backend_.now());
         const std::string key = cacheKey(path, checked);
-        return *cache_.findOrCompute(key, [&] {
+        ApiResponse answer = *cache_.findOrCompute(key, [&] {
             ApiResponse response;
-            // Nothing taken from the clock: the answer is the request's alone.
-            if (checked.size() == given.size()) response.etag = entityTag(key);
             if (path == "/api/map") {
                 response.contentType = "application/geo+json";
                 response.body = backend_.geoJson(mapRequestOf(checked, false));
             } else if (path == "/api/map.png") {
                 response.contentType = "image/png";
                 response.body = backend_.png(mapRequestOf(checked, true));
+            } else if (path == "/api/evening") {
+                response.body = backend_.evening(mapRequestOf(checked, false));
+            } else if (path == "/api/visible") {
+                response.body = backend_.visible(mapRequestOf(checked, false), std::stoi(get(checked, "limit", "10")));
+            } else if (path == "/api/calendar") {
+                response.body = backend_.calendar(calendarRequestOf(checked, backend_));
+            } else if (path == "/api/sky.png") {
+                if (!checked.contains("lat") || !checked.contains("lon"))
+                    throw BadParameter{"lat and lon are needed", checked.contains("lat") ? "lon" : "lat", errorCode::missing};
+                response.contentType = "image/png";
+                response.body = backend_.sky(placeRequestOf(checked, backend_), get(checked, "time") == "morning",
+                                             get(checked, "size", "640x480") == "800x600" ? 800 : 640);
             } else if (path == "/api/place") {
-                response.body = backend_.place(placeRequestOf(checked, backend_));
+                const PlaceRequest request = placeRequestOf(checked, backend_);
+                response.body = backend_.place(request);
+                if (backend_.crescent && response.body.ends_with('}')) {
+                    const std::string crescent = backend_.crescent(request, get(checked, "time") == "morning");
+                    response.body.insert(response.body.size() - 1, "," + crescent);
+                }
             } else if (path == "/api/hijri") {
                 response.body = backend_.hijri(placeRequestOf(checked, backend_));
             } else if (path == "/api/places") {
-                if (!checked.contains("q")) throw BadParameter{"q: needed", "q"};
+                if (!checked.contains("q")) throw BadParameter{"q: needed", "q", errorCode::missing};
                 response.body = backend_.places(get(checked, "q"), std::stoi(get(checked, "limit", "10")));
             } else if (path == "/api/eclipses") {
-                if (!checked.contains("year")) throw BadParameter{"year: needed", "year"};
+                if (!checked.contains("year")) throw BadParameter{"year: needed", "year", errorCode::missing};
                 response.body = backend_.eclipses(std::stoi(get(checked, "year")));
             } else if (path == "/api/criteria") {
                 response.body = criteriaJson();
@@ -402,12 +509,16 @@ ApiResponse Api::handle(std::string_view path, const Query& query) {
             }
             return withGzip(std::move(response));
         });
+        // Nothing taken from the clock: the answer is the request's alone, for
+        // this request whatever the one that computed it left open.
+        answer.etag = checked.size() == given.size() ? entityTag(key) : std::string();
+        return answer;
     } catch (const BadParameter& bad) {
-        return withGzip({400, "application/json", errorJson(bad.message, bad.parameter)});
+        return withGzip({400, "application/json", errorJson(bad.message, bad.parameter, bad.code)});
     } catch (const BackendFailure& failure) {
-        return withGzip({500, "application/json", errorJson(failure.message)});
+        return withGzip({500, "application/json", errorJson(failure.message, {}, errorCode::internal)});
     } catch (const BackendBusy& busy) {
-        return withGzip({503, "application/json", errorJson(busy.message)});
+        return withGzip({503, "application/json", errorJson(busy.message, {}, errorCode::busy)});
     }
 }
 

@@ -423,13 +423,20 @@ HttpServer::HttpServer(Api& api, ServerSettings settings, std::ostream& log)
     s.Options(R"(/.*)", readOnly);
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.status == 503) res.set_header("Retry-After", "1");
+        // The code of a refusal of the HTTP layer: of its status.
+        const std::string_view code = res.status == 404                                          ? errorCode::notFound
+                                      : res.status == 503                                        ? errorCode::busy
+                                      : res.status == 413 || res.status == 414 || res.status == 431 ? errorCode::tooBig
+                                      : res.status >= 500                                        ? errorCode::internal
+                                                                                                 : errorCode::badValue;
         if (!res.has_header("Content-Type"))  // no answer of its own
-            res.set_content(errorJson(res.status == 404 ? "no such page" : "request refused (HTTP " + std::to_string(res.status) + ")"),
+            res.set_content(errorJson(res.status == 404 ? "no such page" : "request refused (HTTP " + std::to_string(res.status) + ")",
+                                      {}, code),
                             jsonType);
     });
     s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
-        res.set_content(errorJson("the server failed on this request"), jsonType);
+        res.set_content(errorJson("the server failed on this request", {}, errorCode::internal), jsonType);
     });
     s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         std::string line = isoUniversalNow() + " " + req.remote_addr + " " + (req.method.empty() ? "-" : req.method) + " " +

@@ -119,6 +119,20 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
         {"/api/eclipses", {}, "year"},
         {"/api/eclipses", {{"year", "abc"}}, "year"},
         {"/api/eclipses", {{"year", "1e9"}}, "year"},
+        {"/api/evening", {{"date", "2027-1-3"}}, "date"},
+        {"/api/evening", {{"time", "noon"}}, "time"},
+        {"/api/evening", {{"criterion", "kepler"}}, "criterion"},
+        {"/api/evening", {{"region", "0,0,5,5"}}, "region"},
+        {"/api/visible", {{"limit", "0"}}, "limit"},
+        {"/api/visible", {{"limit", "51"}}, "limit"},
+        {"/api/visible", {{"time", "19:00"}}, "time"},
+        {"/api/calendar", {{"criterion", "fcna"}, {"months", "25"}}, "months"},
+        {"/api/calendar", {{"criterion", "fcna"}, {"months", "0"}}, "months"},
+        {"/api/calendar", {{"criterion", "fcna"}, {"from", "2024-13"}}, "from"},
+        {"/api/calendar", {{"criterion", "yallop"}, {"lat", "21"}}, "lon"},
+        {"/api/sky.png", {{"lat", "21"}}, "lon"},
+        {"/api/sky.png", {{"lat", "21"}, {"lon", "39"}, {"size", "4096x4096"}}, "size"},
+        {"/api/sky.png", {{"lat", "21"}, {"lon", "39"}, {"time", "16:00"}}, "time"},
     };
     Recorder recorder;
     Api api(recordingBackend(recorder));
@@ -132,6 +146,48 @@ TEST(WebApi, RefusesEveryBadParameterNamingIt) {
     EXPECT_TRUE(recorder.places.empty());
     EXPECT_TRUE(recorder.years.empty());
     EXPECT_EQ(recorder.maps, 0);
+}
+
+// Each refusal carries the code that tells its kind apart.
+TEST(WebApi, EachRefusalHasItsCode) {
+    const struct {
+        const char* path;
+        Query query;
+        int status;
+        std::string code;
+    } cases[] = {
+        {"/api/places", {}, 400, "missing"},
+        {"/api/calendar", {{"from", "2024-03-20"}}, 400, "missing"},
+        {"/api/place", {{"lat", "ten"}, {"lon", "0"}}, 400, "notANumber"},
+        {"/api/eclipses", {{"year", "2024.5"}}, 400, "notANumber"},
+        {"/api/place", {{"lat", "90.5"}, {"lon", "0"}}, 400, "outOfRange"},
+        {"/api/map", {{"resolution", "11"}}, 400, "outOfRange"},
+        {"/api/map", {{"region", "0,20,5,10"}}, 400, "outOfRange"},
+        {"/api/map.png", {{"size", "10x10"}}, 400, "outOfRange"},
+        {"/api/evening", {{"date", "tomorrow"}}, 400, "notADate"},
+        {"/api/map", {{"time", "noon"}}, 400, "badValue"},
+        {"/api/map", {{"colour", "red"}}, 400, "unknownParameter"},
+        {"/api/map", {{"date", "2024-03-10"}, {"date", "2024-03-11"}}, 400, "unknownParameter"},
+        {"/api/visible", {{"criterion", "kepler"}}, 400, "unknownCriterion"},
+        {"/api/map", {{"resolution", "0.1"}}, 400, "tooBig"},
+        {"/api/map.png", {{"size", "8000x4000"}}, 400, "tooBig"},
+        {"/api/calendar", {{"criterion", "fcna"}, {"months", "36"}}, 400, "tooBig"},
+        {"/api/nothing", {}, 404, "notFound"},
+    };
+    Recorder recorder;
+    Api api(recordingBackend(recorder));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + (c.query.empty() ? "" : c.query.front().first));
+        const ApiResponse r = api.handle(c.path, c.query);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(nlohmann::json::parse(r.body).at("code"), c.code) << r.body;
+    }
+    // The program's refusals, by the parameter of the value it refused.
+    for (const auto& [parameter, code] : std::vector<std::pair<std::string, std::string>>{
+             {"name", "unknownPlace"}, {"country", "unknownPlace"}, {"date", "notADate"},
+             {"year", "outOfRange"}, {"zone", "badValue"}}) {
+        EXPECT_EQ(refusalCode(parameter), code) << parameter;
+    }
 }
 
 // The grid of a map's region is the map command's: from the south-west
@@ -201,17 +257,41 @@ TEST(WebApi, ThePlaceIsATypedRequestOfTheParameters) {
     };
     const ApiResponse bad = api.handle("/api/hijri", {{"lat", "1"}, {"lon", "2"}, {"date", "2024-02-30"}});
     EXPECT_EQ(bad.status, 400);
-    EXPECT_EQ(bad.body, "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\"}");
+    EXPECT_EQ(bad.body, "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\","
+                        "\"code\":\"badValue\"}");
     // A failure of the program itself is the server's.
     recorder.refusal = [] { throw BackendFailure{"cannot read"}; };
     const ApiResponse failed = api.handle("/api/place", {{"lat", "1"}, {"lon", "3"}});
     EXPECT_EQ(failed.status, 500);
-    EXPECT_EQ(failed.body, "{\"error\":\"cannot read\"}");
+    EXPECT_EQ(failed.body, "{\"error\":\"cannot read\",\"code\":\"internal\"}");
     // Too much heavy work waiting: the request is to be asked again.
     recorder.refusal = [] { throw BackendBusy{"busy"}; };
     const ApiResponse busy = api.handle("/api/place", {{"lat", "1"}, {"lon", "4"}});
     EXPECT_EQ(busy.status, 503);
-    EXPECT_EQ(busy.body, "{\"error\":\"busy\"}");
+    EXPECT_EQ(busy.body, "{\"error\":\"busy\",\"code\":\"busy\"}");
+}
+
+// The place's crescent is that of its evening, or of its morning when the
+// time says so; a clock time judges the evening. The crescent's members
+// follow the report's own.
+TEST(WebApi, ThePlacesCrescentIsOfTheEveningOrTheMorning) {
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    std::vector<bool> mornings;
+    backend.crescent = [&mornings](const PlaceRequest&, bool morning) {
+        mornings.push_back(morning);
+        return std::string("\"zone\":{}");
+    };
+    Api api(std::move(backend));
+    for (const auto& [time, morning] : std::vector<std::pair<std::string, bool>>{
+             {"morning", true}, {"evening", false}, {"19:30", false}}) {
+        SCOPED_TRACE(time);
+        const ApiResponse r = api.handle("/api/place", {{"name", "Mecca"}, {"date", "2024-03-08"}, {"time", time}});
+        EXPECT_EQ(r.body, "{\"ok\":1,\"zone\":{}}");
+        EXPECT_EQ(mornings.back(), morning);
+        EXPECT_EQ(recorder.places.back().time, time == "19:30" ? std::optional<std::string>(time) : std::nullopt);
+    }
+    EXPECT_EQ(mornings.size(), 3u);
 }
 
 // A criterion by its number or its word, as the commands take it; the list
@@ -232,7 +312,7 @@ TEST(WebApi, TakesEachCriterionByNumberOrWord) {
     EXPECT_EQ(bad.body, "{\"error\":\"criterion: not a criterion: 0 babylonian, 1 ibn-tariq, 2 fotheringham, "
                         "3 maunder, 4 indian-schoch, 5 bruin, 6 ilyas-a, 7 ilyas-b, 8 ilyas-c, 9 rgo-67, 10 saao, "
                         "11 shaukat, 12 yallop, 14 odeh, 15 umm-al-qura, 16 mabims, 17 uihc, 18 istanbul-1978, "
-                        "19 danjon, 20 fcna\",\"parameter\":\"criterion\"}");
+                        "19 danjon, 20 fcna\",\"parameter\":\"criterion\",\"code\":\"unknownCriterion\"}");
     const std::string list = api.handle("/api/criteria", {}).body;
     const nlohmann::json criteria = nlohmann::json::parse(list);
     const auto named = [](const nlohmann::json& c) {
@@ -309,6 +389,57 @@ TEST(WebApi, TodayIsTheClocksDayAcrossMidnight) {
     EXPECT_EQ(recorder.places.size(), 2u);
 }
 
+// The first view's evening is of the clock's day when the request gives
+// none, resolved before the cache: kept for that day, asked anew the next.
+TEST(WebApi, TheFirstViewIsOfTheClocksDay) {
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    std::vector<MapRequest> asked;
+    backend.evening = [&asked](const MapRequest& q) {
+        asked.push_back(q);
+        return "{\"requested\":\"" + *q.date + "\"}";
+    };
+    std::string clock = "2027-01-03T23:59:59Z";
+    backend.now = [&clock] { return clock; };
+    Api api(std::move(backend));
+    EXPECT_EQ(api.handle("/api/evening", {{"criterion", "odeh"}, {"time", "morning"}}).body, "{\"requested\":\"2027-01-03\"}");
+    EXPECT_TRUE(api.handle("/api/evening", {{"criterion", "odeh"}, {"time", "morning"}}).etag.empty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].criterion, odehCriterion);
+    EXPECT_TRUE(asked[0].morning);
+    EXPECT_FALSE(api.handle("/api/evening", {{"date", "2027-01-03"}, {"criterion", "odeh"}, {"time", "morning"}}).etag.empty());
+    clock = "2027-01-04T00:00:01Z";
+    EXPECT_EQ(api.handle("/api/evening", {{"criterion", "odeh"}, {"time", "morning"}}).body, "{\"requested\":\"2027-01-04\"}");
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+// A calendar is of the months from today's unless it says from when, six
+// of them unless it says how many; coordinates take the nearest town's zone.
+TEST(WebApi, TheMonthsAreATypedRequest) {
+    Recorder recorder;
+    Backend backend = recordingBackend(recorder);
+    std::vector<CalendarMonthsRequest> asked;
+    backend.calendar = [&asked](const CalendarMonthsRequest& q) {
+        asked.push_back(q);
+        return std::string("{}");
+    };
+    backend.now = [] { return std::string("2027-01-03T12:00:00Z"); };
+    Api api(std::move(backend));
+    EXPECT_TRUE(api.handle("/api/calendar", {{"criterion", "mabims"}, {"country", "MY"}}).etag.empty());
+    EXPECT_FALSE(api.handle("/api/calendar", {{"criterion", "yallop"}, {"from", "2024-03-20"}, {"months", "24"},
+                                              {"lat", "21.4"}, {"lon", "39.8"}})
+                     .etag.empty());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].from, "2027-01-03");
+    EXPECT_EQ(asked[0].months, 6);
+    EXPECT_EQ(asked[0].criterion, 16);
+    EXPECT_EQ(asked[0].place.country, "MY");
+    EXPECT_EQ(asked[1].from, "2024-03-20");
+    EXPECT_EQ(asked[1].months, 24);
+    EXPECT_EQ(asked[1].place.latitude, 21.4);
+    EXPECT_EQ(asked[1].place.zone, "Asia/Riyadh");
+}
+
 TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {
     std::atomic<int> computed = 0;
     Recorder recorder;
@@ -329,13 +460,14 @@ TEST(WebApi, ConcurrentIdenticalRequestsWaitForOneComputation) {
 }
 
 TEST(WebApi, ErrorTextIsValidJsonWhateverTheInput) {
-    EXPECT_EQ(errorJson("a \"b\" \\ c\n"), "{\"error\":\"a \\\"b\\\" \\\\ c\\n\"}");
-    EXPECT_EQ(errorJson("\xff\xfe"), "{\"error\":\"bad request\"}");
+    EXPECT_EQ(errorJson("a \"b\" \\ c\n", {}, errorCode::internal),
+              "{\"error\":\"a \\\"b\\\" \\\\ c\\n\",\"code\":\"internal\"}");
+    EXPECT_EQ(errorJson("\xff\xfe", {}, errorCode::badValue), "{\"error\":\"bad request\",\"code\":\"badValue\"}");
     Recorder recorder;
     Api api(recordingBackend(recorder));
     const ApiResponse r = api.handle("/api/map", {{"\xff\"", "1"}});
     EXPECT_EQ(r.status, 400);
-    EXPECT_EQ(r.body, "{\"error\":\"unknown parameter '?'\",\"parameter\":\"?\"}");
+    EXPECT_EQ(r.body, "{\"error\":\"unknown parameter '?'\",\"parameter\":\"?\",\"code\":\"unknownParameter\"}");
 }
 
 TEST(ResponseCache, DropsTheLeastRecentlyUsedBeyondItsSize) {

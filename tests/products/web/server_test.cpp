@@ -12,11 +12,15 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/commands/commands.h"
 #include "app/commands/serve_command.h"
@@ -214,6 +218,7 @@ TEST_F(ServerTest, LastingAnswersAreTaggedAndRevalidated) {
         {"/api/map?date=2024-03-10&criterion=12&resolution=5", "public, max-age=86400"},
         {"/api/place?name=Mecca&date=2024-03-10&time=12:00", "public, max-age=86400"},
         {"/api/criteria", "public, max-age=86400"},
+        {"/api/evening?date=2027-01-03&criterion=12", "public, max-age=86400"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -330,8 +335,12 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
     const auto place = get("/api/place?name=Mecca&date=2024-03-10&time=12:00&criterion=12");
     ASSERT_TRUE(place);
     EXPECT_EQ(place->status, 200);
-    EXPECT_EQ(place->body, command({"summary", "--place", "Mecca", "--date", "2024-03-10", "--time", "12:00",
-                                    "--criterion", "12", "--json"}));
+    // The summary's own JSON, the crescent's members added at its end.
+    const std::string summary = command({"summary", "--place", "Mecca", "--date", "2024-03-10", "--time", "12:00",
+                                         "--criterion", "12", "--json"});
+    ASSERT_TRUE(summary.ends_with('}'));
+    EXPECT_EQ(place->body.substr(0, summary.size() - 1), summary.substr(0, summary.size() - 1));
+    EXPECT_EQ(place->body[summary.size() - 1], ',');
     const auto hijri = get("/api/hijri?lat=21.45&lon=39.82&date=2024-03-12&time=12:00");
     ASSERT_TRUE(hijri);
     // Coordinates alone: the zone of the nearest town, Mecca's.
@@ -341,16 +350,239 @@ TEST_F(ServerTest, ThePlaceAndTheHijriDateAreTheCommandsOwnJson) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_NE(refused->body.find("\"parameter\":\"name\""), std::string::npos);
+    EXPECT_NE(refused->body.find("\"code\":\"unknownPlace\""), std::string::npos);
     // The program's refusals are told by the parameter's name.
     const auto noDate = get("/api/place?name=Mecca&date=2024-02-30");
     ASSERT_TRUE(noDate);
     EXPECT_EQ(noDate->status, 400);
     EXPECT_EQ(noDate->body,
-              "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\"}");
+              "{\"error\":\"date: '2024-02-30' is not a date YYYY-MM-DD from 500 to 2100\",\"parameter\":\"date\","
+              "\"code\":\"notADate\"}");
     const auto noYear = get("/api/eclipses?year=3000");
     ASSERT_TRUE(noYear);
     EXPECT_EQ(noYear->status, 400);
-    EXPECT_EQ(noYear->body, "{\"error\":\"year: '3000' is not a whole number from 500 to 2100\",\"parameter\":\"year\"}");
+    EXPECT_EQ(noYear->body, "{\"error\":\"year: '3000' is not a whole number from 500 to 2100\",\"parameter\":\"year\","
+                            "\"code\":\"outOfRange\"}");
+}
+
+// The crescent of a place under every criterion, and in the morning under
+// those that judge it: the zone, the quantity and the best time that
+// `map --places` gives the same position, and the path of its sky picture.
+TEST_F(ServerTest, ThePlacesCrescentIsTheMapsAtThatPosition) {
+    const std::filesystem::path list = scratch->path() / "mecca.csv";
+    std::ofstream(list) << "name,latitude,longitude\nMecca,21.4266,39.8256\n";
+    const auto criteria = nlohmann::json::parse(get("/api/criteria")->body);
+    std::vector<std::pair<std::string, bool>> cases;
+    for (const auto& c : criteria) {
+        cases.emplace_back(c.at("id").get<std::string>(), false);
+        if (c.at("morning").get<bool>()) cases.emplace_back(c.at("id").get<std::string>(), true);
+    }
+    for (const auto& [criterion, morning] : cases) {
+        const std::string date = morning ? "2024-03-08" : "2024-03-11";
+        SCOPED_TRACE(criterion + (morning ? " morning" : " evening"));
+        const auto place = get("/api/place?lat=21.4266&lon=39.8256&date=" + date + "&criterion=" + criterion +
+                               "&time=" + (morning ? "morning" : "evening"));
+        ASSERT_TRUE(place);
+        ASSERT_EQ(place->status, 200) << place->body;
+        const auto answer = nlohmann::json::parse(place->body);
+        std::vector<std::string> words{"map", "--date", date, "--criterion", criterion, "--places", list.string(), "--json"};
+        if (morning) words.push_back("--morning");
+        std::ostringstream out, err;
+        ASSERT_EQ(commands::runCommand(words, dataDirectory, out, err), 0) << err.str();
+        const auto map = nlohmann::json::parse(out.str());
+        EXPECT_EQ(answer.at("judged"), nlohmann::json({{"evening", date}, {"morning", morning}}));
+        EXPECT_EQ(answer.at("zone").at("letter"), map.at("zone"));
+        EXPECT_EQ(answer.at("zone").at("class"), map.at("visibilityClass").at("number"));
+        const std::string symbol = criterion == "12" ? "q" : criterion == "14" ? "V" : "";
+        if (symbol.empty()) {
+            EXPECT_EQ(answer.at("quantity"), nlohmann::json::parse(R"({"symbol":null,"value":null})"));
+        } else {
+            EXPECT_EQ(answer.at("quantity").at("symbol"), symbol);
+            EXPECT_EQ(answer.at("quantity").at("value"), map.at(symbol == "q" ? "yallopQ" : "odehV"));
+        }
+        ASSERT_TRUE(map.contains("bestTime"));
+        EXPECT_EQ(answer.at("bestTime").at("utc"), map.at("bestTime").at("utc"));
+        EXPECT_EQ(answer.at("bestTime").at("moonAzimuth"), map.at("moonAzimuthAtBestTime"));
+        EXPECT_EQ(answer.at("bestTime").at("moonAltitude"), map.at("moonAltitudeAtBestTime"));
+        EXPECT_EQ(answer.at("sky"), "/api/sky.png?lat=21.4266&lon=39.8256&date=" + date + "&time=" +
+                                        (morning ? "morning" : "evening") + "&criterion=" + criterion);
+    }
+    // No best time where the Sun does not set, nor where the Moon sets
+    // first (rises after the Sun in the morning).
+    const struct {
+        std::string query, zone;
+    } none[] = {
+        {"lat=80&lon=20&date=2024-06-21&criterion=12", "noSunset"},
+        {"lat=10&lon=-50&date=2027-01-07&criterion=12", "moonSetsFirst"},
+        {"name=Mecca&date=2024-03-11&criterion=odeh&time=morning", "conjunctionBeforeSunrise"},
+    };
+    for (const auto& c : none) {
+        SCOPED_TRACE(c.query);
+        const auto answer = nlohmann::json::parse(get("/api/place?" + c.query)->body);
+        EXPECT_EQ(answer.at("bestTime"), nullptr);
+        EXPECT_EQ(answer.at("zone").at("zone"), c.zone);
+    }
+    // The morning of a criterion that judges only evenings is refused.
+    const auto ilyas = get("/api/place?name=Mecca&date=2024-03-08&criterion=8&time=morning");
+    ASSERT_TRUE(ilyas);
+    EXPECT_EQ(ilyas->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(ilyas->body).at("parameter"), "time");
+}
+
+// The first view: the evening nearest the date with a crescent to see
+// somewhere, the date's own, the coming one or the last one when nearer;
+// each found evening's map has the zones it names.
+TEST_F(ServerTest, TheFirstViewIsTheNearestEveningWithACrescent) {
+    const struct {
+        std::string query, date, relation;
+    } cases[] = {
+        // Before the new moon of 2027-01-07: the evening after it.
+        {"date=2027-01-03&criterion=12", "2027-01-08", "coming"},
+        {"date=2027-01-08&criterion=yallop", "2027-01-08", "this"},
+        // A fortnight on, the last evening of the old lunation is nearer.
+        {"date=2027-01-24&criterion=odeh", "2027-01-22", "last"},
+        // The old crescent: its last morning before that new moon.
+        {"date=2027-01-10&criterion=12&time=morning", "2027-01-07", "last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto r = get("/api/evening?" + c.query);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200) << r->body;
+        const auto answer = nlohmann::json::parse(r->body);
+        EXPECT_EQ(answer.at("requested"), c.query.substr(5, 10));
+        EXPECT_EQ(answer.at("date"), c.date);
+        EXPECT_EQ(answer.at("relation"), c.relation);
+        ASSERT_FALSE(answer.at("zones").empty());
+        EXPECT_EQ(answer.at("zones").front(), "A");
+        const std::string criterion = c.query.substr(c.query.find("criterion=") + 10, c.query.find("&time") - c.query.find("criterion=") - 10);
+        const std::string time = c.query.ends_with("morning") ? "&time=morning" : "";
+        const auto map = nlohmann::json::parse(get("/api/map?resolution=2&date=" + c.date + "&criterion=" + criterion + time)->body);
+        EXPECT_EQ(answer.at("conjunction"), map.at("map").at("conjunction"));
+        std::vector<std::string> zones;
+        for (const auto& feature : map.at("features"))
+            if (feature.at("properties").at("class").get<int>() > 0) zones.push_back(feature.at("properties").at("zone"));
+        EXPECT_EQ(answer.at("zones"), nlohmann::json(zones));
+    }
+    const auto unknown = get("/api/evening?date=2027-01-03&criterion=kepler");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 400);
+    const auto outside = get("/api/evening?date=3000-01-01");
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(outside->body).at("parameter"), "date");
+}
+
+// Where the crescent is seen, in words: the countries and largest places of
+// each visible zone, each place in the zone the map gives its position.
+TEST_F(ServerTest, WhereTheCrescentIsSeenIsTheMapsZonesInWords) {
+    const auto r = get("/api/visible?date=2024-03-11&criterion=yallop&limit=3");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    const auto answer = nlohmann::json::parse(r->body);
+    EXPECT_EQ(answer.at("date"), "2024-03-11");
+    EXPECT_EQ(answer.at("criterion").at("word"), "yallop");
+    EXPECT_EQ(answer.at("time"), "evening");
+    const auto& zones = answer.at("zones");
+    ASSERT_FALSE(zones.empty());
+    EXPECT_EQ(zones.front().at("letter"), "A");
+    std::set<std::string> countries;
+    for (const auto& zone : zones) {
+        SCOPED_TRACE(zone.at("letter").get<std::string>());
+        EXPECT_GT(zone.at("class").get<int>(), 0);
+        EXPECT_LE(zone.at("cities").size(), 3u);
+        for (const auto& country : zone.at("countries")) EXPECT_TRUE(countries.insert(country).second) << country;
+        for (const auto& city : zone.at("cities")) {
+            char position[64];
+            std::snprintf(position, sizeof position, "lat=%.4f&lon=%.4f", city.at("latitude").get<double>(),
+                          city.at("longitude").get<double>());
+            const auto place = nlohmann::json::parse(
+                get("/api/place?" + std::string(position) + "&date=2024-03-11&time=18:00&criterion=12")->body);
+            EXPECT_EQ(place.at("zone").at("letter"), zone.at("letter")) << city.at("name");
+        }
+    }
+    EXPECT_TRUE(countries.contains("SA"));
+    // The old crescent's mornings are told as well; a criterion without
+    // mornings is refused.
+    const auto morning = nlohmann::json::parse(get("/api/visible?date=2024-03-08&criterion=12&time=morning")->body);
+    EXPECT_EQ(morning.at("time"), "morning");
+    EXPECT_FALSE(morning.at("zones").empty());
+    EXPECT_EQ(get("/api/visible?date=2024-03-08&criterion=8&time=morning")->status, 400);
+}
+
+// The months from the one that holds a date are the calendar command's,
+// under a rule judged where its entry says or at the place given.
+TEST_F(ServerTest, TheMonthsAreTheCalendarCommands) {
+    const auto lines = [](std::vector<std::string> words) {
+        std::ostringstream out, err;
+        EXPECT_EQ(commands::runCommand(words, dataDirectory, out, err), 0) << err.str();
+        std::vector<nlohmann::json> months;
+        std::istringstream text(out.str());
+        for (std::string line; std::getline(text, line);) months.push_back(nlohmann::json::parse(line));
+        return months;
+    };
+    const auto ummAlQura = lines({"calendar", "--hijri-year", "1445", "--criterion", "umm-al-qura", "--json"});
+    const auto yallop = lines({"calendar", "--hijri-year", "1445", "--to-hijri-year", "1446", "--criterion", "yallop",
+                               "--lat", "21.45", "--lon", "39.82", "--zone", "Asia/Riyadh", "--json"});
+    const struct {
+        std::string query;
+        std::vector<nlohmann::json> months;
+    } cases[] = {
+        // Ramadan 1445 began on 2024-03-11: 2024-03-20 lies in it.
+        {"criterion=umm-al-qura&from=2024-03-20&months=3", {ummAlQura.begin() + 8, ummAlQura.begin() + 11}},
+        {"criterion=yallop&from=2024-07-10&lat=21.45&lon=39.82", {yallop.begin() + 12, yallop.begin() + 18}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto r = get("/api/calendar?" + c.query);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200) << r->body;
+        const auto answer = nlohmann::json::parse(r->body);
+        EXPECT_EQ(answer.at("months"), nlohmann::json(c.months));
+    }
+    EXPECT_EQ(nlohmann::json::parse(get("/api/calendar?criterion=uihc&from=2024-03-20")->body).at("judgedAt"), "globe");
+    for (const auto& [query, parameter] : std::vector<std::pair<std::string, std::string>>{
+             {"from=2024-03-20", "criterion"},
+             {"criterion=yallop&from=2024-03-20", "lat"},
+             {"criterion=umm-al-qura&lat=21&lon=39", "lat"},
+             {"criterion=mabims&country=ZZ", "country"},
+             {"criterion=fcna&from=2101-01-01", "from"},
+             {"criterion=fcna&from=2024-02-30", "from"},
+         }) {
+        SCOPED_TRACE(query);
+        const auto r = get("/api/calendar?" + query);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400);
+        EXPECT_EQ(nlohmann::json::parse(r->body).at("parameter"), parameter) << r->body;
+    }
+}
+
+// The sky of a place at the best time is the sky command's picture of that
+// moment, on either screen; a place without a sunset has none.
+TEST_F(ServerTest, TheSkyAtTheBestTimeIsTheSkyCommandsPicture) {
+    const auto place = nlohmann::json::parse(
+        get("/api/place?lat=21.4266&lon=39.8256&date=2024-03-08&time=morning&criterion=odeh")->body);
+    const std::string best = place.at("bestTime").at("utc");
+    for (const std::string size : {"640x480", "800x600"}) {
+        SCOPED_TRACE(size);
+        const auto sky = get(place.at("sky").get<std::string>() + "&size=" + size);
+        ASSERT_TRUE(sky);
+        ASSERT_EQ(sky->status, 200) << sky->body;
+        EXPECT_EQ(sky->get_header_value("Content-Type"), "image/png");
+        const std::filesystem::path file = scratch->path() / "sky.png";
+        std::vector<std::string> words{"sky", "--lat", "21.4266", "--lon", "39.8256", "--zone", "Asia/Riyadh", "--date",
+                                       best.substr(0, 10), "--time", best.substr(11, 8), "--ut", "--png", file.string()};
+        if (size == "800x600") words.push_back("--svga=800");
+        command(words);
+        std::ifstream written(file, std::ios::binary);
+        const std::string picture((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(sky->body == picture) << sky->body.size() << " bytes, the command's " << picture.size();
+    }
+    const auto polar = get("/api/sky.png?lat=80&lon=20&date=2024-06-21");
+    ASSERT_TRUE(polar);
+    EXPECT_EQ(polar->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(polar->body).at("parameter"), "date");
+    EXPECT_EQ(nlohmann::json::parse(polar->body).at("code"), "noSunset");
 }
 
 TEST_F(ServerTest, TheMapTheTownsAndTheEclipses) {
