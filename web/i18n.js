@@ -97,15 +97,16 @@ export function apiMessage(body, status) {
 }
 
 // The texts of the elements under root: data-i18n for the element's text,
-// data-i18n-ATTRIBUTE for an attribute's.
+// data-i18n-ATTRIBUTE for an attribute's; the page's own English where no
+// catalogue has the key.
 const attributes = ["aria-label", "title", "placeholder"];
 export function applyTranslations(root = document) {
   const selector = ["[data-i18n]", ...attributes.map((a) => `[data-i18n-${a}]`)].join(",");
   for (const element of root.querySelectorAll(selector)) {
-    if (element.dataset.i18n) element.textContent = t(element.dataset.i18n);
+    if (element.dataset.i18n) element.textContent = t(element.dataset.i18n, {}, element.textContent);
     for (const attribute of attributes) {
       const key = element.getAttribute(`data-i18n-${attribute}`);
-      if (key) element.setAttribute(attribute, t(key));
+      if (key) element.setAttribute(attribute, t(key, {}, element.getAttribute(attribute)));
     }
   }
 }
