@@ -36,9 +36,10 @@ export function formatNumber(value, decimals) {
   return new Intl.NumberFormat(formatting, options).format(value);
 }
 
-// A civil date "YYYY-MM-DD" in words ("10 March 2024").
+// A civil date "YYYY-MM-DD" in words ("10 March 2024"), Gregorian even where
+// the locale's own calendar is another (ar-SA's is the Hijri).
 export function formatDate(date, options = { dateStyle: "long" }) {
-  return new Intl.DateTimeFormat(formatting, { ...options, timeZone: "UTC" }).format(new Date(`${date}T12:00:00Z`));
+  return new Intl.DateTimeFormat(formatting, { calendar: "gregory", ...options, timeZone: "UTC" }).format(new Date(`${date}T12:00:00Z`));
 }
 
 // The clock time of "YYYY-MM-DDTHH:MM:SS..." as written, on a 24-hour

@@ -138,6 +138,13 @@ check("the browser's languages choose the page's, the first the page has", async
   await waitForMap(english);
   assert.deepEqual(await htmlLanguage(english), ["en", "ltr"]);
   await english.close();
+  // Saudi Arabia's Arabic, whose calendar is the Hijri: the evening's date
+  // stays the Gregorian one of the date field.
+  const saudi = await openPage(`?${evening}`, { browserLanguages: ["ar-SA"] });
+  await waitForReport(saudi);
+  assert.deepEqual(await htmlLanguage(saudi), ["ar", "rtl"]);
+  assert.match(await text(saudi, "#report-title"), /مارس/);
+  await saudi.close();
 });
 
 check("the selector changes the language without a reload, and the choice is remembered", async () => {
