@@ -12,10 +12,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import assert from "node:assert/strict";
-import { option, freePort, startServer, launchBrowser } from "./harness.mjs";
+import { option, lunovis, dataDir, freePort, startServer, launchBrowser } from "./harness.mjs";
 
-const lunovis = path.resolve(option("lunovis"));
-const dataDir = path.resolve(option("data"));
 const outDir = path.resolve(option("out"));
 fs.mkdirSync(outDir, { recursive: true });
 
@@ -102,7 +100,7 @@ function check(name, fn) {
 const workDir = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-web-"));
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-chromium-"));
 const port = await freePort();
-const server = await startServer(lunovis, dataDir, workDir, port);
+const server = await startServer(workDir, port);
 const base = `http://127.0.0.1:${port}`;
 
 const browser = await launchBrowser(profile);

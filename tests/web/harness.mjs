@@ -39,8 +39,12 @@ export function freePort() {
   });
 }
 
+// The program and its data folder, from --lunovis and --data.
+export const lunovis = path.resolve(option("lunovis"));
+export const dataDir = path.resolve(option("data"));
+
 // The server, started in the working directory; resolves once it listens.
-export function startServer(lunovis, dataDir, workDir, port) {
+export function startServer(workDir, port) {
   const child = spawn(lunovis, ["serve", "--port", String(port), "--data-dir", dataDir], { cwd: workDir, stdio: ["ignore", "ignore", "pipe"] });
   child.log = "";
   return new Promise((resolve, reject) => {

@@ -11,10 +11,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import assert from "node:assert/strict";
-import { option, freePort, startServer, launchBrowser } from "./harness.mjs";
+import { option, lunovis, dataDir, freePort, startServer, launchBrowser } from "./harness.mjs";
 
-const lunovis = path.resolve(option("lunovis"));
-const dataDir = path.resolve(option("data"));
 const webDir = path.resolve(option("web"));
 const outDir = path.resolve(option("out"));
 fs.mkdirSync(outDir, { recursive: true });
@@ -46,7 +44,7 @@ check("every catalogue has every English key, with the same placeholders and a t
 const workDir = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-web-"));
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-chromium-"));
 const port = await freePort();
-const server = await startServer(lunovis, dataDir, workDir, port);
+const server = await startServer(workDir, port);
 const base = `http://127.0.0.1:${port}`;
 const browser = await launchBrowser(profile);
 
