@@ -2,6 +2,9 @@
 // coastline, the report of a place from /api/place, and the state of the
 // view in the page's address so that a link shows the same view.
 
+import { t, formatNumber, formatDate, formatClock, hijriMonthOfName, criterionName, zoneText, verdictText, apiMessage,
+  setLanguage, chosenLanguage, bindLanguageSelector, onLanguageChange, language } from "./i18n.js";
+
 const $ = (id) => document.getElementById(id);
 
 const state = {
@@ -40,6 +43,7 @@ function writeAddress() {
     if (state.place.country) q.set("country", state.place.country);
   }
   else if (state.place) q.set("at", `${state.place.lat},${state.place.lon}`);
+  if (new URLSearchParams(location.search).has("lang")) q.set("lang", language());
   history.replaceState(null, "", `?${q}`);
   $("png-link").href = `api/map.png?${mapQuery()}&size=2048x1024`;
 }
@@ -48,8 +52,8 @@ function writeAddress() {
 
 async function getJson(path) {
   const response = await fetch(path);
-  const body = await response.json().catch(() => ({ error: `HTTP ${response.status}` }));
-  if (!response.ok) throw new Error(body.error || `HTTP ${response.status}`);
+  const body = await response.json().catch(() => ({}));
+  if (!response.ok) throw new Error(apiMessage(body, response.status));
   return body;
 }
 
@@ -111,8 +115,10 @@ function graticuleStep(scale) {
   return [1, 2, 5, 10, 15, 30, 45, 90].find((step) => step * scale >= 40 * ratio) ?? 90;
 }
 
+// A latitude ("north", "south") or a longitude ("east", "west") in degrees.
 function degreesText(value, positive, negative) {
-  return value === 0 ? "0°" : `${Math.abs(value)}°${value > 0 ? positive : negative}`;
+  const key = value === 0 ? "unit.degrees" : `coordinate.${value > 0 ? positive : negative}`;
+  return t(key, { value: formatNumber(Math.abs(value)) });
 }
 
 function draw() {
@@ -162,14 +168,20 @@ function draw() {
   context.fillStyle = "#2b3a4f";
   context.font = `${11 * ratio}px system-ui, sans-serif`;
   context.textBaseline = "bottom";
+  context.textAlign = "left";
+  // A label only where the one before it leaves room (some languages' are long).
+  let free = 0;
   for (let lon = -180 + step; lon < 180; lon += step) {
-    const x = p.x(lon);
-    if (x > 20 * ratio && x < canvas.width - 40 * ratio) context.fillText(degreesText(lon, "E", "W"), x + 2 * ratio, canvas.height - 2 * ratio);
+    const x = p.x(lon), label = degreesText(lon, "east", "west"), width = context.measureText(label).width;
+    if (x > 20 * ratio && x < canvas.width - 40 * ratio && x >= free && x + width < canvas.width) {
+      context.fillText(label, x + 2 * ratio, canvas.height - 2 * ratio);
+      free = x + width + 8 * ratio;
+    }
   }
   context.textBaseline = "middle";
   for (let lat = -90 + step; lat < 90; lat += step) {
     const y = p.y(lat);
-    if (y > 10 * ratio && y < canvas.height - 20 * ratio) context.fillText(degreesText(lat, "N", "S"), 3 * ratio, y - 7 * ratio);
+    if (y > 10 * ratio && y < canvas.height - 20 * ratio) context.fillText(degreesText(lat, "north", "south"), 3 * ratio, y - 7 * ratio);
   }
 
   if (state.place && state.place.lat !== undefined) {
@@ -209,12 +221,12 @@ function showLegend(map) {
     const swatch = document.createElement("span");
     swatch.className = "swatch";
     swatch.style.background = feature.properties.colour;
-    item.append(swatch, feature.properties.text);
+    item.append(swatch, zoneText(criterionWord(), feature.properties));
     legend.append(item);
   }
   if (!map.features.length) {
     const item = document.createElement("li");
-    item.textContent = "The crescent is seen nowhere this evening.";
+    item.textContent = t("legend.nowhere");
     legend.append(item);
   }
 }
@@ -223,13 +235,14 @@ function conjunctionText(map) {
   const c = map.map?.conjunction;
   if (!c) return "";
   const criterion = map.map.criterion;
-  return `New moon (conjunction): ${c.utc.replace("T", " ").replace("Z", " UT")}. Criterion: ${criterion?.name ?? ""}.`;
+  const time = t("time.ut", { date: formatDate(c.utc.slice(0, 10)), time: formatClock(c.utc, false) });
+  return t("conjunction", { time, criterion: criterionName(criterionWord(), criterion?.name ?? "") });
 }
 
 async function loadMap() {
   const request = ++mapRequest;
   canvas.dataset.state = "loading";
-  setStatus("Computing the evening…");
+  setStatus(t("status.computing"));
   writeAddress();
   try {
     const map = await getJson(`api/map?${mapQuery()}`);
@@ -337,29 +350,29 @@ new ResizeObserver(draw).observe(canvas);
 function minutesText(minutes) {
   if (typeof minutes !== "number") return "—";
   const whole = Math.round(Math.abs(minutes));
-  return `${minutes < 0 ? "-" : ""}${Math.floor(whole / 60)} h ${whole % 60} min`;
+  return t("duration", { hours: formatNumber((minutes < 0 ? -1 : 1) * Math.floor(whole / 60)), minutes: whole % 60 });
 }
 
 // An instant as the place's clock shows it, with its offset from UT.
 // "18:31:01 (UTC+03:00)"; the date too when it is not the evening's.
-function timeText(t, date) {
-  if (!t?.local) return "—";
-  const time = `${t.local.slice(11, 19)} (UTC${t.local.slice(19)})`;
-  return t.local.startsWith(date) ? time : `${t.local.slice(0, 10)} ${time}`;
+function timeText(instant, date) {
+  if (!instant?.local) return "—";
+  const time = t("time.clock", { time: formatClock(instant.local), offset: instant.local.slice(19) });
+  return instant.local.startsWith(date) ? time : t("time.dated", { date: formatDate(instant.local.slice(0, 10)), time });
 }
 
 // The Moon in the sky: altitude, azimuth and the compass word.
 function whereText(altitude, azimuth) {
-  return typeof altitude === "number" ? `altitude ${degrees(altitude)}, azimuth ${degrees(azimuth)} (${compass(azimuth)})` : "—";
+  return typeof altitude === "number" ? t("sky.where", { altitude: degrees(altitude), azimuth: degrees(azimuth), compass: compass(azimuth) }) : "—";
 }
 
 function degrees(value, decimals = 1) {
-  return typeof value === "number" ? `${value.toFixed(decimals)}°` : "—";
+  return typeof value === "number" ? t("unit.degrees", { value: formatNumber(value, decimals) }) : "—";
 }
 
 function compass(azimuth) {
   const words = ["N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE", "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"];
-  return words[Math.round((((azimuth % 360) + 360) % 360) / 22.5) % 16];
+  return t(`compass.${words[Math.round((((azimuth % 360) + 360) % 360) / 22.5) % 16]}`);
 }
 
 // The rows of the report: the summary of the evening, and the Moon's place
@@ -369,20 +382,26 @@ function reportRows(s, atBest) {
   const h = s.hijri || {};
   const q = sunset.yallopQ ?? null;
   const rows = [
-    ["Criterion", sunset.criterion ? `${sunset.criterion.id} ${sunset.criterion.name}` : "—"],
-    ["Sunset", timeText(s.sunset, s.date)],
-    ["Best time", timeText(s.sunFiveDown?.bestTime, s.date)],
-    ["Moon at best time", whereText(atBest?.atTime?.moonAltitude, atBest?.atTime?.moonAzimuth)],
-    ["Moon at sunset", whereText(sunset.moonAltitude, sunset.moonAzimuth)],
-    ["Moon's age", typeof sunset.moonAgeHours === "number" ? `${sunset.moonAgeHours.toFixed(1)} h` : "—"],
-    ["Lag (moonset − sunset)", minutesText(s.sunsetMoonsetLagMinutes)],
-    ["Elongation", degrees(sunset.elongation)],
-    ["Moonset", timeText(s.eveningMoonset, s.date)],
-    ["New moon", timeText(s.newMoon, s.date)],
-    ["Hijri date", h.month ? `${h.dayOfMonth} ${h.month} ${h.year} AH${h.dateApproximate ? " (approximate)" : ""}` : "—"],
+    [t("report.criterion"), sunset.criterion ? criterionText(sunset.criterion) : "—"],
+    [t("report.sunset"), timeText(s.sunset, s.date)],
+    [t("report.bestTime"), timeText(s.sunFiveDown?.bestTime, s.date)],
+    [t("report.moonAtBest"), whereText(atBest?.atTime?.moonAltitude, atBest?.atTime?.moonAzimuth)],
+    [t("report.moonAtSunset"), whereText(sunset.moonAltitude, sunset.moonAzimuth)],
+    [t("report.moonAge"), typeof sunset.moonAgeHours === "number" ? t("unit.hours", { value: formatNumber(sunset.moonAgeHours, 1) }) : "—"],
+    [t("report.lag"), minutesText(s.sunsetMoonsetLagMinutes)],
+    [t("report.elongation"), degrees(sunset.elongation)],
+    [t("report.moonset"), timeText(s.eveningMoonset, s.date)],
+    [t("report.newMoon"), timeText(s.newMoon, s.date)],
+    [t("report.hijri"), h.month ? hijriText(h) : "—"],
   ];
-  if (q !== null) rows.splice(1, 0, ["q", q.toFixed(3)]);
+  if (q !== null) rows.splice(1, 0, [t("report.q"), formatNumber(q, 3)]);
   return rows;
+}
+
+// "29 Sha'ban 1445 AH", the month named through Intl.
+function hijriText(h) {
+  const date = t("hijri.date", { day: h.dayOfMonth, month: hijriMonthOfName(h.month), year: h.year });
+  return h.dateApproximate ? t("hijri.approximate", { date }) : date;
 }
 
 // The place's evening on the date, or its sky at a local instant
@@ -406,8 +425,8 @@ async function loadReport() {
   const report = $("report");
   report.hidden = false;
   report.dataset.state = "loading";
-  $("report-title").textContent = state.place.name ?? `${degreesText(+state.place.lat.toFixed(2), "N", "S")} ${degreesText(+state.place.lon.toFixed(2), "E", "W")}`;
-  $("report-verdict").textContent = "Computing…";
+  $("report-title").textContent = state.place.name ?? `${degreesText(+state.place.lat.toFixed(2), "north", "south")} ${degreesText(+state.place.lon.toFixed(2), "east", "west")}`;
+  $("report-verdict").textContent = t("report.computing");
   $("report-values").replaceChildren();
   try {
     const s = await getJson(`api/place?${placeQuery()}`);
@@ -420,8 +439,8 @@ async function loadReport() {
       draw();
     }
     const name = s.place.gazetteer?.name ?? s.place.name;
-    $("report-title").textContent = `${name || $("report-title").textContent}, evening of ${s.date}`;
-    $("report-verdict").textContent = s.atSunset?.verdict ?? "No sunset that day";
+    $("report-title").textContent = t("report.title", { place: name || $("report-title").textContent, date: formatDate(s.date) });
+    $("report-verdict").textContent = s.atSunset?.verdict ? verdictText(criterionWord(), s.atSunset.visibilityClass, s.atSunset.verdict) : t("report.noSunset");
     const list = $("report-values");
     for (const [label, value] of reportRows(s, atBest)) {
       const dt = document.createElement("dt");
@@ -539,6 +558,19 @@ search.addEventListener("blur", () => setTimeout(() => {
 // ---- the date, criterion and crescent ------------------------------------------------
 
 let criteria = [];
+// The word of the criterion shown ("yallop"), which names its texts in the catalogues.
+function criterionWord() {
+  return criteria.find((c) => c.id === state.criterion)?.word ?? "";
+}
+// "12 Yallop/SS", the name in the page's language.
+function criterionText(c) {
+  const word = criteria.find((known) => known.id === String(c.id))?.word;
+  return `${c.id} ${criterionName(word, c.name)}`;
+}
+function showCriteria() {
+  $("criterion").replaceChildren(...criteria.map((c) => new Option(criterionText(c), c.id)));
+  $("criterion").value = state.criterion;
+}
 function stepDate(days) {
   const d = new Date(`${state.date}T12:00:00Z`);
   d.setUTCDate(d.getUTCDate() + days);
@@ -568,7 +600,22 @@ $("time").addEventListener("change", () => {
 });
 $("controls").addEventListener("submit", (event) => event.preventDefault());
 
+// A new language writes again what the page wrote: the criteria, the
+// legend and the line of the new moon, the report.
+onLanguageChange(() => {
+  if (!criteria.length) return;
+  showCriteria();
+  if (zones) {
+    showLegend(zones);
+    $("conjunction").textContent = conjunctionText(zones);
+  }
+  draw();
+  loadReport();
+});
+
 async function start() {
+  await setLanguage(chosenLanguage());
+  bindLanguageSelector($("language"));
   readAddress();
   $("date").value = state.date;
   $("time").value = state.time;
@@ -580,13 +627,12 @@ async function start() {
   // The address may name the criterion by its number or its word.
   const named = criteria.find((c) => c.id === state.criterion || c.word === state.criterion.toLowerCase());
   state.criterion = named ? named.id : "12";
-  for (const c of criteria) $("criterion").append(new Option(`${c.id} ${c.name}`, c.id));
-  $("criterion").value = state.criterion;
+  showCriteria();
   draw();
   const coast = getJson("api/coastline").then((feature) => {
     coastline = feature.geometry.coordinates;
     draw();
-  }).catch(() => setStatus("The coastline could not be loaded.", true));
+  }).catch(() => setStatus(t("status.noCoastline"), true));
   await Promise.all([coast, loadMap(), loadReport()]);
 }
 

@@ -7,66 +7,15 @@
 //   node browser_test.mjs --lunovis PATH --data DIR --out DIR
 // Chromium: LUNOVIS_CHROMIUM, else chromium (or chromium-browser) on PATH.
 
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import assert from "node:assert/strict";
-import puppeteer from "puppeteer-core";
+import { option, lunovis, dataDir, freePort, startServer, launchBrowser } from "./harness.mjs";
 
-function option(name) {
-  const i = process.argv.indexOf(`--${name}`);
-  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`--${name} is missing`);
-  return process.argv[i + 1];
-}
-
-const lunovis = path.resolve(option("lunovis"));
-const dataDir = path.resolve(option("data"));
 const outDir = path.resolve(option("out"));
 fs.mkdirSync(outDir, { recursive: true });
-
-function findChromium() {
-  if (process.env.LUNOVIS_CHROMIUM) return process.env.LUNOVIS_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser"]) {
-    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {}
-    }
-  }
-  throw new Error("Chromium is not on PATH (install the Debian package chromium, or set LUNOVIS_CHROMIUM)");
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-// The server, started in the working directory; resolves once it listens.
-function startServer(workDir, port) {
-  const child = spawn(lunovis, ["serve", "--port", String(port), "--data-dir", dataDir], { cwd: workDir, stdio: ["ignore", "ignore", "pipe"] });
-  child.log = "";
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`the server did not start:\n${child.log}`)), 15000);
-    child.stderr.on("data", (chunk) => {
-      child.log += chunk;
-      if (child.log.includes("http://")) {
-        clearTimeout(timer);
-        resolve(child);
-      }
-    });
-    child.once("exit", (code) => reject(new Error(`the server ended with ${code}:\n${child.log}`)));
-  });
-}
 
 function runLunovis(workDir, args) {
   return execFileSync(lunovis, [...args, "--data-dir", dataDir], { cwd: workDir, encoding: "utf8" });
@@ -105,6 +54,12 @@ async function pixelAt(page, lon, lat) {
     lon,
     lat,
   );
+}
+
+// A date as the page writes it in the browser's first language.
+async function dateInWords(page, date) {
+  const locale = await page.evaluate(() => navigator.languages[0]);
+  return new Intl.DateTimeFormat(locale, { dateStyle: "long", timeZone: "UTC" }).format(new Date(`${date}T12:00:00Z`));
 }
 
 function hexColour(hex) {
@@ -148,12 +103,7 @@ const port = await freePort();
 const server = await startServer(workDir, port);
 const base = `http://127.0.0.1:${port}`;
 
-const args = [
-  "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
+const browser = await launchBrowser(profile);
 let failed = 0;
 try {
   const page = await browser.newPage();
@@ -201,8 +151,10 @@ try {
       const distance = Math.max(...pixel.map((c, i) => Math.abs(c - colour[i])));
       assert.ok(distance < 60, `zone ${feature.properties.zone} at ${lon},${lat}: drawn ${pixel}, zone colour ${colour}`);
     }
+    // The date in words in the browser's English ("March 10, 2024"), the time to the minute.
     const conjunction = await page.$eval("#conjunction", (p) => p.textContent);
-    assert.ok(conjunction.includes(zones.map.conjunction.utc.replace("T", " ").replace("Z", " UT")), conjunction);
+    const utc = zones.map.conjunction.utc;
+    assert.ok(conjunction.includes(`${await dateInWords(page, utc.slice(0, 10))} ${utc.slice(11, 16)} UT`), conjunction);
     await page.screenshot({ path: path.join(outDir, "map-2024-03-10-yallop.png") });
   });
 
@@ -225,7 +177,7 @@ try {
     const then = JSON.parse(runLunovis(workDir, ["summary", "--place", "Mecca", "--country", "SA", "--date", "2024-03-10",
       "--time", best.local.slice(11, 19), "--criterion", "12", "--json"]));
     assert.match(rows["Moon at best time"], new RegExp(`^altitude ${then.atTime.moonAltitude.toFixed(1)}°, azimuth ${then.atTime.moonAzimuth.toFixed(1)}°`));
-    assert.equal(await page.$eval("#report-title", (h) => h.textContent), "Mecca, evening of 2024-03-10");
+    assert.equal(await page.$eval("#report-title", (h) => h.textContent), `Mecca, evening of ${await dateInWords(page, "2024-03-10")}`);
     for (const name of ["Moon at sunset", "Moon's age", "Lag (moonset − sunset)", "Elongation", "Hijri date"])
       assert.ok(rows[name] && rows[name] !== "—", `${name}: ${rows[name]}`);
     await page.screenshot({ path: path.join(outDir, "report-mecca.png") });
