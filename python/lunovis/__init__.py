@@ -194,9 +194,20 @@ def _place(place: object) -> Place:
     return place
 
 
+def _integer(value: object, name: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        raise TypeError(f"{name} must be an integer, not {type(value).__name__}")
+    return int(value)
+
+
+def _threads(threads: object) -> int:
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
+        raise ValueError("threads must be a whole number from 0 (all) to 1024")
+    return int(threads)
+
+
 def _year(year: object) -> int:
-    if isinstance(year, bool) or not isinstance(year, numbers.Integral):
-        raise TypeError(f"year must be an integer, not {type(year).__name__}")
+    year = _integer(year, "year")
     if not _FIRST_YEAR <= year <= _LAST_YEAR:
         raise ValueError(f"year {year} is outside {_FIRST_YEAR} to {_LAST_YEAR}")
     return int(year)
@@ -678,10 +689,8 @@ def visibility_map(date: Date, criterion: Criterion = "yallop", resolution: floa
     west, south, east, north = (_number(v, name, *limits) for v, name, limits in
                                 zip(region, ("lon_west", "lat_south", "lon_east", "lat_north"),
                                     ((-180, 180), (-90, 90), (-180, 180), (-90, 90))))
-    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
-        raise ValueError("threads must be a whole number from 0 (all) to 1024")
     grid = _core.visibility_map(*_core_date(day), number, when, resolution, south, north, west, east,
-                                int(threads), _options())
+                                _threads(threads), _options())
     grid["cause"] = numpy.array(_CAUSES)[grid["cause"]]
     for key in ("sunset", "best_time"):
         grid[key] = _ut_array(day, grid[key])
@@ -834,9 +843,15 @@ def calendar(year: int, criterion: Criterion, place: Optional[Place] = None, *, 
     working directory (OSError when it cannot be read).  moment, topocentric: as crescent() takes them.  threads: 0 all the
     machine has.  Raises ValueError naming what is wrong.
     """
+    first = _integer(year, "year")
+    last = first if to_year is None else _integer(to_year, "to_year")
+    low, high = _core.hijri_years
+    for value, name in ((first, "year"), (last, "to_year")):
+        if not low <= value <= high:
+            raise ValueError(f"{name}: the Hijri year is not one of {low} to {high}")
+    threads = _threads(threads)
     number = _criterion(criterion)
     when = _yallop_moment(moment)
-    last = year if to_year is None else to_year
     observer = None
     options = _options(topocentric)
     if place is not None:
@@ -850,7 +865,7 @@ def calendar(year: int, criterion: Criterion, place: Optional[Place] = None, *, 
     code = None if country is None else str(country).upper()
     entry = next(c for c in _core.criteria() if c["number"] == number)
     places = _country_places(gazetteer, code or entry["country"]) if entry["scope"] == "country" else []
-    months = _core.calendar(int(year), int(last), number, when, observer, code, places, int(threads), options)
+    months = _core.calendar(first, last, number, when, observer, code, places, threads, options)
     def judged_at(m: dict[str, Any]) -> str:
         return (place.name if place is not None else "") or m["judged_at"]
 

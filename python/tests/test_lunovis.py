@@ -549,3 +549,21 @@ def test_calendar_of_a_region_the_globe_and_a_place():
                             "country: no place of the gazetteer is in the country ZZ")]:
         with pytest.raises(ValueError, match=message):
             wrong()
+
+
+@pytest.mark.parametrize("arguments, error, message", [
+    ({"year": "1445"}, TypeError, "year must be an integer, not str"),
+    ({"year": 1445.5}, TypeError, "year must be an integer, not float"),
+    ({"year": True}, TypeError, "year must be an integer, not bool"),
+    ({"year": None}, TypeError, "year must be an integer, not NoneType"),
+    ({"year": 10**30}, ValueError, "year: the Hijri year is not one of 1 to 1520"),
+    ({"to_year": "x"}, TypeError, "to_year must be an integer, not str"),
+    ({"to_year": 2**64}, ValueError, "to_year: the Hijri year is not one of 1 to 1520"),
+    ({"threads": -1}, ValueError, "threads must be a whole number from 0"),
+    ({"threads": 10**12}, ValueError, "threads must be a whole number from 0"),
+    ({"threads": "4"}, ValueError, "threads must be a whole number from 0"),
+])
+def test_calendar_names_a_wrong_argument(arguments, error, message):
+    arguments = {"year": 1445, **arguments}
+    with pytest.raises(error, match=message):
+        lunovis.calendar(arguments.pop("year"), "umm-al-qura", **arguments)
