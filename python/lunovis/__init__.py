@@ -863,6 +863,8 @@ def calendar(year: int, criterion: Criterion, place: Optional[Place] = None, *, 
     name = _core.criterion_name(number, when)
     word = next(w for w, n in CRITERIA.items() if n == number and w not in _ALIASES)
     code = None if country is None else str(country).upper()
+    if code is not None and not (len(code) == 2 and code.isascii() and code.isalpha()):
+        raise ValueError(f"country: {country!r} is not a two-letter country code (ISO 3166: GB, US, ...)")
     entry = next(c for c in _core.criteria() if c["number"] == number)
     places = _country_places(gazetteer, code or entry["country"]) if entry["scope"] == "country" else []
     months = _core.calendar(first, last, number, when, observer, code, places, threads, options)

@@ -562,8 +562,10 @@ def test_calendar_of_a_region_the_globe_and_a_place():
     ({"threads": -1}, ValueError, "threads must be a whole number from 0"),
     ({"threads": 10**12}, ValueError, "threads must be a whole number from 0"),
     ({"threads": "4"}, ValueError, "threads must be a whole number from 0"),
+    ({"country": ""}, ValueError, "country: '' is not a two-letter country code"),
+    ({"country": "IDN"}, ValueError, "country: 'IDN' is not a two-letter country code"),
 ])
 def test_calendar_names_a_wrong_argument(arguments, error, message):
     arguments = {"year": 1445, **arguments}
     with pytest.raises(error, match=message):
-        lunovis.calendar(arguments.pop("year"), "umm-al-qura", **arguments)
+        lunovis.calendar(arguments.pop("year"), "mabims" if "country" in arguments else "umm-al-qura", **arguments)
