@@ -856,7 +856,8 @@ def calendar(year: int, criterion: Criterion, place: Optional[Place] = None, *, 
     options = _options(topocentric)
     if place is not None:
         place = _place(place)
-        standard = datetime.datetime(2000, 1, 1, 12, tzinfo=place.zone)
+        # The zone's standard offset today, as the command line takes it.
+        standard = datetime.datetime.now(place.zone)
         zone_hours = (standard.utcoffset() - (standard.dst() or datetime.timedelta())).total_seconds() / 3600
         observer = (place.lat, place.lon, zone_hours, place.height)
         options = place._options(topocentric)

@@ -530,6 +530,16 @@ def test_calendar_gives_the_months_of_the_command():
     assert str(months[8]) == "1 Ramadhan 1445: 2024-03-11"
 
 
+def test_calendar_at_a_place_keeps_the_command_lines_zone():
+    # Samoa moved across the date line in 2011 (from UT-11 to UT+13): its
+    # evenings fall on the dates of its zone today, as the command takes it.
+    apia = lunovis.Place(-13.8333, -171.7667, 0, "Pacific/Apia")
+    words = [os.environ["LUNOVIS_BINARY"], "calendar", "--criterion", "yallop", "--hijri-year", "1446", "--lat",
+             "-13.8333", "--lon", "-171.7667", "--zone", "Pacific/Apia", "--csv"]
+    rows = list(csv.DictReader(subprocess.run(words, check=True, capture_output=True, text=True).stdout.splitlines()))
+    months = lunovis.calendar(1446, "yallop", apia)
+    assert [m.first_day.isoformat() for m in months] == [r["firstDay"] for r in rows]
+
 def test_calendar_of_a_region_the_globe_and_a_place():
     gazetteer = pathlib.Path(__file__).parents[2] / "data" / "gazetteer.tsv"
     mabims = lunovis.calendar(1445, "mabims", gazetteer=gazetteer)
