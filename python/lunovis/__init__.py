@@ -837,11 +837,12 @@ def calendar(year: int, criterion: Criterion, place: Optional[Place] = None, *, 
 
     criterion: a word or number as crescent() takes them.  The rules of the official calendars
     are judged where their entry says ("umm-al-qura" at Mecca, "mabims" at any place of Indonesia
-    or of country, "uihc" and "fcna" on the globe); any other criterion at place (a Place), which it
+    or of country, "uihc" and "fcna" on the globe); any other criterion at place (a Place, its evenings
+    on the dates of its zone's standard time today, as the command line takes them), which it
     then needs; its name, if any, is judged_at.  gazetteer: the gazetteer file (the program's
     data/gazetteer.tsv) a rule of a country takes its places from; default gazetteer.tsv in the
     working directory (OSError when it cannot be read).  moment, topocentric: as crescent() takes them.  threads: 0 all the
-    machine has.  Raises ValueError naming what is wrong.
+    machine has.  Raises TypeError or ValueError naming what is wrong.
     """
     first = _integer(year, "year")
     last = first if to_year is None else _integer(to_year, "to_year")
