@@ -60,7 +60,7 @@ std::string judgedText(const CriterionEntry& entry, const std::string& where) {
     return std::string("judged ") + (globe ? "on the " : entry.scope == CriterionScope::country ? "in " : "at ") + where;
 }
 
-Fields monthFields(const CalendarMonth& m, const CriterionEntry& entry, const std::string& where) {
+Fields monthFields(const CalendarMonth& m, const Preferences& prefs, const std::string& where) {
     Fields f;
     f.number("hijriYear", "Year", m.year, 0);
     f.number("hijriMonth", "Month", m.month, 0);
@@ -69,7 +69,7 @@ Fields monthFields(const CalendarMonth& m, const CriterionEntry& entry, const st
     f.add("decisionEvening", "Decided on", jsonText(dateText(m.decisionEvening)), dateText(m.decisionEvening));
     f.instant("conjunction", "Conjunction", Instant{m.conjunctionUt, std::nullopt, m.conjunction},
               minuteText(m.conjunctionUt) + " UT");
-    criterionField(f, "Criterion", entry.number, entry.shortName, std::string(entry.shortName));
+    criterionField(f, prefs);
     f.utf8Text("judgedAt", "Judged at", where);
     f.flag("conditionsMet", "Conditions met", m.verdict.begins);
     const CalendarVerdict& v = m.verdict;
@@ -260,7 +260,7 @@ int runCalendarCommand(const Arguments& args, const CommandContext& context) {
         printCsv(context.out, run.months, entry, where);
     } else if (args.has("--json")) {
         Report report(context.out, true);
-        for (const CalendarMonth& m : run.months) report.print(monthFields(m, entry, where));
+        for (const CalendarMonth& m : run.months) report.print(monthFields(m, state.prefs, where));
     } else {
         printTable(context.out, run.months, entry, where);
     }
