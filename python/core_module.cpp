@@ -526,6 +526,8 @@ std::optional<std::vector<py::array_t<double>>> coastlines(const std::string& pa
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The computations of the lunovis core; use the lunovis package, not this module.";
     m.attr("__version__") = LUNOVIS_VERSION;
+    // The Hijri years calendar() takes, first and last (AH).
+    m.attr("hijri_years") = py::make_tuple(firstCalendarYear, lastCalendarYear);
     // The core's calendar (the Julian before 1582 October 15, the Gregorian from
     // then on) by whole day numbers, the noons of the dates.
     m.def("calendar_date", [](int dayNumber) {

@@ -194,9 +194,20 @@ def _place(place: object) -> Place:
     return place
 
 
+def _integer(value: object, name: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        raise TypeError(f"{name} must be an integer, not {type(value).__name__}")
+    return int(value)
+
+
+def _threads(threads: object) -> int:
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
+        raise ValueError("threads must be a whole number from 0 (all) to 1024")
+    return int(threads)
+
+
 def _year(year: object) -> int:
-    if isinstance(year, bool) or not isinstance(year, numbers.Integral):
-        raise TypeError(f"year must be an integer, not {type(year).__name__}")
+    year = _integer(year, "year")
     if not _FIRST_YEAR <= year <= _LAST_YEAR:
         raise ValueError(f"year {year} is outside {_FIRST_YEAR} to {_LAST_YEAR}")
     return int(year)
@@ -678,10 +689,8 @@ def visibility_map(date: Date, criterion: Criterion = "yallop", resolution: floa
     west, south, east, north = (_number(v, name, *limits) for v, name, limits in
                                 zip(region, ("lon_west", "lat_south", "lon_east", "lat_north"),
                                     ((-180, 180), (-90, 90), (-180, 180), (-90, 90))))
-    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
-        raise ValueError("threads must be a whole number from 0 (all) to 1024")
     grid = _core.visibility_map(*_core_date(day), number, when, resolution, south, north, west, east,
-                                int(threads), _options())
+                                _threads(threads), _options())
     grid["cause"] = numpy.array(_CAUSES)[grid["cause"]]
     for key in ("sunset", "best_time"):
         grid[key] = _ut_array(day, grid[key])
@@ -828,29 +837,39 @@ def calendar(year: int, criterion: Criterion, place: Optional[Place] = None, *, 
 
     criterion: a word or number as crescent() takes them.  The rules of the official calendars
     are judged where their entry says ("umm-al-qura" at Mecca, "mabims" at any place of Indonesia
-    or of country, "uihc" and "fcna" on the globe); any other criterion at place (a Place), which it
+    or of country, "uihc" and "fcna" on the globe); any other criterion at place (a Place, its evenings
+    on the dates of its zone's standard time today, as the command line takes them), which it
     then needs; its name, if any, is judged_at.  gazetteer: the gazetteer file (the program's
     data/gazetteer.tsv) a rule of a country takes its places from; default gazetteer.tsv in the
     working directory (OSError when it cannot be read).  moment, topocentric: as crescent() takes them.  threads: 0 all the
-    machine has.  Raises ValueError naming what is wrong.
+    machine has.  Raises TypeError or ValueError naming what is wrong.
     """
+    first = _integer(year, "year")
+    last = first if to_year is None else _integer(to_year, "to_year")
+    low, high = _core.hijri_years
+    for value, name in ((first, "year"), (last, "to_year")):
+        if not low <= value <= high:
+            raise ValueError(f"{name}: the Hijri year is not one of {low} to {high}")
+    threads = _threads(threads)
     number = _criterion(criterion)
     when = _yallop_moment(moment)
-    last = year if to_year is None else to_year
     observer = None
     options = _options(topocentric)
     if place is not None:
         place = _place(place)
-        standard = datetime.datetime(2000, 1, 1, 12, tzinfo=place.zone)
+        # The zone's standard offset today, as the command line takes it.
+        standard = datetime.datetime.now(place.zone)
         zone_hours = (standard.utcoffset() - (standard.dst() or datetime.timedelta())).total_seconds() / 3600
         observer = (place.lat, place.lon, zone_hours, place.height)
         options = place._options(topocentric)
     name = _core.criterion_name(number, when)
     word = next(w for w, n in CRITERIA.items() if n == number and w not in _ALIASES)
     code = None if country is None else str(country).upper()
+    if code is not None and not (len(code) == 2 and code.isascii() and code.isalpha()):
+        raise ValueError(f"country: {country!r} is not a two-letter country code (ISO 3166: GB, US, ...)")
     entry = next(c for c in _core.criteria() if c["number"] == number)
     places = _country_places(gazetteer, code or entry["country"]) if entry["scope"] == "country" else []
-    months = _core.calendar(int(year), int(last), number, when, observer, code, places, int(threads), options)
+    months = _core.calendar(first, last, number, when, observer, code, places, threads, options)
     def judged_at(m: dict[str, Any]) -> str:
         return (place.name if place is not None else "") or m["judged_at"]
 

@@ -530,6 +530,16 @@ def test_calendar_gives_the_months_of_the_command():
     assert str(months[8]) == "1 Ramadhan 1445: 2024-03-11"
 
 
+def test_calendar_at_a_place_keeps_the_command_lines_zone():
+    # Samoa moved across the date line in 2011 (from UT-11 to UT+13): its
+    # evenings fall on the dates of its zone today, as the command takes it.
+    apia = lunovis.Place(-13.8333, -171.7667, 0, "Pacific/Apia")
+    words = [os.environ["LUNOVIS_BINARY"], "calendar", "--criterion", "yallop", "--hijri-year", "1446", "--lat",
+             "-13.8333", "--lon", "-171.7667", "--zone", "Pacific/Apia", "--csv"]
+    rows = list(csv.DictReader(subprocess.run(words, check=True, capture_output=True, text=True).stdout.splitlines()))
+    months = lunovis.calendar(1446, "yallop", apia)
+    assert [m.first_day.isoformat() for m in months] == [r["firstDay"] for r in rows]
+
 def test_calendar_of_a_region_the_globe_and_a_place():
     gazetteer = pathlib.Path(__file__).parents[2] / "data" / "gazetteer.tsv"
     mabims = lunovis.calendar(1445, "mabims", gazetteer=gazetteer)
@@ -549,3 +559,23 @@ def test_calendar_of_a_region_the_globe_and_a_place():
                             "country: no place of the gazetteer is in the country ZZ")]:
         with pytest.raises(ValueError, match=message):
             wrong()
+
+
+@pytest.mark.parametrize("arguments, error, message", [
+    ({"year": "1445"}, TypeError, "year must be an integer, not str"),
+    ({"year": 1445.5}, TypeError, "year must be an integer, not float"),
+    ({"year": True}, TypeError, "year must be an integer, not bool"),
+    ({"year": None}, TypeError, "year must be an integer, not NoneType"),
+    ({"year": 10**30}, ValueError, "year: the Hijri year is not one of 1 to 1520"),
+    ({"to_year": "x"}, TypeError, "to_year must be an integer, not str"),
+    ({"to_year": 2**64}, ValueError, "to_year: the Hijri year is not one of 1 to 1520"),
+    ({"threads": -1}, ValueError, "threads must be a whole number from 0"),
+    ({"threads": 10**12}, ValueError, "threads must be a whole number from 0"),
+    ({"threads": "4"}, ValueError, "threads must be a whole number from 0"),
+    ({"country": ""}, ValueError, "country: '' is not a two-letter country code"),
+    ({"country": "IDN"}, ValueError, "country: 'IDN' is not a two-letter country code"),
+])
+def test_calendar_names_a_wrong_argument(arguments, error, message):
+    arguments = {"year": 1445, **arguments}
+    with pytest.raises(error, match=message):
+        lunovis.calendar(arguments.pop("year"), "mabims" if "country" in arguments else "umm-al-qura", **arguments)

@@ -224,7 +224,7 @@ int runCalendarCommand(const Arguments& args, const CommandContext& context) {
         printCsv(context.out, run.months, entry, where);
     } else if (args.has("--json")) {
         Report report(context.out, true);
-        for (const CalendarMonth& m : run.months) report.print(calendarMonthFields(m, entry, where));
+        for (const CalendarMonth& m : run.months) report.print(calendarMonthFields(m, request.options, where));
     } else {
         printTable(context.out, run.months, entry, where);
     }
@@ -233,7 +233,7 @@ int runCalendarCommand(const Arguments& args, const CommandContext& context) {
 
 }  // namespace
 
-Fields calendarMonthFields(const CalendarMonth& m, const CriterionEntry& entry, const std::string& where) {
+Fields calendarMonthFields(const CalendarMonth& m, const ObservingOptions& options, const std::string& where) {
     Fields f;
     f.number("hijriYear", "Year", m.year, 0);
     f.number("hijriMonth", "Month", m.month, 0);
@@ -242,7 +242,8 @@ Fields calendarMonthFields(const CalendarMonth& m, const CriterionEntry& entry, 
     f.add("decisionEvening", "Decided on", jsonText(dateText(m.decisionEvening)), dateText(m.decisionEvening));
     f.instant("conjunction", "Conjunction", Instant{m.conjunctionUt, std::nullopt, m.conjunction},
               minuteText(m.conjunctionUt) + " UT");
-    criterionField(f, "Criterion", entry.number, entry.shortName, std::string(entry.shortName));
+    const std::string name = criterionName(options);
+    criterionField(f, "Criterion", options.criterion, name, name);
     f.utf8Text("judgedAt", "Judged at", where);
     f.flag("conditionsMet", "Conditions met", m.verdict.begins);
     const CalendarVerdict& v = m.verdict;

@@ -16,7 +16,8 @@ namespace lunovis::commands {
 extern const Command calendarCommand;
 
 // One month as `calendar --json` writes it, judged where the months were.
-Fields calendarMonthFields(const CalendarMonth& m, const CriterionEntry& entry, const std::string& where);
+// The criterion is named as every command names it (criterionName).
+Fields calendarMonthFields(const CalendarMonth& m, const ObservingOptions& options, const std::string& where);
 // The place of a calendar request: the place given (by name or
 // coordinates) judged in its standard time, or else the country given.
 void applyCalendarPlace(const PlaceRequest& place, CalendarRequest& request, State& state, std::ostream& err);

@@ -131,10 +131,12 @@ void criterionField(Fields& f, std::string_view label, int id, std::string_view 
     f.add("criterion", label, "{\"id\":" + std::to_string(id) + ",\"name\":" + jsonString(name) + "}", std::move(shown));
 }
 
-std::string criterionName(const Preferences& prefs) {
-    return prefs.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(prefs.rgoMinAltitude, 0, 1)
-                                           : criterionShortName(prefs.criterion, yallopMomentOf(prefs.yallopMoment));
+std::string criterionName(const ObservingOptions& options) {
+    return options.criterion == rgoCriterion ? "RGO67:Alt>" + fixedText(options.rgoMinAltitude, 0, 1)
+                                             : criterionShortName(options.criterion, options.yallopMoment);
 }
+
+std::string criterionName(const Preferences& prefs) { return criterionName(observingOptionsOf(prefs)); }
 
 void criterionField(Fields& f, const Preferences& prefs) {
     const std::string name = criterionName(prefs);

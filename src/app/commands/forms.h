@@ -53,8 +53,9 @@ void placeFields(Fields& f, const State& state);
 // and "summerTimeActive".
 void momentFields(Fields& f, const State& state);
 
-// The short name the screens show for the criterion of the preferences
-// ("Yallop/SS", "RGO67:Alt>5.0").
+// The short name the screens show for the criterion of the options or of
+// the preferences ("Yallop/SS", "RGO67:Alt>5.0").
+std::string criterionName(const ObservingOptions& options);
 std::string criterionName(const Preferences& prefs);
 // The criterion of the preferences as {"id": 12, "name": "Yallop/SS"}, the
 // name the screens show.

@@ -412,7 +412,7 @@ std::string calendarMonthsJson(const web::CalendarMonthsRequest& q, const std::f
     std::string months;
     for (std::size_t i = first; i < run.months.size() && i < first + static_cast<std::size_t>(q.months); ++i) {
         std::ostringstream line;
-        calendarMonthFields(run.months[i], entry, where).writeJson(line);
+        calendarMonthFields(run.months[i], request.options, where).writeJson(line);
         months += (months.empty() ? "" : ",") + line.str();
     }
     return "{\"criterion\":{\"id\":\"" + std::to_string(entry.number) + "\",\"word\":" + jsonText(entry.word) +

@@ -360,7 +360,10 @@ std::vector<CalendarMonth> hijriCalendar(int firstYear, int lastYear, const Cale
         m.conjunctionUt = universalOf(newMoons[i]);
         m.decisionEvening = firstDay + 28;
         m.verdict = verdictOf(i, m.decisionEvening);
-        m.firstDay = m.decisionEvening + (m.verdict.begins ? 1 : 2);
+        // No later than a week after the conjunction's date: where the
+        // crescent goes unseen for months (polar summers and nights) the
+        // count would otherwise fall behind the Moon by half a day a month.
+        m.firstDay = std::min(m.decisionEvening + (m.verdict.begins ? 1 : 2), dateOf(m.conjunctionUt) + newMoonAgeLimit);
         firstDay = m.firstDay;
         const int lunation = anchor + static_cast<int>(i);
         if (lunation < first) continue;

@@ -34,6 +34,12 @@ double airlessAltitude(const Place& place, const RiseSetContext& sky, double dec
 
 VisibilityClass visibleIf(bool visible) { return visible ? 1 : 0; }
 
+// The sunset (sunrise) in the time scale of the Moon's times.
+double horizonEventOnMoonClock(const EveningContext& evening, const SunRiseSet& sun) {
+    if (evening.sky.timeMode == TimeMode::universal) return horizonEventUt(evening, sun);
+    return horizonEventZoneTime(evening, sun) + evening.sky.summerTimeActive;
+}
+
 // The evening's moonset lag in minutes.
 std::optional<double> moonsetLagMinutes(const EveningContext& evening, const SunRiseSet& sunset) {
     const std::optional<double> lag = sunsetMoonsetLag(evening, sunset, moonRiseSet(evening.sky));
@@ -168,10 +174,13 @@ bool altitudeAndElongation(const SunsetEvening& e, double altitude, double elong
 
 // Umm al-Qura (Saudi Arabia, from 1423 AH; the rule as the King Abdulaziz
 // City for Science and Technology states it for the official calendar): the
-// geocentric conjunction before sunset and the Moon setting after the Sun.
+// geocentric conjunction before sunset and the Moon setting after the Sun
+// (a Moon up at sunset that does not set within a day among them).
 CriterionVerdict judgeUmmAlQura(const SunsetEvening& e) {
     const std::optional<double> lag = moonsetLagMinutes(e.evening, e.sunset);
-    return classVerdict(e, visibleIf(afterConjunction(e) && lag && *lag > 0));
+    const bool setsAfter =
+        lag ? *lag > 0 : moonStayAt(e.evening.sky, horizonEventOnMoonClock(e.evening, e.sunset), e.evening.morning).up;
+    return classVerdict(e, visibleIf(afterConjunction(e) && setsAfter));
 }
 
 // Neo-MABIMS (the religious affairs ministers of Brunei, Indonesia,
@@ -501,15 +510,6 @@ double horizonEventZoneTime(const EveningContext& evening, const SunRiseSet& sun
     return evening.morning ? sun.sunriseZoneTime : sun.sunsetZoneTime;
 }
 
-namespace {
-
-// The sunset (sunrise) in the time scale of the Moon's times.
-double horizonEventOnMoonClock(const EveningContext& evening, const SunRiseSet& sun) {
-    if (evening.sky.timeMode == TimeMode::universal) return horizonEventUt(evening, sun);
-    return horizonEventZoneTime(evening, sun) + evening.sky.summerTimeActive;
-}
-
-}  // namespace
 
 std::optional<double> eveningMoonset(const EveningContext& evening, const SunRiseSet& sunset,
                                      const MoonRiseSet& moonset) {

@@ -8,11 +8,6 @@
 #include "base/text_format.h"
 
 namespace lunovis {
-namespace {
-
-constexpr double newMoonAgeLimit = 7;  // days: an older Moon is not a new crescent
-
-}  // namespace
 
 EveningInstant eveningInstantAt(const EveningContext& evening, double t) {
     const RiseSetContext& sky = evening.sky;

@@ -14,6 +14,8 @@
 
 namespace lunovis {
 
+inline constexpr double newMoonAgeLimit = 7;  // days: an older Moon is not a new crescent
+
 // The evening's sunset and the sighting quantities at it.
 struct EveningSighting {
     SunRiseSet sunset;

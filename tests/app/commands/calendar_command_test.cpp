@@ -89,6 +89,19 @@ TEST(CalendarCommand, EachRuleWhereItsEntrySays) {
               "MECCA");  // the atlas's town
 }
 
+// The criterion record is the one the other commands write: the name the
+// screens show under the preferences ("Yallop/SS", "RGO67:Alt>10.0").
+TEST(CalendarCommand, TheCriterionRecordOfTheOtherCommands) {
+    for (const char* criterion : {"yallop", "rgo-67", "odeh"}) {
+        SCOPED_TRACE(criterion);
+        const json month = jsonLines({"calendar", "--criterion", criterion, "--hijri-year", "1445", "--lat", "21.4225",
+                                      "--lon", "39.8262", "--json"})[0];
+        const json map = jsonLines({"map", "--criterion", criterion, "--date", "2024-03-11", "--resolution", "10",
+                                    "--json"})[0];
+        EXPECT_EQ(month["criterion"], map["criterion"]);
+    }
+}
+
 TEST(CalendarCommand, TheTableAndTheCsv) {
     const test::Outcome table = test::command({"calendar", "--criterion", "fcna", "--hijri-year", "1445"});
     ASSERT_EQ(table.status, 0) << table.err;

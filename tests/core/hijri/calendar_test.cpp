@@ -1,6 +1,7 @@
 #include "hijri/calendar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,26 @@ TEST(HijriCalendar, TheAnchorSettlesTheCount) {
     const std::vector<CalendarMonth> later = hijriCalendar(1445, 1445, rule);
     const std::vector<CalendarMonth> longer = hijriCalendar(1440, 1445, rule);
     for (const CalendarMonth& m : later) EXPECT_EQ(m.firstDay, monthOf(longer, m.year, m.month).firstDay) << m.month;
+}
+
+// Where the crescent goes unseen for months (a rule that never holds, and
+// Yallop's at 80 degrees north) the count keeps to the Moon: a month begins
+// at the latest a week after its conjunction's date, and has 29 or 30 days.
+TEST(HijriCalendar, AnUnseenCrescentDoesNotDriftTheCount) {
+    const CalendarRule never = [](double, double) { return CalendarVerdict{}; };
+    const CalendarRule polar = placeRule(optionsOf(yallopCriterion), Place{80, 0, 0, 0});
+    for (const CalendarRule& rule : {never, polar}) {
+        const std::vector<CalendarMonth> months = hijriCalendar(1400, 1446, rule);
+        for (std::size_t i = 0; i < months.size(); ++i) {
+            const CalendarMonth& m = months[i];
+            SCOPED_TRACE(std::to_string(m.year) + "/" + std::to_string(m.month));
+            EXPECT_LE(m.firstDay, std::floor(m.conjunctionUt - 0.5) + 0.5 + 7);
+            if (i > 0) {
+                const double length = m.firstDay - months[i - 1].firstDay;
+                EXPECT_TRUE(length == 29 || length == 30) << length;
+            }
+        }
+    }
 }
 
 // The months are the same whatever order and threads judge the evenings.

@@ -498,6 +498,7 @@ namespace {
 //   New York 2025-03-29 sunset 23:18 UT altitude  5.74  elongation  7.47  conjunction 10:58 UT
 //   Lima 2024-03-10    sunset 23:25 UT  altitude  6.10  elongation  8.67
 //   Cape Town 2023-04-20 sunset 16:18 UT altitude 1.96  elongation  6.41
+//   64 N 25 E 2025-05-28 sunset 20:10 UT altitude 11.94 elongation 24.34  the Moon (declination +27.5) never sets
 TEST(CalendarRules, TheirConditionsOnHandComputedEvenings) {
     struct Case {
         const char* evening;
@@ -514,6 +515,7 @@ TEST(CalendarRules, TheirConditionsOnHandComputedEvenings) {
         {"New York", 2025, 3, 29, {40.71, -74.0, -5}, {1, 1, 0, 0, 1, 1}},
         {"Lima", 2024, 3, 10, {-12.05, -77.04, -5}, {1, 1, 1, 1, 1, 1}},
         {"Cape Town", 2023, 4, 20, {-33.92, 18.42, 2}, {1, 0, 0, 0, 0, 1}},
+        {"64 N, a Moon that does not set", 2025, 5, 28, {64, 25, 2}, {1, 1, 1, 1, 1, 1}},
     };
     const std::array<Criterion, 6> rules = {ummAlQuraCriterion, mabimsCriterion,  uihcCriterion,
                                             istanbul1978Criterion, danjonCriterion, fcnaCriterion};
