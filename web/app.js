@@ -2,10 +2,12 @@
 // coastline, the report of a place from /api/place, and the state of the
 // view in the page's address so that a link shows the same view.
 
+import { t } from "./i18n.js";
+
 const $ = (id) => document.getElementById(id);
 
 const state = {
-  date: new Date().toISOString().slice(0, 10),
+  date: null, // the evening shown; without one in the address, the nearest with a crescent to see
   criterion: "12",
   time: "evening",
   view: { lon: 0, lat: 0, zoom: 1 },
@@ -16,6 +18,7 @@ let coastline = null; // [[ [lon, lat], ... ], ...]
 let zones = null; // the GeoJSON of the evening shown
 let mapRequest = 0; // counts the map requests, so a late answer is dropped
 let reportRequest = 0;
+let first = null; // the evening the page opened on, {date, criterion, time, relation}
 
 // ---- the address of the page ------------------------------------------------
 
@@ -55,6 +58,55 @@ async function getJson(path) {
 
 function mapQuery() {
   return new URLSearchParams({ date: state.date, criterion: state.criterion, time: state.time, resolution: "0.5" }).toString();
+}
+
+// The page's language, for the browser's names of dates and countries.
+function language() {
+  return document.documentElement.lang || navigator.language || "en";
+}
+
+// A date of the calendar as the page's language writes it in full.
+function dateText(date) {
+  return new Intl.DateTimeFormat(language(), { dateStyle: "full", timeZone: "UTC" }).format(new Date(`${date}T12:00:00Z`));
+}
+
+// ---- the first view ---------------------------------------------------------
+
+const firstTexts = {
+  "first.this.evening": "This evening the crescent can be seen: {date}.",
+  "first.coming.evening": "The coming evening with a crescent to see: {date}.",
+  "first.last.evening": "The last evening with a crescent to see: {date}.",
+  "first.this.morning": "This morning the crescent can be seen: {date}.",
+  "first.coming.morning": "The coming morning with a crescent to see: {date}.",
+  "first.last.morning": "The last morning with a crescent to see: {date}.",
+};
+
+// Without a date in the address the page opens on the evening nearest the
+// server's today on which the crescent can be seen somewhere; on today when
+// the server cannot say which that is.
+async function openFirstEvening() {
+  try {
+    const evening = await getJson(`api/evening?${new URLSearchParams({ criterion: state.criterion, time: state.time })}`);
+    if (!/^\d{4}-\d{2}-\d{2}$/.test(evening.date) || !(`first.${evening.relation}.${state.time}` in firstTexts)) throw new Error(evening.date);
+    state.date = evening.date;
+    first = { date: evening.date, criterion: state.criterion, time: state.time, relation: evening.relation };
+  } catch {
+    state.date = new Date().toISOString().slice(0, 10);
+    first = { date: state.date, criterion: state.criterion, time: state.time, relation: "unknown" };
+  }
+}
+
+// The line saying which evening the page opened on, while it shows that one.
+function showFirst() {
+  const line = $("first-view");
+  const shown = first && first.date === state.date && first.criterion === state.criterion && first.time === state.time;
+  line.dataset.relation = shown ? first.relation : "";
+  if (!shown) line.textContent = "";
+  else if (first.relation === "unknown") line.textContent = t("first.unknown", {}, "The server did not say which evening has a crescent to see: the page shows today's.");
+  else {
+    const key = `first.${first.relation}.${first.time}`;
+    line.textContent = t(key, { date: dateText(first.date) }, firstTexts[key]);
+  }
 }
 
 // ---- the map ----------------------------------------------------------------
@@ -228,6 +280,7 @@ function conjunctionText(map) {
 
 async function loadMap() {
   const request = ++mapRequest;
+  showFirst();
   canvas.dataset.state = "loading";
   setStatus("Computing the evening…");
   writeAddress();
@@ -570,7 +623,6 @@ $("controls").addEventListener("submit", (event) => event.preventDefault());
 
 async function start() {
   readAddress();
-  $("date").value = state.date;
   $("time").value = state.time;
   try {
     criteria = await getJson("api/criteria");
@@ -582,6 +634,8 @@ async function start() {
   state.criterion = named ? named.id : "12";
   for (const c of criteria) $("criterion").append(new Option(`${c.id} ${c.name}`, c.id));
   $("criterion").value = state.criterion;
+  if (!state.date) await openFirstEvening();
+  $("date").value = state.date;
   draw();
   const coast = getJson("api/coastline").then((feature) => {
     coastline = feature.geometry.coordinates;

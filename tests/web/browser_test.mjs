@@ -148,6 +148,167 @@ const port = await freePort();
 const server = await startServer(workDir, port);
 const base = `http://127.0.0.1:${port}`;
 
+async function serverJson(pathAndQuery) {
+  const response = await fetch(`${base}${pathAndQuery}`);
+  if (!response.ok) throw new Error(`${pathAndQuery}: HTTP ${response.status} ${await response.text()}`);
+  return response.json();
+}
+
+function isoDate(date, days = 0) {
+  const d = new Date(`${date}T12:00:00Z`);
+  d.setUTCDate(d.getUTCDate() + days);
+  return d.toISOString().slice(0, 10);
+}
+
+// The zone of the map at a place: the feature whose polygons hold it.
+function zoneAt(map, lon, lat) {
+  return map.features.find((f) => contains(f, lon, lat)) ?? null;
+}
+
+// ---- STAND-INS: answers of endpoints the server of this branch does not
+// have yet, built from its existing endpoints and commands as the page's API
+// describes them.  Remove each one once the server answers its path: the
+// checks then run against the real endpoint unchanged (apiJson and the
+// page's requests both go to the server).
+const gazetteer = fs.readFileSync(path.join(dataDir, "gazetteer.tsv"), "utf8").split("\n").slice(1)
+  .map((line) => line.split("\t")).filter((f) => f.length >= 9 && Number(f[8]) >= 300000)
+  .map((f) => ({ name: f[0], country: f[2], latitude: Number(f[4]), longitude: Number(f[5]), population: Number(f[8]) }));
+const standInMaps = new Map();
+async function standInMap(date, criterion, time, resolution = "0.5") {
+  const key = `${date}/${criterion}/${time}/${resolution}`;
+  if (!standInMaps.has(key)) standInMaps.set(key, await serverJson(`/api/map?${new URLSearchParams({ date, criterion, time, resolution })}`));
+  return standInMaps.get(key);
+}
+const visibleFeatures = (map) => map.features.filter((f) => f.properties.class > 0).sort((a, b) => a.properties.class - b.properties.class);
+const standIns = {
+  async "/api/evening"(q) {
+    const requested = q.get("date") || new Date().toISOString().slice(0, 10);
+    const criterion = q.get("criterion") || "12", time = q.get("time") || "evening";
+    for (let k = 0; k <= 30; k++)
+      for (const days of k ? [k, -k] : [0]) {
+        const date = isoDate(requested, days);
+        const map = await standInMap(date, criterion, time, "2");
+        const zones = visibleFeatures(map).map((f) => f.properties.letter);
+        if (zones.length)
+          return { requested, date, relation: days === 0 ? "this" : days > 0 ? "coming" : "last", conjunction: { utc: map.map.conjunction.utc }, zones };
+      }
+    throw new Error("no evening with a crescent");
+  },
+  async "/api/visible"(q) {
+    const date = q.get("date"), criterion = q.get("criterion") || "12", time = q.get("time") || "evening";
+    const limit = Number(q.get("limit") || 10);
+    const map = await standInMap(date, criterion, time);
+    const features = visibleFeatures(map);
+    const seen = new Map(); // country -> {zone index, population}
+    const zones = features.map((f) => ({ letter: f.properties.letter, text: f.properties.text, countries: [], cities: [] }));
+    for (const place of gazetteer) {
+      const i = features.findIndex((f) => contains(f, place.longitude, place.latitude));
+      if (i < 0) continue;
+      zones[i].cities.push(place);
+      const c = seen.get(place.country) ?? { zone: i, population: 0 };
+      if (i < c.zone) Object.assign(c, { zone: i, population: 0 });
+      if (i === c.zone) c.population += place.population;
+      seen.set(place.country, c);
+    }
+    for (const [country, c] of [...seen].sort((a, b) => b[1].population - a[1].population)) zones[c.zone].countries.push(country);
+    for (const z of zones) z.cities = z.cities.sort((a, b) => b.population - a.population).slice(0, limit);
+    const entry = (await serverJson("/api/criteria")).find((c) => c.id === criterion || c.word === criterion);
+    return { date, criterion: { id: entry.id, word: entry.word, name: entry.name }, time, zones };
+  },
+  async "/api/calendar"(q) {
+    const word = q.get("criterion") || "umm-al-qura", from = q.get("from") || new Date().toISOString().slice(0, 10);
+    const months = Math.min(24, Number(q.get("months") || 6));
+    const year = Math.floor(((Number(from.slice(0, 4)) - 622) * 33) / 32);
+    const lines = runLunovis(workDir, ["calendar", "--criterion", word, "--hijri-year", String(year), "--to-hijri-year", String(year + 3), "--json"]);
+    const all = lines.trim().split("\n").map((line) => JSON.parse(line));
+    const at = all.findIndex((m, i) => m.firstDay <= from && (all[i + 1]?.firstDay ?? "9999") > from);
+    const entry = (await serverJson("/api/criteria")).find((c) => c.id === word || c.word === word);
+    return { criterion: { id: entry.id, word: entry.word, name: entry.name }, months: all.slice(at, at + months) };
+  },
+  // The existing report with the quantity, the zone, the best time and the sky.
+  async "/api/place"(q) {
+    const morning = q.get("time") === "morning";
+    const real = new URLSearchParams(q);
+    if (/^(evening|morning)$/.test(real.get("time") || "")) real.delete("time");
+    const s = await serverJson(`/api/place?${real}`);
+    const criterion = q.get("criterion") || "12";
+    const lat = s.place.latitude, lon = s.place.longitude;
+    const map = await standInMap(s.date, criterion, morning ? "morning" : "evening");
+    const zone = zoneAt(map, lon, lat);
+    s.zone = zone ? { letter: zone.properties.letter, text: zone.properties.text } : null;
+    // The best time: sunset + 4/9 of the lag (sunrise - 4/9 of the lead in the morning).
+    let best = null;
+    if (morning && s.moonrise && s.sunrise && s.moonrise.utc < s.sunrise.utc) {
+      const rise = Date.parse(s.sunrise.utc), lead = rise - Date.parse(s.moonrise.utc);
+      best = new Date(rise - (4 / 9) * lead).toISOString().replace(/\.\d+Z$/, "Z");
+    } else if (!morning) best = s.sunFiveDown?.bestTime?.utc ?? null;
+    if (best) {
+      const local = new Date(Date.parse(best) + s.place.timeZoneHours * 3600e3).toISOString();
+      const at = new URLSearchParams(real);
+      at.set("date", local.slice(0, 10));
+      at.set("time", local.slice(11, 19));
+      const then = (await serverJson(`/api/place?${at}`)).atTime;
+      s.bestTime = { utc: best, moonAzimuth: then.moonAzimuth, moonAltitude: then.moonAltitude };
+      // Odeh's V from the arc of vision and the crescent's width then.
+      const w = then.crescentWidthArcmin;
+      const v = then.relativeAltitude - (-0.1018 * w ** 3 + 0.7319 * w ** 2 - 6.3226 * w + 7.1651);
+      const q12 = morning ? null : s.atSunset?.yallopQ ?? null;
+      s.quantity = criterion === "12" ? { symbol: "q", value: q12 } : criterion === "14" ? { symbol: "V", value: Math.round(v * 1000) / 1000 } : { symbol: null, value: null };
+    } else {
+      s.bestTime = null;
+      s.quantity = { symbol: criterion === "12" ? "q" : criterion === "14" ? "V" : null, value: null };
+    }
+    s.sky = `/api/sky.png?${new URLSearchParams({ lat: String(lat), lon: String(lon), date: s.date, time: morning ? "morning" : "evening", criterion, size: "480x360" })}`;
+    return s;
+  },
+  async "/api/sky.png"(q) {
+    const report = await standIns["/api/place"](new URLSearchParams({ lat: q.get("lat"), lon: q.get("lon"), date: q.get("date"), time: q.get("time"), criterion: q.get("criterion") }));
+    if (!report.bestTime) throw new Error("no best time");
+    const file = path.join(workDir, "sky.png");
+    runLunovis(workDir, ["sky", "--png", file, "--clean", "--lat", q.get("lat"), "--lon", q.get("lon"), "--ut",
+      "--date", report.bestTime.utc.slice(0, 10), "--time", report.bestTime.utc.slice(11, 19)]);
+    return fs.readFileSync(file);
+  },
+};
+// ---- end of the stand-ins.
+
+// What the server answers at a path, from a stand-in while there is one.
+async function apiJson(pathAndQuery) {
+  const url = new URL(pathAndQuery, base);
+  return standIns[url.pathname] ? standIns[url.pathname](url.searchParams) : serverJson(pathAndQuery);
+}
+
+// A page at a size, its requests of the stand-ins' paths answered by them
+// and those of `missing` with a 404, its console errors and its requests off
+// the machine kept in page.problems.
+async function openPage(viewport = { width: 1280, height: 900 }, missing = []) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.problems = [];
+  page.on("console", (m) => m.type() === "error" && page.problems.push(`console: ${m.text()}`));
+  page.on("pageerror", (e) => page.problems.push(`page error: ${e.message}`));
+  await page.setRequestInterception(true);
+  page.on("request", async (r) => {
+    const url = new URL(r.url());
+    if (url.protocol !== "data:" && url.host !== `127.0.0.1:${port}`) {
+      page.problems.push(`request off the machine: ${r.url()}`);
+      return r.abort();
+    }
+    if (missing.includes(url.pathname))
+      return r.respond({ status: 404, contentType: "application/json", body: JSON.stringify({ error: "no such page" }) });
+    const standIn = standIns[url.pathname];
+    if (!standIn) return r.continue();
+    try {
+      const body = await standIn(url.searchParams);
+      if (Buffer.isBuffer(body)) return r.respond({ status: 200, contentType: "image/png", body });
+      return r.respond({ status: 200, contentType: "application/json", body: JSON.stringify(body) });
+    } catch (failure) {
+      return r.respond({ status: 400, contentType: "application/json", body: JSON.stringify({ error: failure.message }) });
+    }
+  });
+  return page;
+}
+
 const args = [
   "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
@@ -156,19 +317,37 @@ if (process.getuid?.() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
 let failed = 0;
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
-  const problems = [];
-  page.on("console", (m) => m.type() === "error" && problems.push(`console: ${m.text()}`));
-  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-  page.on("request", (r) => {
-    const url = new URL(r.url());
-    if (url.protocol !== "data:" && url.host !== `127.0.0.1:${port}`) problems.push(`request off the machine: ${r.url()}`);
-  });
+  const page = await openPage();
+  const problems = page.problems;
 
   check("the page loads its own assets only, with no error", async () => {
     await page.goto(`${base}/`, { waitUntil: "networkidle0" });
     assert.equal(await page.title(), "Lunovis — the young crescent's visibility");
+  });
+
+  check("without a date the page opens on the evening nearest today with a crescent, and says which", async () => {
+    const evening = await apiJson("/api/evening?criterion=12&time=evening");
+    await waitForMap(page, evening.date);
+    const drawn = (await page.$eval("#map", (m) => m.dataset.zones)).split(",");
+    assert.ok(evening.zones.length && evening.zones.every((z) => drawn.includes(z)), `drawn ${drawn}, visible ${evening.zones}`);
+    const [relation, line, date] = await page.evaluate(() => [document.getElementById("first-view").dataset.relation,
+      document.getElementById("first-view").textContent, document.getElementById("date").value]);
+    assert.equal(date, evening.date);
+    assert.equal(relation, evening.relation);
+    const words = { this: "This evening the crescent can be seen: ", coming: "The coming evening with a crescent to see: ", last: "The last evening with a crescent to see: " };
+    const full = new Intl.DateTimeFormat("en", { dateStyle: "full", timeZone: "UTC" }).format(new Date(`${evening.date}T12:00:00Z`));
+    assert.equal(line, `${words[evening.relation]}${full}.`);
+    await page.screenshot({ path: path.join(outDir, "first-view.png") });
+  });
+
+  check("a server without the nearest evening: the page opens on today and says so", async () => {
+    const bare = await openPage(undefined, ["/api/evening"]);
+    await bare.goto(`${base}/`);
+    await waitForMap(bare, new Date().toISOString().slice(0, 10));
+    assert.equal(await bare.$eval("#first-view", (p) => p.dataset.relation), "unknown");
+    assert.match(await bare.$eval("#first-view", (p) => p.textContent), /today/);
+    assert.deepEqual(bare.problems.filter((p) => !p.includes("404")), []);
+    await bare.close();
   });
 
   let zones;
@@ -245,8 +424,7 @@ try {
     const address = page.url();
     assert.match(address, /date=2024-03-11/);
     assert.match(address, /place=Mecca&country=SA/);
-    const again = await browser.newPage();
-    await again.setViewport({ width: 1280, height: 900 });
+    const again = await openPage();
     await again.goto(address);
     await waitForMap(again, "2024-03-11");
     await again.waitForFunction(() => document.getElementById("report").dataset.state === "ready");
