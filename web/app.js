@@ -415,34 +415,56 @@ function compass(azimuth) {
   return words[Math.round((((azimuth % 360) + 360) % 360) / 22.5) % 16];
 }
 
-// The rows of the report: the summary of the evening, and the Moon's place
-// at the best time from the summary at that time.
-function reportRows(s, atBest) {
+// An instant of UT as the place's clock shows it, from the place's offset
+// ("+03:00"): {utc, local} as the summaries give their times.
+function clockOf(utc, offset) {
+  const [, sign, hours, minutes] = /^([+-])(\d\d):(\d\d)$/.exec(offset || "+00:00") || [, "+", "00", "00"];
+  const shift = (sign === "-" ? -1 : 1) * (Number(hours) * 60 + Number(minutes)) * 60e3;
+  const local = new Date(Date.parse(utc) + shift).toISOString().slice(0, 19);
+  return { utc, local: `${local}${offset || "+00:00"}` };
+}
+
+function numberText(value, decimals) {
+  return new Intl.NumberFormat(language(), { minimumFractionDigits: decimals, maximumFractionDigits: decimals }).format(value);
+}
+
+// The rows of the report: the criterion's quantity and the zone the map
+// gives the place, the best time and where the Moon is then, and the
+// summary of the evening (or of the morning).
+function reportRows(s) {
   const sunset = s.atSunset || {};
   const h = s.hijri || {};
-  const q = sunset.yallopQ ?? null;
-  const rows = [
-    ["Criterion", sunset.criterion ? `${sunset.criterion.id} ${sunset.criterion.name}` : "—"],
-    ["Sunset", timeText(s.sunset, s.date)],
-    ["Best time", timeText(s.sunFiveDown?.bestTime, s.date)],
-    ["Moon at best time", whereText(atBest?.atTime?.moonAltitude, atBest?.atTime?.moonAzimuth)],
-    ["Moon at sunset", whereText(sunset.moonAltitude, sunset.moonAzimuth)],
-    ["Moon's age", typeof sunset.moonAgeHours === "number" ? `${sunset.moonAgeHours.toFixed(1)} h` : "—"],
-    ["Lag (moonset − sunset)", minutesText(s.sunsetMoonsetLagMinutes)],
-    ["Elongation", degrees(sunset.elongation)],
-    ["Moonset", timeText(s.eveningMoonset, s.date)],
+  const morning = state.time === "morning";
+  const best = s.bestTime ? clockOf(s.bestTime.utc, s.place.utcOffset) : null;
+  const rows = [["Criterion", sunset.criterion ? `${sunset.criterion.id} ${sunset.criterion.name}` : "—"]];
+  if (s.quantity?.symbol) rows.push([s.quantity.symbol, typeof s.quantity.value === "number" ? numberText(s.quantity.value, 3) : "—"]);
+  if (s.zone) rows.push([t("report.zone", {}, "Zone on the map"), s.zone.text, s.zone]);
+  rows.push(
+    morning ? ["Sunrise", timeText(s.sunrise, s.date)] : ["Sunset", timeText(s.sunset, s.date)],
+    ["Best time", best ? timeText(best, s.date) : "—"],
+    ["Moon at best time", whereText(s.bestTime?.moonAltitude, s.bestTime?.moonAzimuth)],
+  );
+  if (morning)
+    rows.push(["Moonrise", timeText(s.moonrise, s.date)], [t("report.lead", {}, "Lead (sunrise − moonrise)"), minutesText(s.sunriseMoonriseLagMinutes)]);
+  else
+    rows.push(
+      ["Moon at sunset", whereText(sunset.moonAltitude, sunset.moonAzimuth)],
+      ["Moon's age", typeof sunset.moonAgeHours === "number" ? `${sunset.moonAgeHours.toFixed(1)} h` : "—"],
+      ["Lag (moonset − sunset)", minutesText(s.sunsetMoonsetLagMinutes)],
+      ["Elongation", degrees(sunset.elongation)],
+      ["Moonset", timeText(s.eveningMoonset, s.date)],
+    );
+  rows.push(
     ["New moon", timeText(s.newMoon, s.date)],
     ["Hijri date", h.month ? `${h.dayOfMonth} ${h.month} ${h.year} AH${h.dateApproximate ? " (approximate)" : ""}` : "—"],
-  ];
-  if (q !== null) rows.splice(1, 0, ["q", q.toFixed(3)]);
+  );
   return rows;
 }
 
-// The place's evening on the date, or its sky at a local instant
-// ("YYYY-MM-DDTHH:MM:SS+hh:mm"), which may fall after midnight, on the next date.
-function placeQuery(local) {
-  const q = new URLSearchParams({ date: local ? local.slice(0, 10) : state.date, criterion: state.criterion });
-  if (local) q.set("time", local.slice(11, 19));
+// The place's evening (or morning) on the date.
+function placeQuery() {
+  const q = new URLSearchParams({ date: state.date, criterion: state.criterion });
+  if (state.time === "morning") q.set("time", "morning");
   if (state.place.name) {
     q.set("name", state.place.name);
     if (/^[A-Za-z]{2}$/.test(state.place.country)) q.set("country", state.place.country);
@@ -451,6 +473,30 @@ function placeQuery(local) {
     q.set("lon", state.place.lon.toFixed(2));
   }
   return q;
+}
+
+// Where to look: the picture of the local sky at the best time, described
+// in its text for those who do not see it.
+function showSky(s, name) {
+  const figure = $("report-sky"), picture = $("report-sky-picture"), caption = $("report-sky-caption");
+  figure.hidden = !(s.sky && s.bestTime);
+  if (figure.hidden) return;
+  const best = clockOf(s.bestTime.utc, s.place.utcOffset);
+  const where = {
+    place: name,
+    time: timeText(best, s.date),
+    azimuth: degrees(s.bestTime.moonAzimuth),
+    compass: compass(s.bestTime.moonAzimuth),
+    altitude: degrees(s.bestTime.moonAltitude),
+  };
+  caption.textContent = t("report.sky.caption", where, "Look towards azimuth {azimuth} ({compass}), {altitude} above the horizon, at {time}.");
+  picture.hidden = false;
+  picture.alt = t("report.sky.alt", where, "The sky of {place} at {time}: the crescent at azimuth {azimuth} ({compass}), altitude {altitude}.");
+  picture.onerror = () => {
+    picture.hidden = true;
+    caption.textContent = `${caption.textContent} ${t("report.sky.missing", {}, "The picture of the sky is not available.")}`;
+  };
+  picture.src = s.sky.replace(/^\//, "");
 }
 
 async function loadReport() {
@@ -462,27 +508,39 @@ async function loadReport() {
   $("report-title").textContent = state.place.name ?? `${degreesText(+state.place.lat.toFixed(2), "N", "S")} ${degreesText(+state.place.lon.toFixed(2), "E", "W")}`;
   $("report-verdict").textContent = "Computing…";
   $("report-values").replaceChildren();
+  $("report-sky").hidden = true;
   try {
     const s = await getJson(`api/place?${placeQuery()}`);
-    const best = s.sunFiveDown?.bestTime?.local;
-    const atBest = best ? await getJson(`api/place?${placeQuery(best)}`) : null;
     if (request !== reportRequest) return;
     if (state.place.name) {
       state.place.lat = s.place.latitude;
       state.place.lon = s.place.longitude;
       draw();
     }
-    const name = s.place.gazetteer?.name ?? s.place.name;
-    $("report-title").textContent = `${name || $("report-title").textContent}, evening of ${s.date}`;
-    $("report-verdict").textContent = s.atSunset?.verdict ?? "No sunset that day";
+    const name = s.place.gazetteer?.name ?? s.place.name ?? $("report-title").textContent;
+    $("report-title").textContent = state.time === "morning"
+      ? t("report.title.morning", { place: name, date: s.date }, "{place}, morning of {date}")
+      : t("report.title.evening", { place: name, date: s.date }, "{place}, evening of {date}");
+    $("report-verdict").textContent = state.time === "morning"
+      ? s.zone?.text ?? t("report.noMorning", {}, "No judgement of this morning")
+      : s.atSunset?.verdict ?? "No sunset that day";
     const list = $("report-values");
-    for (const [label, value] of reportRows(s, atBest)) {
+    for (const [label, value, zone] of reportRows(s)) {
       const dt = document.createElement("dt");
       dt.textContent = label;
       const dd = document.createElement("dd");
-      dd.textContent = value;
+      if (zone) {
+        // The zone with the legend's swatch of it.
+        dd.dataset.zone = zone.letter;
+        const swatch = document.createElement("span");
+        swatch.className = "swatch";
+        swatch.style.background = zones?.features.find((f) => f.properties.text === zone.text)?.properties.colour ?? "transparent";
+        dd.append(swatch);
+      }
+      dd.append(value);
       list.append(dt, dd);
     }
+    showSky(s, name);
     report.dataset.state = "ready";
   } catch (failure) {
     if (request !== reportRequest) return;
@@ -618,6 +676,7 @@ $("criterion").addEventListener("change", () => {
 $("time").addEventListener("change", () => {
   state.time = $("time").value;
   loadMap();
+  loadReport();
 });
 $("controls").addEventListener("submit", (event) => event.preventDefault());
 

@@ -410,6 +410,73 @@ try {
     await page.screenshot({ path: path.join(outDir, "report-mecca.png") });
   });
 
+  // The rows of the report by their label; the zone row's letter as "zone".
+  const reportOnPage = (p) => p.evaluate(() => ({
+    title: document.getElementById("report-title").textContent,
+    verdict: document.getElementById("report-verdict").textContent,
+    rows: Object.fromEntries([...document.querySelectorAll("#report-values dt")].map((dt) => [dt.textContent, dt.nextElementSibling.textContent])),
+    zone: document.querySelector("#report-values dd[data-zone]")?.dataset.zone ?? null,
+    legend: [...document.querySelectorAll("#legend li")].map((li) => [li.dataset.zone, li.textContent]),
+    sky: document.getElementById("report-sky").hidden ? null : {
+      src: document.getElementById("report-sky-picture").getAttribute("src"),
+      alt: document.getElementById("report-sky-picture").alt,
+      loaded: document.getElementById("report-sky-picture").naturalWidth > 0,
+    },
+  }));
+  const reportReady = (p) => p.waitForFunction(() => document.getElementById("report").dataset.state === "ready", { timeout: 30000 });
+
+  check("the report under every kind of criterion and for a morning: its quantity, zone and where to look", async () => {
+    const cases = [
+      // criterion, time, date, the title's word
+      ["14", "evening", "2024-03-11", "evening"], // Odeh's V
+      ["12", "morning", "2024-03-09", "morning"], // the old crescent before the new moon of the 10th
+      ["12", "morning", "2024-03-11", "morning"], // the Moon rises after the Sun: no best time
+      ["15", "evening", "2024-03-10", "evening"], // a calendar rule: no quantity of its own
+    ];
+    const other = await openPage();
+    try {
+      for (const [criterion, time, date, word] of cases) {
+        const label = `${criterion} ${time} ${date}`;
+        await other.goto(`${base}/?date=${date}&criterion=${criterion}&time=${time}&place=Mecca&country=SA`);
+        await waitForMap(other, date);
+        await reportReady(other);
+        const api = await apiJson(`/api/place?date=${date}&criterion=${criterion}${time === "morning" ? "&time=morning" : ""}&name=Mecca&country=SA`);
+        const shown = await reportOnPage(other);
+        assert.equal(shown.title, `Mecca, ${word} of ${date}`, label);
+        assert.equal(shown.verdict, time === "morning" ? api.zone.text : api.atSunset.verdict, label);
+        if (api.quantity.symbol) {
+          const value = api.quantity.value;
+          assert.equal(shown.rows[api.quantity.symbol], typeof value === "number" ? value.toFixed(3) : "—", label);
+        } else assert.ok(!("q" in shown.rows) && !("V" in shown.rows), label);
+        // The zone as the legend names it: by its letter, or by its text where it has none.
+        assert.equal(shown.zone, api.zone.letter, label);
+        assert.ok(shown.legend.some(([zone, text]) => (api.zone.letter ? zone === api.zone.letter : text === api.zone.text)),
+          `${label}: zone ${api.zone.letter} ${api.zone.text} in the legend ${shown.legend}`);
+        if (api.bestTime) {
+          assert.match(shown.rows["Moon at best time"], new RegExp(`^altitude ${api.bestTime.moonAltitude.toFixed(1)}°, azimuth ${api.bestTime.moonAzimuth.toFixed(1)}°`), label);
+          assert.equal(shown.sky.src, api.sky.replace(/^\//, ""), label);
+          await other.waitForFunction(() => document.getElementById("report-sky-picture").complete);
+          assert.ok((await reportOnPage(other)).sky.loaded, `${label}: the sky picture loads`);
+          assert.ok(shown.sky.alt.includes(`azimuth ${api.bestTime.moonAzimuth.toFixed(1)}°`), `${label}: ${shown.sky.alt}`);
+        } else {
+          assert.equal(shown.rows["Best time"], "—", label);
+          assert.equal(shown.sky, null, label);
+        }
+        if (criterion === "14") await other.screenshot({ path: path.join(outDir, "report-odeh.png") });
+        if (date === "2024-03-09") await other.screenshot({ path: path.join(outDir, "report-morning.png") });
+      }
+      // The selectors reload an open report.
+      await other.select("#time", "evening");
+      await other.waitForFunction(() => /evening of/.test(document.getElementById("report-title").textContent));
+      await reportReady(other);
+      await other.select("#criterion", "14");
+      await other.waitForFunction(() => document.getElementById("report").dataset.state === "ready" && /Odeh/.test(document.getElementById("report-values").textContent));
+      assert.deepEqual(other.problems, []);
+    } finally {
+      await other.close();
+    }
+  });
+
   check("the next evening draws another map, and the address keeps the view", async () => {
     const before = await canvasSignature(page);
     await page.click("#next");
