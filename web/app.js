@@ -52,7 +52,7 @@ function writeAddress() {
 async function getJson(path) {
   const response = await fetch(path);
   const body = await response.json().catch(() => ({ error: `HTTP ${response.status}` }));
-  if (!response.ok) throw new Error(body.error || `HTTP ${response.status}`);
+  if (!response.ok) throw Object.assign(new Error(body.error || `HTTP ${response.status}`), { status: response.status });
   return body;
 }
 
@@ -304,6 +304,76 @@ async function loadMap() {
     canvas.dataset.state = "error";
   }
   draw();
+  loadVisible();
+}
+
+// ---- where it can be seen, in words ------------------------------------------------
+
+let visibleRequest = 0;
+
+// A country's name in the page's language from its ISO 3166 code.
+function countryName(code) {
+  try {
+    return new Intl.DisplayNames(language(), { type: "region" }).of(code) ?? code;
+  } catch {
+    return code;
+  }
+}
+
+function listOf(className, label, items) {
+  const heading = document.createElement("h4");
+  heading.textContent = label;
+  const list = document.createElement("ul");
+  list.className = className;
+  list.setAttribute("aria-label", label);
+  for (const text of items) {
+    const item = document.createElement("li");
+    item.textContent = text;
+    list.append(item);
+  }
+  return [heading, list];
+}
+
+// The countries and the largest cities where the crescent is seen, by zone,
+// for those who cannot read the map's colours and for screen readers.
+async function loadVisible() {
+  const request = ++visibleRequest;
+  const section = $("where"), status = $("where-status"), list = $("where-zones");
+  $("where-title").textContent = state.time === "morning"
+    ? t("where.title.morning", {}, "Where the old crescent can be seen")
+    : t("where.title.evening", {}, "Where the crescent can be seen");
+  section.setAttribute("aria-busy", "true");
+  section.dataset.state = "loading";
+  try {
+    const visible = await getJson(`api/visible?${new URLSearchParams({ date: state.date, criterion: state.criterion, time: state.time, limit: "5" })}`);
+    if (request !== visibleRequest) return;
+    list.replaceChildren();
+    for (const zone of visible.zones) {
+      const block = document.createElement("section");
+      block.className = "zone";
+      block.dataset.zone = zone.letter;
+      const heading = document.createElement("h3");
+      const swatch = document.createElement("span");
+      swatch.className = "swatch";
+      swatch.style.background = zones?.features.find((f) => f.properties.letter === zone.letter)?.properties.colour ?? "transparent";
+      heading.append(swatch, zone.text);
+      block.append(heading);
+      if (zone.countries.length) block.append(...listOf("countries", t("where.countries", {}, "Countries"), zone.countries.map(countryName)));
+      if (zone.cities.length)
+        block.append(...listOf("cities", t("where.cities", {}, "Largest cities"),
+          zone.cities.map((c) => t("where.city", { city: c.name, country: countryName(c.country) }, "{city} ({country})"))));
+      list.append(block);
+    }
+    status.textContent = visible.zones.length ? "" : t("where.nowhere", {}, "The crescent cannot be seen anywhere under this criterion.");
+    section.dataset.date = state.date;
+    section.dataset.state = "ready";
+  } catch (failure) {
+    if (request !== visibleRequest) return;
+    list.replaceChildren();
+    status.textContent = failure.status === 404 ? t("where.missing", {}, "This server does not list the places where the crescent can be seen.") : failure.message;
+    section.dataset.state = "error";
+  }
+  section.removeAttribute("aria-busy");
 }
 
 // ---- panning and zooming ------------------------------------------------------

@@ -340,16 +340,6 @@ try {
     await page.screenshot({ path: path.join(outDir, "first-view.png") });
   });
 
-  check("a server without the nearest evening: the page opens on today and says so", async () => {
-    const bare = await openPage(undefined, ["/api/evening"]);
-    await bare.goto(`${base}/`);
-    await waitForMap(bare, new Date().toISOString().slice(0, 10));
-    assert.equal(await bare.$eval("#first-view", (p) => p.dataset.relation), "unknown");
-    assert.match(await bare.$eval("#first-view", (p) => p.textContent), /today/);
-    assert.deepEqual(bare.problems.filter((p) => !p.includes("404")), []);
-    await bare.close();
-  });
-
   let zones;
   check("2024-03-10 under Yallop: the zones drawn are the API's", async () => {
     await page.select("#criterion", "12");
@@ -521,6 +511,66 @@ try {
     await page.waitForFunction(() => document.getElementById("report").dataset.state === "ready");
     const at = new URL(page.url()).searchParams.get("at").split(",").map(Number);
     assert.ok(Math.abs(at[0] - 21.4) < 1 && Math.abs(at[1] - 39.8) < 1, `clicked at ${at}`);
+  });
+
+  check("where the crescent can be seen on 2024-03-11 under Yallop, in words: countries and cities by zone", async () => {
+    const other = await openPage();
+    try {
+      await other.goto(`${base}/?date=2024-03-11&criterion=12&time=evening`);
+      await other.waitForFunction(() => document.getElementById("where").dataset.state === "ready", { timeout: 30000 });
+      const api = await apiJson("/api/visible?date=2024-03-11&criterion=12&time=evening&limit=5");
+      // The browser's own names of the countries.
+      const codes = [...new Set(api.zones.flatMap((z) => [...z.countries, ...z.cities.map((c) => c.country)]))];
+      const named = Object.fromEntries(await other.evaluate((codes) => codes.map((c) => [c, new Intl.DisplayNames("en", { type: "region" }).of(c)]), codes));
+      const names = { of: (code) => named[code] };
+      const shown = await other.$$eval("#where-zones section", (blocks) => blocks.map((b) => ({
+        zone: b.dataset.zone,
+        heading: b.querySelector("h3").textContent,
+        countries: [...b.querySelectorAll("ul.countries li")].map((li) => li.textContent),
+        cities: [...b.querySelectorAll("ul.cities li")].map((li) => li.textContent),
+      })));
+      assert.deepEqual(shown, api.zones.map((z) => ({
+        zone: z.letter,
+        heading: z.text,
+        countries: z.countries.map((c) => names.of(c)),
+        cities: z.cities.map((c) => `${c.name} (${names.of(c.country)})`),
+      })));
+      assert.ok(shown.some((z) => z.countries.includes("Saudi Arabia")), JSON.stringify(shown.map((z) => z.countries)));
+      // A screen reader hears it: a heading, lists with names, read again when it changes.
+      assert.equal(await other.$eval("#where", (s) => s.getAttribute("aria-live")), "polite");
+      assert.equal(await other.$eval("#where-title", (h) => h.textContent), "Where the crescent can be seen");
+      await other.screenshot({ path: path.join(outDir, "where-2024-03-11.png") });
+      // A day on which nothing is visible anywhere: said so.
+      await other.click("#previous");
+      await other.click("#previous");
+      await other.waitForFunction(() => document.getElementById("where").dataset.date === "2024-03-09" && document.getElementById("where").dataset.state === "ready", { timeout: 30000 });
+      const before = await apiJson("/api/visible?date=2024-03-09&criterion=12&time=evening&limit=5");
+      assert.equal(await other.$$eval("#where-zones section", (b) => b.length), before.zones.length);
+      if (!before.zones.length) assert.match(await other.$eval("#where-status", (p) => p.textContent), /cannot be seen anywhere/);
+      assert.deepEqual(other.problems, []);
+    } finally {
+      await other.close();
+    }
+  });
+
+  check("a server without the new endpoints: each part says so and the rest of the page works", async () => {
+    const missing = ["/api/evening", "/api/visible", "/api/sky.png"];
+    const bare = await openPage(undefined, missing);
+    try {
+      await bare.goto(`${base}/`);
+      await waitForMap(bare, new Date().toISOString().slice(0, 10));
+      assert.equal(await bare.$eval("#first-view", (p) => p.dataset.relation), "unknown");
+      assert.match(await bare.$eval("#first-view", (p) => p.textContent), /today/);
+      await bare.waitForFunction(() => document.getElementById("where").dataset.state === "error");
+      assert.match(await bare.$eval("#where-status", (p) => p.textContent), /does not list the places/);
+      await bare.goto(`${base}/?date=2024-03-11&criterion=12&place=Mecca&country=SA`);
+      await reportReady(bare);
+      await bare.waitForFunction(() => /not available/.test(document.getElementById("report-sky-caption").textContent));
+      assert.equal(await bare.$eval("#report-sky-picture", (i) => i.hidden), true);
+      assert.deepEqual(bare.problems.filter((p) => !p.includes("404")), []);
+    } finally {
+      await bare.close();
+    }
   });
 
   check("a phone's width: nothing wider than the screen", async () => {
