@@ -376,6 +376,93 @@ async function loadVisible() {
   section.removeAttribute("aria-busy");
 }
 
+// ---- the month ------------------------------------------------------------------
+
+// The criteria that make a calendar of their own: its months' first days.
+const calendarRules = ["umm-al-qura", "mabims", "uihc", "istanbul-1978", "danjon", "fcna"];
+let monthRequest = 0;
+
+function ruleOf(criterion) {
+  const entry = criteria.find((c) => c.id === criterion);
+  return entry && calendarRules.includes(entry.word) ? entry.word : null;
+}
+
+// The page's criterion when it makes a calendar, else Umm al-Qura.
+function defaultRule() {
+  return ruleOf(state.criterion) ?? "umm-al-qura";
+}
+
+function labelMonthView() {
+  $("month-title").textContent = t("month.title", {}, "The coming months");
+  $("rule-label").textContent = t("month.rule", {}, "Calendar");
+  $("month-month").textContent = t("month.month", {}, "Month");
+  $("month-first").textContent = t("month.firstDay", {}, "First day");
+  $("month-decision").textContent = t("month.decision", {}, "Decided on the evening of");
+  $("month-verdict").textContent = t("month.verdict", {}, "That evening");
+  for (const c of criteria.filter((c) => calendarRules.includes(c.word))) $("rule").append(new Option(c.name, c.word));
+  $("rule").value = defaultRule();
+}
+
+function monthVerdict(m) {
+  if (!m.conditionsMet) return t("month.notMet", {}, "Conditions not met: the month before has 30 days");
+  return m.judgedAt
+    ? t("month.metAt", { place: m.judgedAt }, "Conditions met at {place}")
+    : t("month.met", {}, "Conditions met");
+}
+
+// The first days of the coming months under the chosen rule, each decision
+// evening a link to its map.
+async function loadMonths() {
+  const request = ++monthRequest;
+  const rule = $("rule").value || defaultRule();
+  const body = $("month-table").tBodies[0];
+  $("month").dataset.state = "loading";
+  try {
+    const calendar = await getJson(`api/calendar?${new URLSearchParams({ criterion: rule, from: state.date, months: "6" })}`);
+    if (request !== monthRequest) return;
+    const entry = criteria.find((c) => c.word === rule);
+    body.replaceChildren();
+    for (const m of calendar.months) {
+      const row = body.insertRow();
+      row.insertCell().textContent = t("month.name", { month: t(`hijri.month.${m.hijriMonth}`, {}, m.monthName), year: m.hijriYear }, "{month} {year} AH");
+      row.insertCell().textContent = dateText(m.firstDay);
+      const link = document.createElement("a");
+      link.href = `?${new URLSearchParams({ date: m.decisionEvening, criterion: entry?.id ?? rule, time: "evening" })}`;
+      link.textContent = dateText(m.decisionEvening);
+      link.addEventListener("click", (event) => {
+        event.preventDefault();
+        openEvening(m.decisionEvening, entry?.id);
+      });
+      row.insertCell().append(link);
+      row.insertCell().textContent = monthVerdict(m);
+    }
+    $("month-status").textContent = "";
+    $("month-table").hidden = false;
+    $("month").dataset.state = "ready";
+  } catch (failure) {
+    if (request !== monthRequest) return;
+    body.replaceChildren();
+    $("month-table").hidden = true;
+    $("month-status").textContent = failure.status === 404 ? t("month.missing", {}, "This server does not give the months' first days.") : failure.message;
+    $("month").dataset.state = "error";
+  }
+}
+
+// The map of an evening under a criterion, as a link of the month view opens it.
+function openEvening(date, criterion) {
+  if (criterion && criteria.some((c) => c.id === criterion)) {
+    state.criterion = criterion;
+    $("criterion").value = criterion;
+  }
+  state.time = "evening";
+  $("time").value = "evening";
+  setDate(date);
+  $("map").scrollIntoView({ block: "nearest" });
+  $("map").focus({ preventScroll: true });
+}
+
+$("rule").addEventListener("change", loadMonths);
+
 // ---- panning and zooming ------------------------------------------------------
 
 function setView(view) {
@@ -731,6 +818,7 @@ function setDate(date) {
   $("date").value = date;
   loadMap();
   loadReport();
+  loadMonths();
 }
 
 $("previous").addEventListener("click", () => stepDate(-1));
@@ -740,6 +828,10 @@ $("date").addEventListener("change", () => {
 });
 $("criterion").addEventListener("change", () => {
   state.criterion = $("criterion").value;
+  if (ruleOf(state.criterion) && $("rule").value !== ruleOf(state.criterion)) {
+    $("rule").value = ruleOf(state.criterion);
+    loadMonths();
+  }
   loadMap();
   loadReport();
 });
@@ -765,12 +857,13 @@ async function start() {
   $("criterion").value = state.criterion;
   if (!state.date) await openFirstEvening();
   $("date").value = state.date;
+  labelMonthView();
   draw();
   const coast = getJson("api/coastline").then((feature) => {
     coastline = feature.geometry.coordinates;
     draw();
   }).catch(() => setStatus("The coastline could not be loaded.", true));
-  await Promise.all([coast, loadMap(), loadReport()]);
+  await Promise.all([coast, loadMap(), loadReport(), loadMonths()]);
 }
 
 start();

@@ -553,8 +553,62 @@ try {
     }
   });
 
+  check("the month view: the coming months' first days under the rule, each decision evening a link to its map", async () => {
+    const other = await openPage();
+    try {
+      const monthsOnPage = () => other.$$eval("#month-table tbody tr", (rows) => rows.map((r) => ({
+        cells: [...r.cells].map((c) => c.textContent),
+        href: r.querySelector("a").getAttribute("href"),
+      })));
+      const expected = async (rule, from) => {
+        const api = await apiJson(`/api/calendar?criterion=${rule}&from=${from}&months=6`);
+        const full = (d) => new Intl.DateTimeFormat("en", { dateStyle: "full", timeZone: "UTC" }).format(new Date(`${d}T12:00:00Z`));
+        return api.months.map((m) => ({
+          first: full(m.firstDay),
+          decision: full(m.decisionEvening),
+          href: `?date=${m.decisionEvening}&criterion=${api.criterion.id}&time=evening`,
+          met: m.conditionsMet,
+          name: `${m.monthName} ${m.hijriYear} AH`,
+        }));
+      };
+      const sameMonths = (shown, months) => {
+        assert.equal(shown.length, months.length);
+        shown.forEach((row, i) => {
+          assert.deepEqual([row.cells[0], row.cells[1], row.cells[2], row.href], [months[i].name, months[i].first, months[i].decision, months[i].href]);
+          assert.match(row.cells[3], months[i].met ? /^Conditions met/ : /not met/);
+        });
+      };
+      // Under Yallop the month view takes Umm al-Qura.
+      await other.goto(`${base}/?date=2024-03-11&criterion=12&time=evening`);
+      await other.waitForFunction(() => document.getElementById("month").dataset.state === "ready", { timeout: 30000 });
+      assert.equal(await other.$eval("#rule", (s) => s.value), "umm-al-qura");
+      const months = await expected("umm-al-qura", "2024-03-11");
+      assert.equal(months.length, 6);
+      assert.ok(months[0].name.startsWith("Ramadhan 1445"), months[0].name);
+      sameMonths(await monthsOnPage(), months);
+      await (await other.$("#month")).screenshot({ path: path.join(outDir, "month-umm-al-qura.png") });
+      // A calendar rule as the page's criterion becomes the month view's rule.
+      await other.select("#criterion", "16");
+      await other.waitForFunction(() => document.getElementById("rule").value === "mabims" && document.getElementById("month").dataset.state === "ready");
+      sameMonths(await monthsOnPage(), await expected("mabims", "2024-03-11"));
+      // The rule chosen by itself; its second month's decision evening opens that map.
+      await other.select("#rule", "fcna");
+      await other.waitForFunction(() => document.getElementById("month").dataset.state === "ready");
+      const fcna = await expected("fcna", "2024-03-11");
+      sameMonths(await monthsOnPage(), fcna);
+      await other.click("#month-table tbody tr:nth-child(2) a");
+      const decision = new URLSearchParams(fcna[1].href.slice(1));
+      await waitForMap(other, decision.get("date"));
+      assert.equal(await other.$eval("#criterion", (s) => s.value), decision.get("criterion"));
+      assert.match(other.url(), new RegExp(`date=${decision.get("date")}&criterion=${decision.get("criterion")}`));
+      assert.deepEqual(other.problems, []);
+    } finally {
+      await other.close();
+    }
+  });
+
   check("a server without the new endpoints: each part says so and the rest of the page works", async () => {
-    const missing = ["/api/evening", "/api/visible", "/api/sky.png"];
+    const missing = ["/api/evening", "/api/visible", "/api/sky.png", "/api/calendar"];
     const bare = await openPage(undefined, missing);
     try {
       await bare.goto(`${base}/`);
@@ -563,6 +617,8 @@ try {
       assert.match(await bare.$eval("#first-view", (p) => p.textContent), /today/);
       await bare.waitForFunction(() => document.getElementById("where").dataset.state === "error");
       assert.match(await bare.$eval("#where-status", (p) => p.textContent), /does not list the places/);
+      await bare.waitForFunction(() => document.getElementById("month").dataset.state === "error");
+      assert.match(await bare.$eval("#month-status", (p) => p.textContent), /does not give the months/);
       await bare.goto(`${base}/?date=2024-03-11&criterion=12&place=Mecca&country=SA`);
       await reportReady(bare);
       await bare.waitForFunction(() => /not available/.test(document.getElementById("report-sky-caption").textContent));
