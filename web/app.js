@@ -50,7 +50,12 @@ function writeAddress() {
 // ---- the API ----------------------------------------------------------------
 
 async function getJson(path) {
-  const response = await fetch(path);
+  let response;
+  try {
+    response = await fetch(path);
+  } catch {
+    throw new Error(t("error.offline", {}, "The server does not answer: it may have stopped. Start it again, then reload the page."));
+  }
   const body = await response.json().catch(() => ({ error: `HTTP ${response.status}` }));
   if (!response.ok) throw Object.assign(new Error(body.error || `HTTP ${response.status}`), { status: response.status });
   return body;
@@ -115,9 +120,16 @@ const canvas = $("map");
 const context = canvas.getContext("2d");
 const maxZoom = 24;
 
+// The least zoom: the whole world across, and from pole to pole on a map
+// taller than half its width (a phone's).
+function minZoom() {
+  return Math.max(1, (2 * canvas.height) / canvas.width);
+}
+
 function clampView(v) {
-  const zoom = Math.min(maxZoom, Math.max(1, v.zoom));
-  const halfLon = 180 / zoom, halfLat = 90 / zoom;
+  const zoom = Math.min(maxZoom, Math.max(minZoom(), v.zoom));
+  const scale = (canvas.width / 360) * zoom;
+  const halfLon = canvas.width / 2 / scale, halfLat = canvas.height / 2 / scale;
   return {
     zoom,
     lon: Math.min(180 - halfLon, Math.max(-180 + halfLon, v.lon)),
@@ -141,10 +153,11 @@ function projection() {
 function resizeCanvas() {
   const ratio = window.devicePixelRatio || 1;
   const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-  const height = Math.round(width / 2);
+  const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
+    state.view = clampView(state.view);
   }
 }
 
@@ -474,9 +487,14 @@ function setView(view) {
 function zoomAt(factor, x = canvas.width / 2, y = canvas.height / 2) {
   const p = projection();
   const lon = p.lon(x), lat = p.lat(y);
-  const zoom = Math.min(maxZoom, Math.max(1, state.view.zoom * factor));
+  const zoom = Math.min(maxZoom, Math.max(minZoom(), state.view.zoom * factor));
+  setView(viewKeeping(lon, lat, x, y, zoom));
+}
+
+// The view at a zoom that puts a longitude and latitude at a point of the canvas.
+function viewKeeping(lon, lat, x, y, zoom) {
   const scale = (canvas.width / 360) * zoom;
-  setView({ zoom, lon: lon - (x - canvas.width / 2) / scale, lat: lat + (y - canvas.height / 2) / scale });
+  return { zoom, lon: lon - (x - canvas.width / 2) / scale, lat: lat + (y - canvas.height / 2) / scale };
 }
 
 function canvasPoint(event) {
@@ -484,12 +502,38 @@ function canvasPoint(event) {
   return { x: ((event.clientX - box.left) / box.width) * canvas.width, y: ((event.clientY - box.top) / box.height) * canvas.height };
 }
 
+// One pointer drags the map (or clicks a place); two pinch it: the place
+// under their midpoint stays under it while their distance sets the zoom.
 let drag = null;
+let pinch = null;
+const pointers = new Map(); // pointerId -> the canvas point
+
+function pinchStart() {
+  const [a, b] = [...pointers.values()];
+  const mid = { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 };
+  const p = projection();
+  return { distance: Math.max(1, Math.hypot(a.x - b.x, a.y - b.y)), zoom: state.view.zoom, lon: p.lon(mid.x), lat: p.lat(mid.y) };
+}
+
 canvas.addEventListener("pointerdown", (event) => {
-  drag = { start: canvasPoint(event), view: { ...state.view }, moved: false };
+  pointers.set(event.pointerId, canvasPoint(event));
   canvas.setPointerCapture(event.pointerId);
+  if (pointers.size === 2) {
+    drag = null;
+    pinch = pinchStart();
+  } else if (pointers.size === 1) {
+    drag = { start: canvasPoint(event), view: { ...state.view }, moved: false };
+  }
 });
 canvas.addEventListener("pointermove", (event) => {
+  if (!pointers.has(event.pointerId)) return;
+  pointers.set(event.pointerId, canvasPoint(event));
+  if (pinch && pointers.size === 2) {
+    const [a, b] = [...pointers.values()];
+    const zoom = Math.min(maxZoom, Math.max(minZoom(), (pinch.zoom * Math.hypot(a.x - b.x, a.y - b.y)) / pinch.distance));
+    setView(viewKeeping(pinch.lon, pinch.lat, (a.x + b.x) / 2, (a.y + b.y) / 2, zoom));
+    return;
+  }
   if (!drag) return;
   const point = canvasPoint(event);
   const dx = point.x - drag.start.x, dy = point.y - drag.start.y;
@@ -499,16 +543,24 @@ canvas.addEventListener("pointermove", (event) => {
   const scale = projection().scale;
   setView({ zoom: drag.view.zoom, lon: drag.view.lon - dx / scale, lat: drag.view.lat + dy / scale });
 });
-canvas.addEventListener("pointerup", (event) => {
+function pointerEnd(event) {
+  if (!pointers.delete(event.pointerId)) return;
+  if (pinch) {
+    // A pinch ends with neither a click nor a drag of the finger left.
+    if (pointers.size === 0) pinch = null;
+    return;
+  }
   if (!drag) return;
-  const clicked = !drag.moved;
+  const clicked = !drag.moved && event.type === "pointerup";
   drag = null;
   canvas.classList.remove("dragging");
   if (!clicked) return;
   const point = canvasPoint(event);
   const p = projection();
   reportAt(p.lat(point.y), p.lon(point.x));
-});
+}
+canvas.addEventListener("pointerup", pointerEnd);
+canvas.addEventListener("pointercancel", pointerEnd);
 canvas.addEventListener("wheel", (event) => {
   event.preventDefault();
   const point = canvasPoint(event);
@@ -674,7 +726,7 @@ async function loadReport() {
       state.place.lon = s.place.longitude;
       draw();
     }
-    const name = s.place.gazetteer?.name ?? s.place.name ?? $("report-title").textContent;
+    const name = s.place.gazetteer?.name || s.place.name || $("report-title").textContent;
     $("report-title").textContent = state.time === "morning"
       ? t("report.title.morning", { place: name, date: s.date }, "{place}, morning of {date}")
       : t("report.title.evening", { place: name, date: s.date }, "{place}, evening of {date}");
@@ -719,12 +771,17 @@ function reportOf(name, country) {
   loadReport();
 }
 
-$("report-close").addEventListener("click", () => {
+function closeReport() {
   $("report").hidden = true;
   state.place = null;
   draw();
   writeAddress();
   canvas.focus();
+}
+$("report-close").addEventListener("click", closeReport);
+// Esc closes the report, unless it closed the town search's suggestions.
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape" && !event.defaultPrevented && !$("report").hidden) closeReport();
 });
 
 // ---- the town search ---------------------------------------------------------
@@ -734,6 +791,8 @@ const results = $("search-results");
 let searchTimer = 0;
 let found = [];
 let chosen = -1;
+let searching = 0; // counts the searches, so a late answer is dropped
+let enterEarly = false; // an Enter came before the suggestions: take the first of them
 
 function showResults() {
   results.replaceChildren();
@@ -771,17 +830,30 @@ search.addEventListener("input", () => {
   clearTimeout(searchTimer);
   const text = search.value.trim();
   if (!text) {
+    searching = 0;
     found = [];
     showResults();
     return;
   }
+  const request = ++searching;
+  enterEarly = false;
   searchTimer = setTimeout(async () => {
+    let towns;
     try {
-      found = await getJson(`api/places?${new URLSearchParams({ q: text, limit: "12" })}`);
+      towns = await getJson(`api/places?${new URLSearchParams({ q: text, limit: "12" })}`);
     } catch {
-      found = [];
+      towns = [];
     }
+    if (request !== searching) return;
+    searching = 0;
+    found = towns;
     chosen = found.length ? 0 : -1;
+    if (enterEarly && found.length) {
+      enterEarly = false;
+      pick(0);
+      return;
+    }
+    enterEarly = false;
     showResults();
   }, 120);
 });
@@ -790,7 +862,8 @@ search.addEventListener("keydown", (event) => {
   else if (event.key === "ArrowUp" && found.length) chosen = (chosen + found.length - 1) % found.length;
   else if (event.key === "Enter") {
     event.preventDefault();
-    if (chosen >= 0) pick(chosen);
+    if (searching) enterEarly = true;
+    else if (chosen >= 0) pick(chosen);
     return;
   } else if (event.key === "Escape") {
     found = [];

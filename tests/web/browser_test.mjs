@@ -290,7 +290,7 @@ async function openPage(viewport = { width: 1280, height: 900 }, missing = []) {
   await page.setRequestInterception(true);
   page.on("request", async (r) => {
     const url = new URL(r.url());
-    if (url.protocol !== "data:" && url.host !== `127.0.0.1:${port}`) {
+    if (url.protocol !== "data:" && url.hostname !== "127.0.0.1") {
       page.problems.push(`request off the machine: ${r.url()}`);
       return r.abort();
     }
@@ -635,6 +635,91 @@ try {
     const widths = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
     assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide on a ${widths[1]} px screen`);
     await page.screenshot({ path: path.join(outDir, "phone.png"), fullPage: true });
+  });
+
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const viewOf = (p) => new URL(p.url()).searchParams.get("view").split(",").map(Number);
+
+  check("a phone: the map half the screen or more, pinch zoom, the report as a sheet that Esc closes", async () => {
+    const other = await openPage(phone);
+    try {
+      await other.goto(`${base}/?date=2024-03-11&criterion=12&time=evening`);
+      await waitForMap(other, "2024-03-11");
+      const box = await (await other.$("#map")).boundingBox();
+      assert.ok(box.height >= 844 / 2, `the map is ${box.height} px high`);
+      assert.ok(box.width <= 390);
+      const widths = await other.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+      assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide on a ${widths[1]} px screen`);
+      await other.screenshot({ path: path.join(outDir, "phone-map.png") });
+
+      // Two fingers moving apart zoom in about their midpoint.
+      const cdp = await other.createCDPSession();
+      const [cx, cy] = [box.x + box.width / 2, box.y + box.height / 2];
+      const touches = (d) => [{ x: cx - d, y: cy, id: 1 }, { x: cx + d, y: cy, id: 2 }];
+      const before = viewOf(other);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: touches(30) });
+      for (const d of [45, 60, 75, 90]) await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: touches(d) });
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      const after = viewOf(other);
+      assert.ok(after[2] > before[2] * 2.5 && after[2] < before[2] * 3.5, `zoom ${before[2]} -> ${after[2]}`);
+      assert.ok(Math.abs(after[0] - before[0]) < 1 && Math.abs(after[1] - before[1]) < 1, `the centre moved: ${before} -> ${after}`);
+      assert.equal(await other.$eval("#report", (r) => r.hidden), true, "a pinch opens no report");
+
+      // A tap opens the report as a sheet over the lower part of the map.
+      await other.touchscreen.tap(cx, cy);
+      await reportReady(other);
+      const sheet = await (await other.$("#report")).boundingBox();
+      assert.ok(sheet.y < box.y + box.height && sheet.y + sheet.height <= 844 + 1 && sheet.width >= 389, `sheet ${JSON.stringify(sheet)}`);
+      assert.ok(sheet.y > box.y, "the top of the map stays in sight");
+      await other.screenshot({ path: path.join(outDir, "phone-report.png") });
+      await other.keyboard.press("Escape");
+      assert.equal(await other.$eval("#report", (r) => r.hidden), true, "Esc closes the report");
+      assert.doesNotMatch(other.url(), /at=/);
+      assert.deepEqual(other.problems, []);
+    } finally {
+      await other.close();
+    }
+  });
+
+  check("an Enter typed before the suggestions come is kept: the first of them opens", async () => {
+    const other = await openPage(phone);
+    try {
+      await other.goto(`${base}/?date=2024-03-11&criterion=12&time=evening`);
+      await waitForMap(other, "2024-03-11");
+      await other.focus("#search");
+      await other.keyboard.type("Mecca");
+      await other.keyboard.press("Enter");
+      assert.equal(await other.$eval("#report", (r) => r.hidden), true, "the Enter came before the suggestions");
+      await reportReady(other);
+      assert.equal(await other.$eval("#report-title", (h) => h.textContent), "Mecca, evening of 2024-03-11");
+      assert.match(other.url(), /place=Mecca&country=SA/);
+      // Esc in the search closes its suggestions, not the report.
+      await other.focus("#search");
+      await other.keyboard.type("x");
+      await other.keyboard.press("Escape");
+      assert.equal(await other.$eval("#report", (r) => r.hidden), false);
+    } finally {
+      await other.close();
+    }
+  });
+
+  check("the server stopped under an open page: a clear message", async () => {
+    const lonePort = await freePort();
+    const lone = await startServer(workDir, lonePort);
+    const other = await openPage(phone);
+    try {
+      await other.goto(`http://127.0.0.1:${lonePort}/?date=2024-03-11&criterion=12&time=evening`);
+      await waitForMap(other, "2024-03-11");
+      lone.kill("SIGTERM");
+      await new Promise((resolve) => lone.once("exit", resolve));
+      await other.click("#next");
+      await other.waitForFunction(() => document.getElementById("map").dataset.state === "error");
+      assert.match(await other.$eval("#status", (p) => p.textContent), /server does not answer/);
+      await other.screenshot({ path: path.join(outDir, "phone-server-stopped.png") });
+    } finally {
+      await other.close();
+      if (lone.exitCode === null) lone.kill("SIGTERM");
+    }
   });
 
   check("no console error and no request off the machine", async () => {
