@@ -117,7 +117,6 @@ function showFirst() {
 // ---- the map ----------------------------------------------------------------
 
 const canvas = $("map");
-const context = canvas.getContext("2d");
 const maxZoom = 24;
 
 // The least zoom: the whole world across, and from pole to pole on a map
@@ -126,42 +125,57 @@ function minZoom() {
   return Math.max(1, (2 * canvas.height) / canvas.width);
 }
 
+// A longitude in [-180, 180).
+function wrapLongitude(lon) {
+  return ((((lon + 180) % 360) + 360) % 360) - 180;
+}
+
+// The view within the zoom's limits, its latitude inside the map and its
+// longitude taken round the globe: the map wraps at 180 degrees.
 function clampView(v) {
   const zoom = Math.min(maxZoom, Math.max(minZoom(), v.zoom));
   const scale = (canvas.width / 360) * zoom;
-  const halfLon = canvas.width / 2 / scale, halfLat = canvas.height / 2 / scale;
+  const halfLat = canvas.height / 2 / scale;
   return {
     zoom,
-    lon: Math.min(180 - halfLon, Math.max(-180 + halfLon, v.lon)),
+    lon: wrapLongitude(v.lon),
     lat: Math.min(90 - halfLat, Math.max(-90 + halfLat, v.lat)),
   };
 }
 
-// Pixels per degree and the projection of the view (equirectangular).
-function projection() {
-  const width = canvas.width, height = canvas.height;
+// Pixels per degree and the projection of the view on a canvas
+// (equirectangular); shift moves the world a turn east or west, for the
+// copies a wrapped view shows.
+function projection(target = canvas, shift = 0) {
+  const width = target.width, height = target.height;
   const scale = (width / 360) * state.view.zoom;
   return {
     scale,
-    x: (lon) => width / 2 + (lon - state.view.lon) * scale,
+    x: (lon) => width / 2 + (lon + shift - state.view.lon) * scale,
     y: (lat) => height / 2 - (lat - state.view.lat) * scale,
     lon: (x) => state.view.lon + (x - width / 2) / scale,
     lat: (y) => state.view.lat - (y - height / 2) / scale,
   };
 }
 
-function resizeCanvas() {
+// The turns of the world the view shows: its own, and the one west or east
+// of it where the view crosses 180 degrees.
+function worldShifts(p, target) {
+  return [-360, 0, 360].filter((shift) => p.x(180) + shift * p.scale > 0 && p.x(-180) + shift * p.scale < target.width);
+}
+
+function resizeCanvas(target = canvas) {
   const ratio = window.devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-  const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
-    state.view = clampView(state.view);
+  const width = Math.max(1, Math.round(target.clientWidth * ratio));
+  const height = Math.max(1, Math.round(target.clientHeight * ratio));
+  if (target.width !== width || target.height !== height) {
+    target.width = width;
+    target.height = height;
+    if (target === canvas) state.view = clampView(state.view);
   }
 }
 
-function tracePolygons(p, polygons) {
+function tracePolygons(context, p, polygons) {
   for (const polygon of polygons)
     for (const ring of polygon) {
       ring.forEach(([lon, lat], i) => (i ? context.lineTo(p.x(lon), p.y(lat)) : context.moveTo(p.x(lon), p.y(lat))));
@@ -177,23 +191,31 @@ function graticuleStep(scale) {
 }
 
 function degreesText(value, positive, negative) {
-  return value === 0 ? "0°" : `${Math.abs(value)}°${value > 0 ? positive : negative}`;
+  return value === 0 || value === 180 ? `${value}°` : `${Math.abs(value)}°${value > 0 ? positive : negative}`;
 }
 
 function draw() {
-  resizeCanvas();
-  const p = projection();
+  drawMap(canvas, zones);
+}
+
+// A map of zones on a canvas in the view of the page, with the coastline,
+// the graticule and the place of the report.
+function drawMap(target, map) {
+  resizeCanvas(target);
+  const context = target.getContext("2d");
+  const view = projection(target);
+  const shifts = worldShifts(view, target).map((shift) => projection(target, shift));
   const ratio = window.devicePixelRatio || 1;
   context.setTransform(1, 0, 0, 1, 0, 0);
   context.fillStyle = "#dfe8f1";
-  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.fillRect(0, 0, target.width, target.height);
 
-  if (zones) {
+  if (map) {
     context.globalAlpha = 0.85;
-    for (const feature of zones.features) {
+    for (const feature of map.features) {
       const g = feature.geometry;
       context.beginPath();
-      tracePolygons(p, g.type === "Polygon" ? [g.coordinates] : g.coordinates);
+      for (const p of shifts) tracePolygons(context, p, g.type === "Polygon" ? [g.coordinates] : g.coordinates);
       context.fillStyle = feature.properties.colour;
       context.fill();
     }
@@ -201,17 +223,19 @@ function draw() {
   }
 
   // The graticule, labelled along the left and the bottom edges.
-  const step = graticuleStep(p.scale);
+  const step = graticuleStep(view.scale);
   context.strokeStyle = "rgba(40, 60, 90, 0.25)";
   context.lineWidth = ratio;
   context.beginPath();
-  for (let lon = -180; lon <= 180; lon += step) {
-    context.moveTo(p.x(lon), p.y(90));
-    context.lineTo(p.x(lon), p.y(-90));
-  }
-  for (let lat = -90; lat <= 90; lat += step) {
-    context.moveTo(p.x(-180), p.y(lat));
-    context.lineTo(p.x(180), p.y(lat));
+  for (const p of shifts) {
+    for (let lon = -180; lon <= 180; lon += step) {
+      context.moveTo(p.x(lon), p.y(90));
+      context.lineTo(p.x(lon), p.y(-90));
+    }
+    for (let lat = -90; lat <= 90; lat += step) {
+      context.moveTo(p.x(-180), p.y(lat));
+      context.lineTo(p.x(180), p.y(lat));
+    }
   }
   context.stroke();
 
@@ -219,36 +243,39 @@ function draw() {
     context.strokeStyle = "#3a3f46";
     context.lineWidth = ratio * (state.view.zoom >= 4 ? 1.2 : 0.8);
     context.beginPath();
-    for (const line of coastline)
-      line.forEach(([lon, lat], i) => (i ? context.lineTo(p.x(lon), p.y(lat)) : context.moveTo(p.x(lon), p.y(lat))));
+    for (const p of shifts)
+      for (const line of coastline)
+        line.forEach(([lon, lat], i) => (i ? context.lineTo(p.x(lon), p.y(lat)) : context.moveTo(p.x(lon), p.y(lat))));
     context.stroke();
   }
 
   context.fillStyle = "#2b3a4f";
   context.font = `${11 * ratio}px system-ui, sans-serif`;
   context.textBaseline = "bottom";
-  for (let lon = -180 + step; lon < 180; lon += step) {
-    const x = p.x(lon);
-    if (x > 20 * ratio && x < canvas.width - 40 * ratio) context.fillText(degreesText(lon, "E", "W"), x + 2 * ratio, canvas.height - 2 * ratio);
-  }
+  for (const p of shifts)
+    for (let lon = -180 + step; lon <= 180; lon += step) {
+      const x = p.x(lon);
+      if (x > 20 * ratio && x < target.width - 40 * ratio) context.fillText(degreesText(lon, "E", "W"), x + 2 * ratio, target.height - 2 * ratio);
+    }
   context.textBaseline = "middle";
   for (let lat = -90 + step; lat < 90; lat += step) {
-    const y = p.y(lat);
-    if (y > 10 * ratio && y < canvas.height - 20 * ratio) context.fillText(degreesText(lat, "N", "S"), 3 * ratio, y - 7 * ratio);
+    const y = view.y(lat);
+    if (y > 10 * ratio && y < target.height - 20 * ratio) context.fillText(degreesText(lat, "N", "S"), 3 * ratio, y - 7 * ratio);
   }
 
-  if (state.place && state.place.lat !== undefined) {
-    const x = p.x(state.place.lon), y = p.y(state.place.lat);
-    context.beginPath();
-    context.arc(x, y, 5 * ratio, 0, 2 * Math.PI);
-    context.fillStyle = "#ffffff";
-    context.fill();
-    context.lineWidth = 2 * ratio;
-    context.strokeStyle = "#b00020";
-    context.stroke();
-  }
-  if (document.activeElement === canvas) {
-    const x = canvas.width / 2, y = canvas.height / 2;
+  if (state.place && state.place.lat !== undefined)
+    for (const p of shifts) {
+      const x = p.x(state.place.lon), y = p.y(state.place.lat);
+      context.beginPath();
+      context.arc(x, y, 5 * ratio, 0, 2 * Math.PI);
+      context.fillStyle = "#ffffff";
+      context.fill();
+      context.lineWidth = 2 * ratio;
+      context.strokeStyle = "#b00020";
+      context.stroke();
+    }
+  if (document.activeElement === target) {
+    const x = target.width / 2, y = target.height / 2;
     context.strokeStyle = "#1f5fa8";
     context.lineWidth = 1.5 * ratio;
     context.beginPath();
@@ -759,7 +786,7 @@ async function loadReport() {
 }
 
 function reportAt(lat, lon) {
-  state.place = { lat: Math.round(lat * 100) / 100, lon: Math.round(lon * 100) / 100 };
+  state.place = { lat: Math.round(lat * 100) / 100, lon: Math.round(wrapLongitude(lon) * 100) / 100 };
   draw();
   writeAddress();
   loadReport();

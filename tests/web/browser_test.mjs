@@ -640,6 +640,53 @@ try {
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   const viewOf = (p) => new URL(p.url()).searchParams.get("view").split(",").map(Number);
 
+  check("the map wraps at 180 degrees: the Pacific in the middle, and a drag across it", async () => {
+    const other = await openPage();
+    try {
+      await other.goto(`${base}/?date=2024-03-11&criterion=12&time=evening&view=180,0,1.5`);
+      await waitForMap(other, "2024-03-11");
+      const map = await serverJson("/api/map?date=2024-03-11&criterion=12&time=evening&resolution=0.5");
+      const viewLon = () => viewOf(other)[0];
+      assert.equal(Math.abs(viewLon()), 180);
+      // Across the whole canvas the zones are drawn, on both sides of the seam.
+      const sample = async (lat) => {
+        const [width, height] = await other.$eval("#map", (c) => [c.width, c.height]);
+        const [centre, middle, zoom] = viewOf(other);
+        const scale = (width / 360) * zoom;
+        for (const fraction of [0.03, 0.3, 0.5, 0.7, 0.97]) {
+          const x = Math.round(width * fraction), y = Math.round(height / 2 - (lat - middle) * scale);
+          const lon = ((centre + (x - width / 2) / scale + 540) % 360) - 180;
+          const feature = zoneAt(map, lon, lat);
+          if (!feature) continue;
+          const pixel = await other.evaluate((x, y) => Array.from(document.getElementById("map").getContext("2d").getImageData(x, y, 1, 1).data.slice(0, 3)), x, y);
+          const colour = hexColour(feature.properties.colour);
+          const distance = Math.max(...pixel.map((c, i) => Math.abs(c - colour[i])));
+          assert.ok(distance < 60, `at ${lon.toFixed(1)},${lat}: drawn ${pixel}, zone ${feature.properties.zone} ${colour}`);
+        }
+      };
+      await sample(7);
+      await other.screenshot({ path: path.join(outDir, "map-pacific.png") });
+      // A drag westward by a third of the map carries the view east across 180.
+      const box = await (await other.$("#map")).boundingBox();
+      await other.mouse.move(box.x + box.width * 0.6, box.y + box.height * 0.5);
+      await other.mouse.down();
+      for (const f of [0.5, 0.4, 0.3, 0.27]) await other.mouse.move(box.x + box.width * f, box.y + box.height * 0.5);
+      await other.mouse.up();
+      const lon = viewLon();
+      assert.ok(lon > -180 && lon < -60, `dragged to ${lon}`);
+      await sample(7);
+      // A click east of the seam reports a longitude within -180..180.
+      await other.mouse.click(box.x + box.width * 0.1, box.y + box.height * 0.5);
+      await reportReady(other);
+      const at = new URL(other.url()).searchParams.get("at").split(",").map(Number);
+      assert.ok(at[1] >= -180 && at[1] <= 180, `clicked at ${at}`);
+      assert.deepEqual(other.problems, []);
+    } finally {
+      await other.close();
+    }
+  });
+
+
   check("a phone: the map half the screen or more, pinch zoom, the report as a sheet that Esc closes", async () => {
     const other = await openPage(phone);
     try {
