@@ -12,6 +12,7 @@ const state = {
   time: "evening",
   view: { lon: 0, lat: 0, zoom: 1 },
   place: null, // {name, country} of the gazetteer, or {lat, lon}
+  compare: null, // the second map beside the first, {date, criterion}, in the same view
 };
 
 let coastline = null; // [[ [lon, lat], ... ], ...]
@@ -32,6 +33,8 @@ function readAddress() {
   if (q.get("place")) state.place = { name: q.get("place"), country: q.get("country") || "" };
   const at = (q.get("at") || "").split(",").map(Number);
   if (at.length === 2 && at.every(Number.isFinite)) state.place = { lat: at[0], lon: at[1] };
+  const compare = /^(\d{4}-\d{2}-\d{2}),([\w-]{1,20})$/.exec(q.get("compare") || "");
+  if (compare) state.compare = { date: compare[1], criterion: compare[2] };
 }
 
 function writeAddress() {
@@ -43,6 +46,7 @@ function writeAddress() {
     if (state.place.country) q.set("country", state.place.country);
   }
   else if (state.place) q.set("at", `${state.place.lat},${state.place.lon}`);
+  if (state.compare) q.set("compare", `${state.compare.date},${state.compare.criterion}`);
   history.replaceState(null, "", `?${q}`);
   $("png-link").href = `api/map.png?${mapQuery()}&size=2048x1024`;
 }
@@ -117,6 +121,7 @@ function showFirst() {
 // ---- the map ----------------------------------------------------------------
 
 const canvas = $("map");
+const compareCanvas = $("map-2");
 const maxZoom = 24;
 
 // The least zoom: the whole world across, and from pole to pole on a map
@@ -196,6 +201,7 @@ function degreesText(value, positive, negative) {
 
 function draw() {
   drawMap(canvas, zones);
+  if (state.compare) drawMap(compareCanvas, compareZones);
 }
 
 // A map of zones on a canvas in the view of the page, with the coastline,
@@ -292,8 +298,7 @@ function setStatus(text, error = false) {
   $("status").classList.toggle("error", error);
 }
 
-function showLegend(map) {
-  const legend = $("legend");
+function showLegend(map, legend = $("legend")) {
   legend.replaceChildren();
   for (const feature of map.features) {
     const item = document.createElement("li");
@@ -503,6 +508,69 @@ function openEvening(date, criterion) {
 
 $("rule").addEventListener("change", loadMonths);
 
+// ---- the second map -------------------------------------------------------------
+
+let compareZones = null;
+let compareRequest = 0;
+
+// The second map: another evening or another criterion beside the first, in
+// the same view, with its own legend.
+async function loadCompare() {
+  const frame = $("compare-frame");
+  frame.hidden = !state.compare;
+  $("compare-toggle").setAttribute("aria-pressed", String(Boolean(state.compare)));
+  $("map-section").classList.toggle("comparing", Boolean(state.compare));
+  writeAddress();
+  if (!state.compare) return draw();
+  const request = ++compareRequest;
+  const { date, criterion } = state.compare;
+  $("compare-date").value = date;
+  $("compare-criterion").value = criterion;
+  compareCanvas.dataset.state = "loading";
+  $("compare-status").textContent = t("compare.loading", {}, "Computing the second map…");
+  try {
+    const map = await getJson(`api/map?${new URLSearchParams({ date, criterion, time: state.time, resolution: "0.5" })}`);
+    if (request !== compareRequest) return;
+    compareZones = map;
+    compareCanvas.dataset.zones = map.features.map((f) => f.properties.zone).join(",");
+    compareCanvas.dataset.date = date;
+    compareCanvas.setAttribute("aria-label", t("compare.map", { date: dateText(date), criterion: map.map?.criterion?.name ?? criterion },
+      "Second map: {date} under {criterion}"));
+    showLegend(map, $("compare-legend"));
+    $("compare-status").textContent = "";
+    compareCanvas.dataset.state = "ready";
+  } catch (failure) {
+    if (request !== compareRequest) return;
+    compareZones = null;
+    $("compare-legend").replaceChildren();
+    $("compare-status").textContent = failure.message;
+    compareCanvas.dataset.state = "error";
+  }
+  draw();
+}
+
+function labelCompare() {
+  $("compare-toggle").textContent = t("compare.toggle", {}, "Compare");
+  $("compare-toggle").title = t("compare.toggleHint", {}, "A second map beside the first: another evening or criterion");
+  $("compare-date-label").textContent = t("compare.date", {}, "Second map: evening of");
+  $("compare-criterion-label").textContent = t("compare.criterion", {}, "Criterion");
+  $("compare-legend").setAttribute("aria-label", t("compare.legend", {}, "Legend of the second map"));
+}
+
+$("compare-toggle").addEventListener("click", () => {
+  state.compare = state.compare ? null : { date: stepped(state.date, 1), criterion: state.criterion };
+  loadCompare();
+});
+$("compare-date").addEventListener("change", () => {
+  if (!/^\d{4}-\d{2}-\d{2}$/.test($("compare-date").value)) return;
+  state.compare.date = $("compare-date").value;
+  loadCompare();
+});
+$("compare-criterion").addEventListener("change", () => {
+  state.compare.criterion = $("compare-criterion").value;
+  loadCompare();
+});
+
 // ---- panning and zooming ------------------------------------------------------
 
 function setView(view) {
@@ -524,8 +592,10 @@ function viewKeeping(lon, lat, x, y, zoom) {
   return { zoom, lon: lon - (x - canvas.width / 2) / scale, lat: lat + (y - canvas.height / 2) / scale };
 }
 
+// A pointer's place on either map, in the pixels of the first (both show
+// the same view at the same size).
 function canvasPoint(event) {
-  const box = canvas.getBoundingClientRect();
+  const box = event.currentTarget.getBoundingClientRect();
   return { x: ((event.clientX - box.left) / box.width) * canvas.width, y: ((event.clientY - box.top) / box.height) * canvas.height };
 }
 
@@ -542,34 +612,6 @@ function pinchStart() {
   return { distance: Math.max(1, Math.hypot(a.x - b.x, a.y - b.y)), zoom: state.view.zoom, lon: p.lon(mid.x), lat: p.lat(mid.y) };
 }
 
-canvas.addEventListener("pointerdown", (event) => {
-  pointers.set(event.pointerId, canvasPoint(event));
-  canvas.setPointerCapture(event.pointerId);
-  if (pointers.size === 2) {
-    drag = null;
-    pinch = pinchStart();
-  } else if (pointers.size === 1) {
-    drag = { start: canvasPoint(event), view: { ...state.view }, moved: false };
-  }
-});
-canvas.addEventListener("pointermove", (event) => {
-  if (!pointers.has(event.pointerId)) return;
-  pointers.set(event.pointerId, canvasPoint(event));
-  if (pinch && pointers.size === 2) {
-    const [a, b] = [...pointers.values()];
-    const zoom = Math.min(maxZoom, Math.max(minZoom(), (pinch.zoom * Math.hypot(a.x - b.x, a.y - b.y)) / pinch.distance));
-    setView(viewKeeping(pinch.lon, pinch.lat, (a.x + b.x) / 2, (a.y + b.y) / 2, zoom));
-    return;
-  }
-  if (!drag) return;
-  const point = canvasPoint(event);
-  const dx = point.x - drag.start.x, dy = point.y - drag.start.y;
-  if (!drag.moved && Math.hypot(dx, dy) < 5 * (window.devicePixelRatio || 1)) return;
-  drag.moved = true;
-  canvas.classList.add("dragging");
-  const scale = projection().scale;
-  setView({ zoom: drag.view.zoom, lon: drag.view.lon - dx / scale, lat: drag.view.lat + dy / scale });
-});
 function pointerEnd(event) {
   if (!pointers.delete(event.pointerId)) return;
   if (pinch) {
@@ -580,19 +622,49 @@ function pointerEnd(event) {
   if (!drag) return;
   const clicked = !drag.moved && event.type === "pointerup";
   drag = null;
-  canvas.classList.remove("dragging");
+  event.currentTarget.classList.remove("dragging");
   if (!clicked) return;
   const point = canvasPoint(event);
   const p = projection();
   reportAt(p.lat(point.y), p.lon(point.x));
 }
-canvas.addEventListener("pointerup", pointerEnd);
-canvas.addEventListener("pointercancel", pointerEnd);
-canvas.addEventListener("wheel", (event) => {
-  event.preventDefault();
-  const point = canvasPoint(event);
-  zoomAt(event.deltaY < 0 ? 1.25 : 0.8, point.x, point.y);
-}, { passive: false });
+for (const target of [canvas, compareCanvas]) {
+  target.addEventListener("pointerdown", (event) => {
+    pointers.set(event.pointerId, canvasPoint(event));
+    event.currentTarget.setPointerCapture(event.pointerId);
+    if (pointers.size === 2) {
+      drag = null;
+      pinch = pinchStart();
+    } else if (pointers.size === 1) {
+      drag = { start: canvasPoint(event), view: { ...state.view }, moved: false };
+    }
+  });
+  target.addEventListener("pointermove", (event) => {
+    if (!pointers.has(event.pointerId)) return;
+    pointers.set(event.pointerId, canvasPoint(event));
+    if (pinch && pointers.size === 2) {
+      const [a, b] = [...pointers.values()];
+      const zoom = Math.min(maxZoom, Math.max(minZoom(), (pinch.zoom * Math.hypot(a.x - b.x, a.y - b.y)) / pinch.distance));
+      setView(viewKeeping(pinch.lon, pinch.lat, (a.x + b.x) / 2, (a.y + b.y) / 2, zoom));
+      return;
+    }
+    if (!drag) return;
+    const point = canvasPoint(event);
+    const dx = point.x - drag.start.x, dy = point.y - drag.start.y;
+    if (!drag.moved && Math.hypot(dx, dy) < 5 * (window.devicePixelRatio || 1)) return;
+    drag.moved = true;
+    event.currentTarget.classList.add("dragging");
+    const scale = projection().scale;
+    setView({ zoom: drag.view.zoom, lon: drag.view.lon - dx / scale, lat: drag.view.lat + dy / scale });
+  });
+  target.addEventListener("wheel", (event) => {
+    event.preventDefault();
+    const point = canvasPoint(event);
+    zoomAt(event.deltaY < 0 ? 1.25 : 0.8, point.x, point.y);
+  }, { passive: false });
+  target.addEventListener("pointerup", pointerEnd);
+  target.addEventListener("pointercancel", pointerEnd);
+}
 canvas.addEventListener("keydown", (event) => {
   const p = projection();
   const step = canvas.width / 10 / p.scale;
@@ -618,7 +690,9 @@ canvas.addEventListener("blur", draw);
 $("zoom-in").addEventListener("click", () => zoomAt(1.5));
 $("zoom-out").addEventListener("click", () => zoomAt(1 / 1.5));
 $("zoom-reset").addEventListener("click", () => setView({ lon: 0, lat: 0, zoom: 1 }));
-new ResizeObserver(draw).observe(canvas);
+const resized = new ResizeObserver(draw);
+resized.observe(canvas);
+resized.observe(compareCanvas);
 
 // ---- the report of a place ------------------------------------------------------
 
@@ -907,10 +981,15 @@ search.addEventListener("blur", () => setTimeout(() => {
 // ---- the date, criterion and crescent ------------------------------------------------
 
 let criteria = [];
-function stepDate(days) {
-  const d = new Date(`${state.date}T12:00:00Z`);
+// The date some days after (or before) a date.
+function stepped(date, days) {
+  const d = new Date(`${date}T12:00:00Z`);
   d.setUTCDate(d.getUTCDate() + days);
-  setDate(d.toISOString().slice(0, 10));
+  return d.toISOString().slice(0, 10);
+}
+
+function stepDate(days) {
+  setDate(stepped(state.date, days));
 }
 
 function setDate(date) {
@@ -939,6 +1018,7 @@ $("time").addEventListener("change", () => {
   state.time = $("time").value;
   loadMap();
   loadReport();
+  if (state.compare) loadCompare();
 });
 $("controls").addEventListener("submit", (event) => event.preventDefault());
 
@@ -953,17 +1033,22 @@ async function start() {
   // The address may name the criterion by its number or its word.
   const named = criteria.find((c) => c.id === state.criterion || c.word === state.criterion.toLowerCase());
   state.criterion = named ? named.id : "12";
-  for (const c of criteria) $("criterion").append(new Option(`${c.id} ${c.name}`, c.id));
+  for (const c of criteria) {
+    $("criterion").append(new Option(`${c.id} ${c.name}`, c.id));
+    $("compare-criterion").append(new Option(`${c.id} ${c.name}`, c.id));
+  }
+  if (state.compare && !criteria.some((c) => c.id === state.compare.criterion)) state.compare.criterion = state.criterion;
   $("criterion").value = state.criterion;
   if (!state.date) await openFirstEvening();
   $("date").value = state.date;
   labelMonthView();
+  labelCompare();
   draw();
   const coast = getJson("api/coastline").then((feature) => {
     coastline = feature.geometry.coordinates;
     draw();
   }).catch(() => setStatus("The coastline could not be loaded.", true));
-  await Promise.all([coast, loadMap(), loadReport(), loadMonths()]);
+  await Promise.all([coast, loadMap(), loadReport(), loadMonths(), loadCompare()]);
 }
 
 start();

@@ -637,6 +637,70 @@ try {
     await page.screenshot({ path: path.join(outDir, "phone.png"), fullPage: true });
   });
 
+  check("a second map beside the first: another evening, then another criterion, in the same view", async () => {
+    const other = await openPage();
+    try {
+      await other.goto(`${base}/?date=2024-03-10&criterion=12&time=evening`);
+      await waitForMap(other, "2024-03-10");
+      await other.click("#compare-toggle");
+      const secondReady = (date) => other.waitForFunction((d) => {
+        const map = document.getElementById("map-2");
+        return map.dataset.state === "ready" && map.dataset.date === d;
+      }, { timeout: 30000 }, date);
+      const zonesOf = (date, criterion) => serverJson(`/api/map?date=${date}&criterion=${criterion}&time=evening&resolution=0.5`)
+        .then((m) => m.features.map((f) => f.properties.zone).join(","));
+      const legendOf = () => other.$$eval("#compare-legend li", (items) => items.map((i) => i.dataset.zone).join(","));
+      // The next evening by default, beside the first map at its size.
+      await secondReady("2024-03-11");
+      assert.equal(await other.$eval("#compare-toggle", (b) => b.getAttribute("aria-pressed")), "true");
+      assert.equal(await other.$eval("#map-2", (m) => m.dataset.zones), await zonesOf("2024-03-11", "12"));
+      assert.equal(await legendOf(), await zonesOf("2024-03-11", "12"));
+      const [first, second] = await Promise.all([other.$("#map"), other.$("#map-2")].map(async (e) => (await e).boundingBox()));
+      assert.ok(Math.abs(first.y - second.y) < 2 && second.x >= first.x + first.width && Math.abs(first.width - second.width) < 2, `${JSON.stringify(first)} ${JSON.stringify(second)}`);
+      // Another criterion on the same evening.
+      await other.$eval("#compare-date", (input) => {
+        input.value = "2024-03-10";
+        input.dispatchEvent(new Event("change"));
+      });
+      await other.select("#compare-criterion", "14");
+      await other.waitForFunction(() => /Odeh/.test(document.getElementById("map-2").getAttribute("aria-label") || "") && document.getElementById("map-2").dataset.state === "ready");
+      assert.equal(await other.$eval("#map-2", (m) => m.dataset.zones), await zonesOf("2024-03-10", "14"));
+      assert.match(other.url(), /compare=2024-03-10%2C14/);
+      // A drag of the second map moves both: the same view.
+      const signature = (id) => other.evaluate((id) => {
+        const c = document.getElementById(id);
+        const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+        let hash = 0;
+        for (let i = 0; i < d.length; i += 4 * 97) hash = (hash * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) >>> 0;
+        return hash;
+      }, id);
+      const before = [await signature("map"), await signature("map-2"), viewOf(other)];
+      await other.mouse.move(second.x + second.width * 0.5, second.y + second.height * 0.5);
+      await other.mouse.down();
+      for (const f of [0.45, 0.4, 0.35]) await other.mouse.move(second.x + second.width * f, second.y + second.height * 0.5);
+      await other.mouse.up();
+      const after = viewOf(other);
+      assert.ok(after[0] > before[2][0] + 10, `the view moved east: ${before[2]} -> ${after}`);
+      assert.notEqual(await signature("map"), before[0]);
+      assert.notEqual(await signature("map-2"), before[1]);
+      await other.screenshot({ path: path.join(outDir, "compare-yallop-odeh.png") });
+      // The address brings both maps back.
+      const again = await openPage();
+      await again.goto(other.url());
+      await waitForMap(again, "2024-03-10");
+      await again.waitForFunction(() => document.getElementById("map-2").dataset.state === "ready");
+      assert.equal(await again.$eval("#compare-criterion", (s) => s.value), "14");
+      await again.close();
+      // Compare again: the second map goes away.
+      await other.click("#compare-toggle");
+      assert.equal(await other.$eval("#compare-frame", (f) => f.hidden), true);
+      assert.doesNotMatch(other.url(), /compare=/);
+      assert.deepEqual(other.problems, []);
+    } finally {
+      await other.close();
+    }
+  });
+
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   const viewOf = (p) => new URL(p.url()).searchParams.get("view").split(",").map(Number);
 
