@@ -750,12 +750,16 @@ function reportRows(s) {
   if (s.quantity?.symbol) rows.push([s.quantity.symbol, typeof s.quantity.value === "number" ? numberText(s.quantity.value, 3) : "—"]);
   if (s.zone) rows.push([t("report.zone", {}, "Zone on the map"), s.zone.text, s.zone]);
   rows.push(
-    morning ? ["Sunrise", timeText(s.sunrise, s.date)] : ["Sunset", timeText(s.sunset, s.date)],
+    morning ? [t("report.sunrise", {}, "Sunrise"), timeText(s.sunrise, s.date)] : ["Sunset", timeText(s.sunset, s.date)],
     ["Best time", best ? timeText(best, s.date) : "—"],
     ["Moon at best time", whereText(s.bestTime?.moonAltitude, s.bestTime?.moonAzimuth)],
   );
   if (morning)
-    rows.push(["Moonrise", timeText(s.moonrise, s.date)], [t("report.lead", {}, "Lead (sunrise − moonrise)"), minutesText(s.sunriseMoonriseLagMinutes)]);
+    rows.push(
+      [t("report.moonrise", {}, "Moonrise"), timeText(s.moonrise, s.date)],
+      // The summary's lag runs from sunrise to moonrise: the lead is its opposite.
+      [t("report.lead", {}, "Lead (sunrise − moonrise)"), minutesText(typeof s.sunriseMoonriseLagMinutes === "number" ? -s.sunriseMoonriseLagMinutes : null)],
+    );
   else
     rows.push(
       ["Moon at sunset", whereText(sunset.moonAltitude, sunset.moonAzimuth)],
