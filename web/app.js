@@ -298,15 +298,25 @@ function setStatus(text, error = false) {
   $("status").classList.toggle("error", error);
 }
 
+// The square of a zone's colour, as the legend shows it.
+function swatch(colour) {
+  const square = document.createElement("span");
+  square.className = "swatch";
+  square.style.background = colour ?? "transparent";
+  return square;
+}
+
+// The colour of the first map's zone that fits.
+function zoneColour(fits) {
+  return zones?.features.find((f) => fits(f.properties))?.properties.colour;
+}
+
 function showLegend(map, legend = $("legend")) {
   legend.replaceChildren();
   for (const feature of map.features) {
     const item = document.createElement("li");
     item.dataset.zone = feature.properties.zone;
-    const swatch = document.createElement("span");
-    swatch.className = "swatch";
-    swatch.style.background = feature.properties.colour;
-    item.append(swatch, feature.properties.text);
+    item.append(swatch(feature.properties.colour), feature.properties.text);
     legend.append(item);
   }
   if (!map.features.length) {
@@ -398,10 +408,7 @@ async function loadVisible() {
       block.className = "zone";
       block.dataset.zone = zone.letter;
       const heading = document.createElement("h3");
-      const swatch = document.createElement("span");
-      swatch.className = "swatch";
-      swatch.style.background = zones?.features.find((f) => f.properties.letter === zone.letter)?.properties.colour ?? "transparent";
-      heading.append(swatch, zone.text);
+      heading.append(swatch(zoneColour((z) => z.letter === zone.letter)), zone.text);
       block.append(heading);
       if (zone.countries.length) block.append(...listOf("countries", t("where.countries", {}, "Countries"), zone.countries.map(countryName)));
       if (zone.cities.length)
@@ -846,10 +853,7 @@ async function loadReport() {
       if (zone) {
         // The zone with the legend's swatch of it.
         dd.dataset.zone = zone.letter;
-        const swatch = document.createElement("span");
-        swatch.className = "swatch";
-        swatch.style.background = zones?.features.find((f) => f.properties.text === zone.text)?.properties.colour ?? "transparent";
-        dd.append(swatch);
+        dd.append(swatch(zoneColour((z) => z.text === zone.text)));
       }
       dd.append(value);
       list.append(dt, dd);
