@@ -1045,7 +1045,10 @@ async function start() {
     $("criterion").append(new Option(`${c.id} ${c.name}`, c.id));
     $("compare-criterion").append(new Option(`${c.id} ${c.name}`, c.id));
   }
-  if (state.compare && !criteria.some((c) => c.id === state.compare.criterion)) state.compare.criterion = state.criterion;
+  if (state.compare) {
+    const second = criteria.find((c) => c.id === state.compare.criterion || c.word === state.compare.criterion.toLowerCase());
+    state.compare.criterion = second ? second.id : state.criterion;
+  }
   $("criterion").value = state.criterion;
   if (!state.date) await openFirstEvening();
   $("date").value = state.date;

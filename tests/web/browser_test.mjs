@@ -684,9 +684,9 @@ try {
       assert.notEqual(await signature("map"), before[0]);
       assert.notEqual(await signature("map-2"), before[1]);
       await other.screenshot({ path: path.join(outDir, "compare-yallop-odeh.png") });
-      // The address brings both maps back.
+      // The address brings both maps back, the second's criterion named by its word too.
       const again = await openPage();
-      await again.goto(other.url());
+      await again.goto(other.url().replace("compare=2024-03-10%2C14", "compare=2024-03-10%2Codeh"));
       await waitForMap(again, "2024-03-10");
       await again.waitForFunction(() => document.getElementById("map-2").dataset.state === "ready");
       assert.equal(await again.$eval("#compare-criterion", (s) => s.value), "14");
