@@ -455,12 +455,11 @@ try {
         if (criterion === "14") await other.screenshot({ path: path.join(outDir, "report-odeh.png") });
         if (date === "2024-03-09") await other.screenshot({ path: path.join(outDir, "report-morning.png") });
       }
-      // The selectors reload an open report.
-      await other.select("#time", "evening");
-      await other.waitForFunction(() => /evening of/.test(document.getElementById("report-title").textContent));
-      await reportReady(other);
+      // The selectors reload an open report (the last case's: an evening under criterion 15).
       await other.select("#criterion", "14");
       await other.waitForFunction(() => document.getElementById("report").dataset.state === "ready" && /Odeh/.test(document.getElementById("report-values").textContent));
+      await other.select("#time", "morning");
+      await other.waitForFunction(() => document.getElementById("report").dataset.state === "ready" && /morning of/.test(document.getElementById("report-title").textContent));
       assert.deepEqual(other.problems, []);
     } finally {
       await other.close();
