@@ -2,7 +2,8 @@
 // a free loopback port in a scratch working directory, the page is driven
 // as a user would (date, criterion, town search, next evening, keyboard,
 // a phone's width) and its answers are checked against the API and against
-// `lunovis summary` for the same place.  Screenshots go to --out.
+// `lunovis summary` for the same place.  Endpoints this server does not
+// answer yet come from the stand-ins marked below.  Screenshots go to --out.
 //
 //   node browser_test.mjs --lunovis PATH --data DIR --out DIR
 // Chromium: LUNOVIS_CHROMIUM, else chromium (or chromium-browser) on PATH.
