@@ -464,10 +464,10 @@ async function loadMonths() {
     for (const m of calendar.months) {
       const row = body.insertRow();
       row.insertCell().textContent = t("month.name", { month: hijriMonthName(m.hijriMonth), year: m.hijriYear });
-      row.insertCell().textContent = formatDate(m.firstDay);
+      row.insertCell().textContent = formatDate(m.firstDay, { dateStyle: "full" });
       const link = document.createElement("a");
       link.href = `?${new URLSearchParams({ date: m.decisionEvening, criterion: entry?.id ?? rule, time: "evening" })}`;
-      link.textContent = formatDate(m.decisionEvening);
+      link.textContent = formatDate(m.decisionEvening, { dateStyle: "full" });
       link.addEventListener("click", (event) => {
         event.preventDefault();
         openEvening(m.decisionEvening, entry?.id);

@@ -213,12 +213,12 @@ try {
     const rows = Object.fromEntries(await page.$$eval("#report-values dt", (dts) => dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
     const clock = (t) => `${t.local.slice(11, 19)} (UTC${t.local.slice(19)})`;
     assert.equal(rows["Sunset"], clock(summary.sunset));
-    const best = summary.sunFiveDown.bestTime;
-    assert.equal(rows["Best time"], clock(best));
-    // Where to look: the summary's Moon at the best time.
-    const then = JSON.parse(runLunovis(workDir, ["summary", "--place", "Mecca", "--country", "SA", "--date", "2024-03-10",
-      "--time", best.local.slice(11, 19), "--criterion", "12", "--json"]));
-    assert.match(rows["Moon at best time"], new RegExp(`^altitude ${then.atTime.moonAltitude.toFixed(1)}°, azimuth ${then.atTime.moonAzimuth.toFixed(1)}°`));
+    // The best time and where to look then are the map's, judged at sea level
+    // (the summary's own best time is at the town's height).
+    const best = (await serverJson("/api/place?date=2024-03-10&criterion=12&name=Mecca&country=SA")).bestTime;
+    const local = new Date(Date.parse(best.utc) + summary.place.timeZoneHours * 3600e3).toISOString().slice(11, 19);
+    assert.equal(rows["Best time"], `${local} (UTC${summary.sunset.local.slice(19)})`);
+    assert.match(rows["Moon at best time"], new RegExp(`^altitude ${best.moonAltitude.toFixed(1)}°, azimuth ${best.moonAzimuth.toFixed(1)}°`));
     assert.equal(await page.$eval("#report-title", (h) => h.textContent), `Mecca, evening of ${await dateInWords(page, "2024-03-10")}`);
     for (const name of ["Moon at sunset", "Moon's age", "Lag (moonset − sunset)", "Elongation", "Hijri date"])
       assert.ok(rows[name] && rows[name] !== "—", `${name}: ${rows[name]}`);
@@ -257,7 +257,7 @@ try {
         await reportReady(other);
         const api = await serverJson(`/api/place?date=${date}&criterion=${criterion}${time === "morning" ? "&time=morning" : ""}&name=Mecca&country=SA`);
         const shown = await reportOnPage(other);
-        assert.equal(shown.title, `Mecca, ${word} of ${date}`, label);
+        assert.equal(shown.title, `Mecca, ${word} of ${await dateInWords(other, date)}`, label);
         assert.equal(shown.verdict, time === "morning" ? api.zone.text : api.atSunset.verdict, label);
         if (api.quantity.symbol) {
           const value = api.quantity.value;
@@ -386,13 +386,16 @@ try {
       })));
       const expected = async (rule, from) => {
         const api = await serverJson(`/api/calendar?criterion=${rule}&from=${from}&months=6`);
+        // The month's name as Intl gives it, from a day in its middle.
+        const monthName = (d) => new Intl.DateTimeFormat("en", { calendar: "islamic-umalqura", month: "long", timeZone: "UTC" })
+          .format(new Date(Date.parse(`${d}T12:00:00Z`) + 14 * 86400e3));
         const full = (d) => new Intl.DateTimeFormat("en", { dateStyle: "full", timeZone: "UTC" }).format(new Date(`${d}T12:00:00Z`));
         return api.months.map((m) => ({
           first: full(m.firstDay),
           decision: full(m.decisionEvening),
           href: `?date=${m.decisionEvening}&criterion=${api.criterion.id}&time=evening`,
           met: m.conditionsMet,
-          name: `${m.monthName} ${m.hijriYear} AH`,
+          name: `${monthName(m.firstDay)} ${m.hijriYear} AH`,
         }));
       };
       const sameMonths = (shown, months) => {
@@ -408,7 +411,7 @@ try {
       assert.equal(await other.$eval("#rule", (s) => s.value), "umm-al-qura");
       const months = await expected("umm-al-qura", "2024-03-11");
       assert.equal(months.length, 6);
-      assert.ok(months[0].name.startsWith("Ramadhan 1445"), months[0].name);
+      assert.ok(months[0].name.startsWith("Ramadan 1445"), months[0].name);
       sameMonths(await monthsOnPage(), months);
       await (await other.$("#month")).screenshot({ path: path.join(outDir, "month-umm-al-qura.png") });
       // A calendar rule as the page's criterion becomes the month view's rule.
@@ -626,7 +629,7 @@ try {
       await other.keyboard.press("Enter");
       assert.equal(await other.$eval("#report", (r) => r.hidden), true, "the Enter came before the suggestions");
       await reportReady(other);
-      assert.equal(await other.$eval("#report-title", (h) => h.textContent), "Mecca, evening of 2024-03-11");
+      assert.equal(await other.$eval("#report-title", (h) => h.textContent), `Mecca, evening of ${await dateInWords(other, "2024-03-11")}`);
       assert.match(other.url(), /place=Mecca&country=SA/);
       // Esc in the search closes its suggestions, not the report.
       await other.focus("#search");
