@@ -799,9 +799,9 @@ function showSky(s, name) {
     compass: compass(s.bestTime.moonAzimuth),
     altitude: degrees(s.bestTime.moonAltitude),
   };
-  caption.textContent = t("report.sky.caption", where, "Look towards azimuth {azimuth} ({compass}), {altitude} above the horizon, at {time}.");
+  caption.textContent = t("report.sky.caption", where);
   picture.hidden = false;
-  picture.alt = t("report.sky.alt", where, "The sky of {place} at {time}: the crescent at azimuth {azimuth} ({compass}), altitude {altitude}.");
+  picture.alt = t("report.sky.alt", where);
   picture.onerror = () => {
     picture.hidden = true;
     caption.textContent = `${caption.textContent} ${t("report.sky.missing")}`;
