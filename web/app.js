@@ -300,9 +300,17 @@ function swatch(colour) {
   return square;
 }
 
-// The colour of the first map's zone that fits.
-function zoneColour(fits) {
-  return zones?.features.find((f) => fits(f.properties))?.properties.colour;
+// The square of the first map's zone of a key ("A", "moonSetsFirst"), for
+// the report and the list; painted again when that map comes, which may be
+// after them.
+function zoneSwatch(key) {
+  const square = swatch();
+  square.dataset.zone = key;
+  paintZoneSwatch(square);
+  return square;
+}
+function paintZoneSwatch(square) {
+  square.style.background = zones?.features.find((f) => f.properties.zone === square.dataset.zone)?.properties.colour ?? "transparent";
 }
 
 function showLegend(map, word = criterionWord(), legend = $("legend")) {
@@ -338,6 +346,7 @@ async function loadMap() {
     const map = await getJson(`api/map?${mapQuery()}`);
     if (request !== mapRequest) return;
     zones = map;
+    document.querySelectorAll(".swatch[data-zone]").forEach(paintZoneSwatch);
     canvas.dataset.zones = map.features.map((f) => f.properties.zone).join(",");
     canvas.dataset.date = state.date;
     showLegend(map);
@@ -394,7 +403,7 @@ async function loadVisible() {
       block.className = "zone";
       block.dataset.zone = zone.letter;
       const heading = document.createElement("h3");
-      heading.append(swatch(zoneColour((z) => z.letter === zone.letter)), zoneText(visible.criterion?.word ?? criterionWord(), zone));
+      heading.append(zoneSwatch(zone.letter), zoneText(visible.criterion?.word ?? criterionWord(), zone));
       block.append(heading);
       if (zone.countries.length) block.append(...listOf("countries", t("where.countries"), zone.countries.map(countryName)));
       if (zone.cities.length)
@@ -841,7 +850,7 @@ async function loadReport() {
       if (zone) {
         // The zone with the legend's swatch of it.
         dd.dataset.zone = zone.letter;
-        dd.append(swatch(zoneColour((z) => z.zone === zone.zone)));
+        dd.append(zoneSwatch(zone.zone));
       }
       dd.append(value);
       list.append(dt, dd);

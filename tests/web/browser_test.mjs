@@ -231,6 +231,9 @@ try {
     verdict: document.getElementById("report-verdict").textContent,
     rows: Object.fromEntries([...document.querySelectorAll("#report-values dt")].map((dt) => [dt.textContent, dt.nextElementSibling.textContent])),
     zone: document.querySelector("#report-values dd[data-zone]")?.dataset.zone ?? null,
+    // The colours of the zone row's swatch and of the legend's for that zone.
+    swatches: [document.querySelector("#report-values dd[data-zone] .swatch")?.style.background,
+      document.querySelector(`#legend li[data-zone="${document.querySelector("#report-values dd[data-zone] .swatch")?.dataset.zone}"] .swatch`)?.style.background],
     legend: [...document.querySelectorAll("#legend li")].map((li) => [li.dataset.zone, li.textContent]),
     sky: document.getElementById("report-sky").hidden ? null : {
       src: document.getElementById("report-sky-picture").getAttribute("src"),
@@ -265,6 +268,7 @@ try {
         } else assert.ok(!("q" in shown.rows) && !("V" in shown.rows), label);
         // The zone as the legend names it: by its letter, or by its text where it has none.
         assert.equal(shown.zone, api.zone.letter, label);
+        assert.ok(shown.swatches[0] && shown.swatches[0] === shown.swatches[1], `${label}: swatches ${shown.swatches}`);
         assert.ok(shown.legend.some(([zone, text]) => (api.zone.letter ? zone === api.zone.letter : text === api.zone.text)),
           `${label}: zone ${api.zone.letter} ${api.zone.text} in the legend ${shown.legend}`);
         if (api.bestTime) {
