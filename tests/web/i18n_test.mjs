@@ -125,6 +125,55 @@ check("?lang=id: the page, the zones, dates and the Hijri month in Indonesian", 
   await page.close();
 });
 
+// The parts beside the map in Arabic: the line of the first view, where
+// the crescent is seen (the countries named by Intl), the month view, a
+// report under Odeh and one of a morning, each with the catalogue's texts.
+check("?lang=ar: the first view, where it is seen, the months and the report under Odeh and for a morning", async () => {
+  const first = await openPage("?lang=ar&criterion=12");
+  await waitForMap(first);
+  assert.match(await text(first, "#first-view"), arabicScript);
+  await first.close();
+
+  const page = await openPage("?date=2024-03-11&criterion=12&lang=ar");
+  await waitForMap(page);
+  await page.waitForFunction(() => ["where", "month"].every((id) => document.getElementById(id).dataset.state === "ready"), { timeout: 60000 });
+  assert.equal(await text(page, "#where-title"), catalogues.ar["where.title.evening"]);
+  const where = await page.$$eval("#where-zones .zone", (zones) => zones.map((z) => ({
+    zone: z.dataset.zone, heading: z.querySelector("h3").textContent, countries: [...z.querySelectorAll(".countries li")].map((li) => li.textContent),
+  })));
+  assert.ok(where.length, "no zone in the list");
+  for (const zone of where) assert.equal(zone.heading, catalogues.ar[`zone.yallop.${zone.zone}`]);
+  const saudi = new Intl.DisplayNames(["ar"], { type: "region" }).of("SA");
+  assert.ok(where.some((z) => z.countries.includes(saudi)), JSON.stringify(where));
+  assert.equal(await text(page, "#month-first"), catalogues.ar["month.firstDay"]);
+  const month = await page.$eval("#month-table tbody tr", (r) => [...r.cells].map((c) => c.textContent));
+  assert.match(month[0], /^رمضان /);
+  assert.match(month[1], /مارس/);
+  await (await page.$("#month")).screenshot({ path: path.join(outDir, "i18n-arabic-month.png") });
+  assert.deepEqual(page.problems, []);
+  await page.close();
+
+  const cases = [
+    // the address, the title's word, the verdict's key, the quantity's symbol
+    ["date=2024-03-11&criterion=14&time=evening", "مساء", "verdict.odeh.", "V"],
+    ["date=2024-03-09&criterion=12&time=morning", "صباح", "zone.yallop.", null],
+  ];
+  for (const [address, word, verdictKey, symbol] of cases) {
+    const report = await openPage(`?${address}&place=Mecca&country=SA&lang=ar`);
+    await waitForReport(report);
+    assert.match(await text(report, "#report-title"), new RegExp(`${word} .*مارس`), address);
+    const verdict = await text(report, "#report-verdict");
+    assert.ok(Object.entries(catalogues.ar).some(([key, value]) => key.startsWith(verdictKey) && value === verdict), `${address}: ${verdict}`);
+    const rows = await reportRows(report);
+    assert.ok(rows[catalogues.ar["report.zone"]], `${address}: ${Object.keys(rows).join(" | ")}`);
+    assert.ok(rows[catalogues.ar["report.bestTime"]], address);
+    // The quantity in the language's digits and decimal sign, to three decimals.
+    if (symbol) assert.match(rows[symbol], /^[-−؜]?[\d٠-٩]+[.٫][\d٠-٩]{3}$/, `${address}: ${symbol} ${rows[symbol]}`);
+    assert.deepEqual(report.problems, [], address);
+    await report.close();
+  }
+});
+
 check("the browser's languages choose the page's, the first the page has", async () => {
   const page = await openPage("?date=2024-03-10", { browserLanguages: ["de-DE", "ms-MY", "en"] });
   await waitForMap(page);
