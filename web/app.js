@@ -3,7 +3,7 @@
 // view in the page's address so that a link shows the same view.
 
 import { t, formatNumber, formatDate, formatClock, hijriMonthName, hijriMonthOfName, countryName, criterionName, zoneText,
-  verdictText, apiMessage, setLanguage, chosenLanguage, bindLanguageSelector, onLanguageChange, language } from "./i18n.js";
+  verdictText, apiMessage, applyTranslations, setLanguage, chosenLanguage, bindLanguageSelector, onLanguageChange, language } from "./i18n.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -1040,8 +1040,20 @@ $("criterion").addEventListener("change", () => {
   loadMap();
   loadReport();
 });
+// The date field and its steppers name the moment shown: the evening or the morning.
+function labelMoment() {
+  const moment = state.time === "morning" ? ".morning" : "";
+  $("date-label").dataset.i18n = "controls.date" + moment;
+  for (const id of ["previous", "next"]) {
+    $(id).setAttribute("data-i18n-aria-label", `controls.${id}${moment}`);
+    $(id).setAttribute("data-i18n-title", `controls.${id}${moment}`);
+  }
+  applyTranslations($("controls"));
+}
+
 $("time").addEventListener("change", () => {
   state.time = $("time").value;
+  labelMoment();
   loadMap();
   loadReport();
   if (state.compare) loadCompare();
@@ -1073,6 +1085,7 @@ async function start() {
   bindLanguageSelector($("language"));
   readAddress();
   $("time").value = state.time;
+  labelMoment();
   try {
     criteria = await getJson("api/criteria");
   } catch {

@@ -289,6 +289,10 @@ try {
       await other.waitForFunction(() => document.getElementById("report").dataset.state === "ready" && /Odeh/.test(document.getElementById("report-values").textContent));
       await other.select("#time", "morning");
       await other.waitForFunction(() => document.getElementById("report").dataset.state === "ready" && /morning of/.test(document.getElementById("report-title").textContent));
+      // The date field and its steppers name the morning too.
+      const labels = await other.evaluate(() => [document.getElementById("date-label").textContent,
+                                                 document.getElementById("next").getAttribute("aria-label")]);
+      assert.deepEqual(labels, ["Morning of", "Next morning"]);
       assert.deepEqual(other.problems, []);
     } finally {
       await other.close();
