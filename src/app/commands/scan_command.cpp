@@ -426,7 +426,7 @@ Fields mapFields(const MapRequest& request, const State& state, double day, cons
     f.number("placesJudged", "Places judged", static_cast<double>(result.placesJudged), 0);
     Fields& classes = f.group("placesByClass", "Places by class");
     for (VisibilityClass c = 0; c <= 4; ++c) {
-        const std::string text = c == 0 ? "Not visible" : std::string(visibilityClassText(request.criterion, c));
+        const std::string text(visibilityClassText(request.criterion, c));
         classes.number(std::string(1, classLetter(c)), std::to_string(c) + " " + (text.empty() ? "-" : text),
                        static_cast<double>(result.placesByClass[c]), 0);
     }

@@ -134,7 +134,7 @@ NewMoonVerdict newMoonVerdict(Criterion criterion, const EveningContext& evening
     } else if (ageAtSunset > newMoonAgeLimit || ageAtSunset < 0) {
         result.text = "Moon not new";
     } else {
-        result.text = "Not visible";
+        result.text = visibilityClassText(criterion, 0);  // "Not visible"; a calendar rule's "Not met"
         if (yallop && hasYallopQ(q)) {
             result.labelCompletion = qCompletion;
             result.yallopQ = q;

@@ -439,6 +439,15 @@ TEST(NewMoonVerdict, RgoIsJudgedOnTheAltitudeAlone) {
     EXPECT_EQ(newMoonVerdict(rgoCriterion, evening, 0.887).text, "Should be visible");
 }
 
+// An evening a calendar rule does not let begin a month is "Not met", in the
+// rule's own words, not "Not visible".
+TEST(NewMoonVerdict, ACalendarRuleNotMetSaysSo) {
+    const EveningContext evening = eveningAt(2024, 3, 10, mecca);  // 6.5 hours after the conjunction
+    ASSERT_EQ(judgeEvening(mabimsCriterion, mecca.latitude, evening).visibility, 0);
+    EXPECT_EQ(newMoonVerdict(mabimsCriterion, evening, 0.27).text, "Not met");
+    EXPECT_EQ(newMoonVerdict(ilyasCCriterion, evening, 0.27).text, "Not visible");
+}
+
 TEST(NewMoonVerdict, YallopCompletesTheLabelWithQ) {
     const EveningContext evening = eveningAt(2024, 4, 9, mecca);
     const CriterionVerdict judged = judgeEvening(yallopCriterion, mecca.latitude, evening);
