@@ -986,18 +986,36 @@ TEST(WebServer, MapsPastTheQueueAreRefusedWhileCheapRequestsAreAnswered) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
 
-    const auto asked = Clock::now();
-    const auto refused = picture("2024-03-12");
-    const auto refusedAt = Clock::now();
+    // The next map is refused once both wait or run.  A slow build (the
+    // sanitizers') may take a while to bring them there, so another map is
+    // asked until one is refused (each of another evening: an identical one
+    // would join the same work); one let in instead waits its turn and keeps
+    // the queue full, its client giving up after a second.
+    int refusedStatus = 0;
+    std::string retryAfter;
+    Clock::time_point asked, refusedAt;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    for (int day = 12; day <= 28 && Clock::now() < deadline; ++day) {
+        httplib::Client probe("127.0.0.1", server.port());
+        probe.set_read_timeout(1, 0);
+        asked = Clock::now();
+        const auto answer = probe.Get(
+            ("/api/map.png?date=2024-03-" + std::to_string(day) + "&size=4096x2048&resolution=0.25").c_str());
+        refusedAt = Clock::now();
+        if (answer && answer->status == 503) {
+            refusedStatus = answer->status;
+            retryAfter = answer->get_header_value("Retry-After");
+            break;
+        }
+    }
     httplib::Client client("127.0.0.1", server.port());
     const auto cheap = client.Get("/api/criteria");
     const auto cheapAt = Clock::now();
     running.join();
     waiting.join();
 
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 503);
-    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+    EXPECT_EQ(refusedStatus, 503);
+    EXPECT_EQ(retryAfter, "1");
     EXPECT_LT(refusedAt - asked, std::chrono::seconds(1));
     ASSERT_TRUE(cheap);
     EXPECT_EQ(cheap->status, 200);
