@@ -12,7 +12,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import assert from "node:assert/strict";
-import { option, lunovis, dataDir, freePort, startServer, launchBrowser } from "./harness.mjs";
+import { option, lunovis, dataDir, freePort, startServer, launchBrowser, check, runChecks } from "./harness.mjs";
 
 const outDir = path.resolve(option("out"));
 fs.mkdirSync(outDir, { recursive: true });
@@ -90,11 +90,6 @@ function insidePoint(feature) {
       if ([-1, 0, 1].every((a) => [-1, 0, 1].every((b) => contains(feature, lon + a, lat + b)))) return [lon, lat];
     }
   return null;
-}
-
-const checks = [];
-function check(name, fn) {
-  checks.push({ name, fn });
 }
 
 const workDir = fs.mkdtempSync(path.join(os.tmpdir(), "lunovis-web-"));
@@ -672,15 +667,7 @@ try {
     assert.deepEqual(problems, []);
   });
 
-  for (const { name, fn } of checks) {
-    try {
-      await fn();
-      console.log(`ok   ${name}`);
-    } catch (failure) {
-      failed++;
-      console.log(`FAIL ${name}\n     ${failure.stack || failure}`);
-    }
-  }
+  failed += await runChecks();
 } finally {
   await browser.close();
   server.kill("SIGTERM");

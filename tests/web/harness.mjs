@@ -1,5 +1,6 @@
 // What the browser tests of the page share: their options, the server of
-// `lunovis serve` on a free loopback port, and headless Chromium.
+// `lunovis serve` on a free loopback port, headless Chromium, and the list
+// of named checks with its runner.
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -68,4 +69,26 @@ export function launchBrowser(profile) {
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
+}
+
+const checks = [];
+// A named check: fn runs, after the checks named before it, in runChecks.
+export function check(name, fn) {
+  checks.push({ name, fn });
+}
+
+// Runs the checks in order, each whatever became of the others, printing
+// "ok" or "FAIL" with the reason; the number that failed.
+export async function runChecks() {
+  let failed = 0;
+  for (const { name, fn } of checks) {
+    try {
+      await fn();
+      console.log(`ok   ${name}`);
+    } catch (failure) {
+      failed++;
+      console.log(`FAIL ${name}\n     ${failure.stack || failure}`);
+    }
+  }
+  return failed;
 }

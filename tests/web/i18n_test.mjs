@@ -11,7 +11,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import assert from "node:assert/strict";
-import { option, lunovis, dataDir, freePort, startServer, launchBrowser } from "./harness.mjs";
+import { option, lunovis, dataDir, freePort, startServer, launchBrowser, check, runChecks } from "./harness.mjs";
 
 const webDir = path.resolve(option("web"));
 const outDir = path.resolve(option("out"));
@@ -22,11 +22,6 @@ const catalogues = Object.fromEntries(
   languages.map((l) => [l, JSON.parse(fs.readFileSync(path.join(webDir, "i18n", `${l}.json`), "utf8"))]),
 );
 const arabicScript = /[\u0600-\u06FF]/;
-
-const checks = [];
-function check(name, fn) {
-  checks.push({ name, fn });
-}
 
 check("every catalogue has every English key, with the same placeholders and a text", () => {
   const placeholders = (text) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
@@ -274,15 +269,7 @@ check("Arabic at a phone's width: nothing wider than the screen", async () => {
 
 let failed = 0;
 try {
-  for (const { name, fn } of checks) {
-    try {
-      await fn();
-      console.log(`ok   ${name}`);
-    } catch (failure) {
-      failed++;
-      console.log(`FAIL ${name}\n     ${failure.stack || failure}`);
-    }
-  }
+  failed += await runChecks();
 } finally {
   await browser.close();
   server.kill("SIGTERM");
