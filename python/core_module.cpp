@@ -291,7 +291,7 @@ py::dict hijri(const Observer& o, int criterion, YallopMoment yallopMoment, cons
     d["lunation"] = static_cast<long>(RoundEven(start.lunation));
     d["month"] = std::string(month.name);
     d["year"] = month.year;
-    d["seen"] = start.lastClass == 1 || start.lastClass == 2;
+    d["seen"] = beginsMonth(start.lastClass);
     return d;
 }
 

@@ -92,7 +92,7 @@ std::string weekdayName(int day, int month, int year) {
     static constexpr std::array<const char*, 7> names{
         "Saturday", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
     };
-    const std::int64_t k = Trunc(dateToDayNumber(year, month, day) + 2415020);
+    const std::int64_t k = Trunc(dateToDayNumber(year, month, day) + julianDayOfDayNumberZero);
     return names[static_cast<std::size_t>(((k + 3) % 7 + 7) % 7)];
 }
 
@@ -101,5 +101,10 @@ std::string_view monthAbbrev4(int month) {
 }
 
 std::string monthName3(int month) { return std::string(monthAbbrev4(month).substr(0, 3)); }
+
+double dateOfDayNumber(double dayNumber) {
+    const CalendarDate date = dayNumberToDate(dayNumber);
+    return dateToDayNumber(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
+}
 
 }  // namespace lunovis

@@ -30,6 +30,8 @@ inline constexpr double julianDayOfDayNumberZero = 2415020;
 
 double dateToDayNumber(int year, int month, int day);  // 0h of that civil date
 CalendarDate dayNumberToDate(double dayNumber);
+// The day number of 0h of the civil date an instant (a day number) falls on.
+double dateOfDayNumber(double dayNumber);
 
 bool isLeapYear(int year);  // Gregorian rule
 std::string weekdayName(int day, int month, int year);

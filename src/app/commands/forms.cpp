@@ -53,10 +53,7 @@ Instant placeInstant(const State& state, double universalDayNumber) {
 }
 
 Instant dynamicalInstant(const State* state, double dynamicalDayNumber) {
-    const CalendarDate date = dayNumberToDate(dynamicalDayNumber);
-    const double universal =
-        dynamicalDayNumber - static_cast<double>(deltaT(static_cast<int>(RoundEven(date.year)),
-                                                        static_cast<int>(RoundEven(date.month)), date.day)) / 24;
+    const double universal = dynamicalDayNumber - deltaTOn(dynamicalDayNumber) / 24;
     Instant instant = state ? placeInstant(*state, universal) : Instant{universal, std::nullopt, std::nullopt};
     instant.dynamical = dynamicalDayNumber;
     return instant;

@@ -78,17 +78,6 @@ unsigned threadsOf(const Arguments& args) {
     return static_cast<unsigned>(args.integer("--threads", 0, 1024).value_or(0));
 }
 
-// 0h of the date a day number falls on.
-double dateOf(double dayNumber) {
-    const CalendarDate date = dayNumberToDate(dayNumber);
-    return dateToDayNumber(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
-}
-
-double deltaTOn(double dayNumber) {
-    const CalendarDate date = dayNumberToDate(dayNumber);
-    return deltaT(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
-}
-
 // The readout of a grid point on the evening (day number of 0h); its sunset
 // in the zone of its longitude, as the scan reckons it.
 void readoutFields(Fields& f, const std::optional<SightingReadout>& r, const Preferences& prefs, double evening,
@@ -160,7 +149,7 @@ int runScan(const Arguments& args, const CommandContext& context) {
     const ObservingOptions options = observingOptionsOf(prefs);
     ScanState& scan = state.scan;
     scan.conjunction = workingConjunction(state);
-    const double d0 = dateOf(scan.conjunction);
+    const double d0 = dateOfDayNumber(scan.conjunction);
     const int suggested = suggestStartDay(prefs.criterion, scanEvening(options, d0, deltaTOn(d0), scan.conjunction),
                                           prefs.scanLatitudeMin, prefs.scanLatitudeMax);
     const int startDay = startDayOption.value_or(suggested);

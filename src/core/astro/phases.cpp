@@ -214,12 +214,12 @@ PhaseArguments phaseArguments(double k, Phase phase) {
     }
     p.additionalCorrection = additional;
 
-    p.meanJde = 2451550.09765 + 29.530588853 * k + 0.0001337 * t2 - 0.00000015 * t3 + 0.00000000073 * t4;
-    p.dayNumber = p.meanJde + p.periodicCorrection + p.additionalCorrection - 2415020;
+    p.meanJde = lunationZeroJde + meanSynodicMonth * k + 0.0001337 * t2 - 0.00000015 * t3 + 0.00000000073 * t4;
+    p.dayNumber = p.meanJde + p.periodicCorrection + p.additionalCorrection - julianDayOfDayNumberZero;
     return p;
 }
 
-double lunationIndex(double decimalYear) { return static_cast<double>(RoundEven((decimalYear - 2000) * 12.3685)); }
+double lunationIndex(double decimalYear) { return static_cast<double>(RoundEven((decimalYear - 2000) * lunationsPerYear)); }
 
 double apsisJde(double k, std::span<const ApsisTerm> terms) {
     const double t = k / 1325.55;

@@ -39,6 +39,12 @@ enum class LunationMode : std::uint8_t {
     nearest = 1,
 };
 
+// The phase series' mean new moon of lunation 0 (2000 January 6), JDE; its
+// mean synodic month, days; and the lunations in a year of its decimal year.
+inline constexpr double lunationZeroJde = 2451550.09765;
+inline constexpr double meanSynodicMonth = 29.530588853;
+inline constexpr double lunationsPerYear = 12.3685;
+
 // The decimal year the phase search takes for a civil date:
 // year + (days since January 0) / 365.
 double phaseDecimalYear(int year, int month, int day);

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "base/calendar.h"
+
 namespace lunovis {
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr double jdOfDayNumberZero = 2415020;
 constexpr double j2000 = 2451545;
 constexpr double inclination = 0.02692030745;  // I, the mean lunar equator to the ecliptic, radians
 constexpr double solarParallaxArcseconds = 8.794;
@@ -94,7 +95,7 @@ LunarPhysicalEphemeris physicalEphemeris(const InstantTimes& times, const MoonPo
                                          const DateFrame& frame, const EquatorialPosition& moonPlace,
                                          const Place& place,
                                          const PositionSettings& position) {
-    const double jd = times.dayNumber + jdOfDayNumberZero + times.universalTime / 24;
+    const double jd = times.dayNumber + julianDayOfDayNumberZero + times.universalTime / 24;
     const Arguments args = argumentsAt((jd - j2000) / 36525);
     const PhysicalTerms terms = physicalTerms(args);
     const double nutationInLongitude = frame.nutation.longitude * radiansPerDegree;

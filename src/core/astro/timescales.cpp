@@ -191,4 +191,9 @@ double hourAngle(double d0, double rightAscensionDegrees, double zoneTime, const
     return h;
 }
 
+double deltaTOn(double dayNumber) {
+    const CalendarDate date = dayNumberToDate(dayNumber);
+    return deltaT(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
+}
+
 }  // namespace lunovis

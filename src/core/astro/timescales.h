@@ -42,6 +42,8 @@ void localDisplayTime(WorkingDateTime& working, InstantTimes& times, const TimeS
 
 // TD - UT in hours for a civil date.
 Real48 deltaT(int year, int month, int day);
+// The same for the civil date an instant (a day number) falls on.
+double deltaTOn(double dayNumber);
 
 // Greenwich mean sidereal time at 0h UT of the date whose 0h is d0, in
 // [0, 24).  The working year only keeps the intermediate sum small.

@@ -18,34 +18,21 @@ namespace lunovis {
 
 namespace {
 
-constexpr double meanLunation = 29.5305895;          // days, the Hijri page's
-constexpr double meanAstronomicalLunation = 29.530588853;  // days, of the phase series
-constexpr double lunationZeroJde = 2451550.09765;    // the mean new moon of lunation 0 (2000 January 6)
-constexpr double lunationsPerYear = 12.3685;         // of the phase series' decimal year
-constexpr double dayNumberJd = 2415020;              // JD of day number 0
 constexpr int eveningsSearched = 4;                  // from the day before the conjunction's date
 
-// Day number of 0h of the date on which an instant falls.
-double dateOf(double dayNumber) { return std::floor(dayNumber - 0.5) + 0.5; }
-
 int yearOf(double dayNumber) { return static_cast<int>(RoundEven(dayNumberToDate(dayNumber).year)); }
-
-double deltaTHoursOn(double dayNumber) {
-    const CalendarDate date = dayNumberToDate(dayNumber);
-    return deltaT(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
-}
 
 // The new moon (day number, TD) before the month of an Islamic lunation
 // number ((year - 1) * 12 + month): the phase series' one nearest to the
 // mean conjunction of the Hijri page's count.
 double lunationNewMoon(int lunation) {
-    const double mean = dateToDayNumber(622, 7, 14) + (lunation - 1) * meanLunation;
-    const double k = std::round((mean + dayNumberJd - lunationZeroJde) / meanAstronomicalLunation);
+    const double mean = dateToDayNumber(622, 7, 14) + (lunation - 1) * hijriMeanLunation;
+    const double k = std::round((mean + julianDayOfDayNumberZero - lunationZeroJde) / meanSynodicMonth);
     return lunarPhases(2000 + k / lunationsPerYear, LunationMode::nearest).newMoon.dayNumber;
 }
 
 double universalOf(double dynamicalDayNumber) {
-    return dynamicalDayNumber - deltaTHoursOn(dynamicalDayNumber) / 24;
+    return dynamicalDayNumber - deltaTOn(dynamicalDayNumber) / 24;
 }
 
 // The evenings judged of one month before the count reaches it: from the
@@ -57,7 +44,7 @@ struct JudgedEvenings {
 
 JudgedEvenings judgeFromConjunction(const CalendarRule& rule, double newMoon) {
     JudgedEvenings judged;
-    judged.first = dateOf(universalOf(newMoon)) - 1;
+    judged.first = dateOfDayNumber(universalOf(newMoon)) - 1;
     for (int k = 0; k < eveningsSearched; ++k) {
         judged.verdicts.push_back(rule(judged.first + k, newMoon));
         if (judged.verdicts.back().begins) break;
@@ -86,7 +73,7 @@ PlaceSample samplePlace(const ObservingOptions& options, const Place& place, dou
     sample.sunsetHours = sighting.sunset.sunsetUt;
     const CriterionVerdict verdict =
         evaluateCriterion(criterion, place.latitude, evening, sighting.sunset, sighting.quantities);
-    sample.met = verdict.visibility == 1 || verdict.visibility == 2;
+    sample.met = beginsMonth(verdict.visibility);
     const SightingQuantities& q = sighting.quantities;
     sample.margin = std::min(q.moonAltitude - uihcMinAltitude, q.elongation * degreesPerRadian - uihcMinElongation);
     return sample;
@@ -299,7 +286,7 @@ EveningContext calendarEvening(const ObservingOptions& options, const Place& pla
     sky.summerTimeActive = 0;
     sky.sunsetKind = options.sunsetKind;
     evening.criterion = options.criterion;
-    evening.deltaTHours = deltaTHoursOn(date);
+    evening.deltaTHours = deltaTOn(date);
     evening.newMoonDayNumber = newMoonDayNumber;
     evening.rgoMinAltitude = options.rgoMinAltitude;
     evening.rgoMaxRelAzimuth = options.rgoMaxRelAzimuth;
@@ -313,7 +300,7 @@ CalendarRule placeRule(const ObservingOptions& options, const Place& place) {
         const VisibilityClass visibility =
             judgeEvening(judged, place.latitude, calendarEvening(options, place, date, newMoon)).visibility;
         CalendarVerdict verdict;
-        verdict.begins = visibility == 1 || visibility == 2;
+        verdict.begins = beginsMonth(visibility);
         return verdict;
     };
 }
@@ -363,7 +350,7 @@ std::vector<CalendarMonth> hijriCalendar(int firstYear, int lastYear, const Cale
         // No later than a week after the conjunction's date: where the
         // crescent goes unseen for months (polar summers and nights) the
         // count would otherwise fall behind the Moon by half a day a month.
-        m.firstDay = std::min(m.decisionEvening + (m.verdict.begins ? 1 : 2), dateOf(m.conjunctionUt) + newMoonAgeLimit);
+        m.firstDay = std::min(m.decisionEvening + (m.verdict.begins ? 1 : 2), dateOfDayNumber(m.conjunctionUt) + newMoonAgeLimit);
         firstDay = m.firstDay;
         const int lunation = anchor + static_cast<int>(i);
         if (lunation < first) continue;

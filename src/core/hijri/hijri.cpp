@@ -10,7 +10,6 @@ namespace lunovis {
 
 namespace {
 
-constexpr double meanLunation = 29.5305895;  // days
 constexpr double backOffStep = 20;           // days earlier per pass that finds J before the month
 constexpr int eveningsTested = 4;            // the conjunction date and the three after it
 constexpr double jdBeforeFirstHijriDay = 1948437.5;  // 0h of 622 July 14 (Julian)
@@ -20,12 +19,6 @@ constexpr std::array<std::string_view, 12> monthNames = {
     "Zul-Hijja",     "Muharram",       "Safar",  "Rabi Al-Awal", "Rabi Al-Thani", "Jumad Al-Ula",
     "Jumad Al-Thani", "Rajab",         "Shaban", "Ramadhan",     "Shawwal",       "Zul-Qida",
 };
-
-// Day number of 0h of the civil date on which an instant falls.
-double dateOf(double dayNumber) {
-    const CalendarDate date = dayNumberToDate(dayNumber);
-    return dateToDayNumber(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
-}
 
 std::int16_t dayOfMonth(double workingDayNumber, double monthStart) {
     return static_cast<std::int16_t>(RoundEven(workingDayNumber - monthStart) + 1);
@@ -37,14 +30,14 @@ HijriMonthStart findHijriMonthStart(double workingDayNumber, double decimalYear,
                                     const HijriEveningJudge& judge) {
     const double j = workingDayNumber;
     double newMoon = lunarPhases(decimalYear, LunationMode::current, j, sunsetUt).newMoon.dayNumber;
-    double conjunction = dateOf(newMoon);
+    double conjunction = dateOfDayNumber(newMoon);
     HijriMonthStart result;
     result.dayOfMonth = dayOfMonth(j, conjunction);
     double backOff = 0;
     do {
         if (result.dayOfMonth < 1) {
             newMoon = lunarPhases(decimalYear - backOff / 365, LunationMode::nearest).newMoon.dayNumber;
-            conjunction = dateOf(newMoon);
+            conjunction = dateOfDayNumber(newMoon);
         }
         result.monthStart = conjunction;
         for (int evening = 0; evening < eveningsTested; ++evening) {
@@ -53,10 +46,10 @@ HijriMonthStart findHijriMonthStart(double workingDayNumber, double decimalYear,
             // The month starts on the evening of the sighting, or on the
             // fourth evening when none came.
             result.monthStart = date;
-            if (result.lastClass == 1 || result.lastClass == 2) break;
+            if (beginsMonth(result.lastClass)) break;
         }
         result.dayOfMonth = dayOfMonth(j, result.monthStart);
-        result.lunation = (conjunction - dateToDayNumber(622, 7, 14)) / meanLunation + 1;
+        result.lunation = (conjunction - dateToDayNumber(622, 7, 14)) / hijriMeanLunation + 1;
         if (result.dayOfMonth < 1) backOff += backOffStep;
     } while (result.dayOfMonth < 1);
     return result;

@@ -13,6 +13,13 @@
 
 namespace lunovis {
 
+// The mean length of the lunations of the Hijri count, days.
+inline constexpr double hijriMeanLunation = 29.5305895;
+
+// Whether an evening judged of this class begins a month: a sighting (1)
+// or the criterion's next class (Yallop's and Odeh's B, SAAO's improbable).
+inline bool beginsMonth(VisibilityClass visibility) { return visibility == 1 || visibility == 2; }
+
 // The evening of the month start and the numbers that follow from it.
 struct HijriMonthStart {
     double monthStart = 0;        // day number (0h) of the date whose evening starts the month

@@ -225,8 +225,7 @@ void runMapScreen(State& state) {
 void setWorkingDate(State& state, double dayNumber) {
     WorkingDateTime& w = state.working;
     const CalendarDate date = dayNumberToDate(dayNumber);
-    state.times.dayNumber =
-        dateToDayNumber(static_cast<int>(RoundEven(date.year)), static_cast<int>(RoundEven(date.month)), date.day);
+    state.times.dayNumber = dateOfDayNumber(dayNumber);
     w.year = w.defaultYear = static_cast<std::int16_t>(RoundEven(date.year));
     w.month = w.defaultMonth = static_cast<std::int16_t>(RoundEven(date.month));
     w.day = w.defaultDay = date.day;
