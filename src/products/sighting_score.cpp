@@ -116,32 +116,22 @@ std::vector<RecordedSighting> readSightings(std::string_view text) {
     std::vector<RecordedSighting> records;
     std::optional<ColumnIndex> index;
     std::size_t columns = 0;
-    std::size_t number = 0;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // the byte order mark of a spreadsheet's UTF-8
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-        const std::vector<std::string> fields = csvFields(line);
-        if (!index) {
-            index = readHeader(fields, number);
-            columns = fields.size();
-            continue;
+    forEachCsvRow(text, [&](const CsvRow& row) {
+        if (row.first) {
+            index = readHeader(row.fields, row.line);
+            columns = row.fields.size();
+            return;
         }
-        const std::string where = "line " + std::to_string(number) + ": ";
-        if (fields.size() != columns)
-            throw SightingListError{where + std::to_string(fields.size()) + " fields where the header has " +
+        const std::string where = "line " + std::to_string(row.line) + ": ";
+        if (row.fields.size() != columns)
+            throw SightingListError{where + std::to_string(row.fields.size()) + " fields where the header has " +
                                     std::to_string(columns)};
         try {
-            records.push_back(readRecord(fields, *index));
+            records.push_back(readRecord(row.fields, *index));
         } catch (const SightingListError& e) {
             throw SightingListError{where + e.message};
         }
-    }
+    });
     if (!index) throw SightingListError{"there is no header line (date,latitude,longitude,seen[,height][,source])"};
     if (records.empty()) throw SightingListError{"there are no records after the header"};
     return records;

@@ -31,7 +31,8 @@ struct RecordedSighting {
 // latitude (-90 to 90), longitude (-180 to 180) and seen (1 or 0) are
 // required, height (metres, -500 to 9999; empty: 0) and source are
 // optional, in any order, named in any case; other columns are passed over,
-// blank lines and a UTF-8 byte order mark too.
+// and the lines forEachCsvRow passes over (blank, comment) and a UTF-8 byte
+// order mark too.
 // A file without a header or without records, and a line that is not a
 // record, are an error naming the line.
 struct SightingListError {
