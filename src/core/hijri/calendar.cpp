@@ -12,6 +12,7 @@
 #include "astro/timescales.h"
 #include "base/calendar.h"
 #include "hijri/hijri.h"
+#include "scan/scan_engine.h"
 #include "visibility/sighting.h"
 
 namespace lunovis {
@@ -277,20 +278,8 @@ double geocentricElongation(double dayNumber, double hours) {
 
 EveningContext calendarEvening(const ObservingOptions& options, const Place& place, double date,
                                double newMoonDayNumber) {
-    EveningContext evening;
-    RiseSetContext& sky = evening.sky;
-    sky.dayNumber = date;
-    sky.place = place;
-    sky.position = positionSettingsOf(options.position, yearOf(date));
-    sky.timeMode = TimeMode::local;
-    sky.summerTimeActive = 0;
-    sky.sunsetKind = options.sunsetKind;
-    evening.criterion = options.criterion;
-    evening.deltaTHours = deltaTOn(date);
-    evening.newMoonDayNumber = newMoonDayNumber;
-    evening.rgoMinAltitude = options.rgoMinAltitude;
-    evening.rgoMaxRelAzimuth = options.rgoMaxRelAzimuth;
-    evening.yallopMoment = options.yallopMoment;
+    EveningContext evening = scanEvening(options, date, deltaTOn(date), newMoonDayNumber);
+    evening.sky.place = place;
     return evening;
 }
 

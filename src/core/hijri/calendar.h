@@ -66,7 +66,8 @@ std::vector<CalendarMonth> hijriCalendar(int firstYear, int lastYear, const Cale
 // The evening of a civil date at a place (its standard time) as a calendar
 // judges it: the user's options (position model, Yallop's moment, the RGO
 // limits; the criterion's entry fixes its own model), the Delta T of the
-// date, no summer hour, the time of the place's zone.
+// date, no summer hour, the time of the place's zone: the scan's evening
+// (scanEvening) at the place.
 EveningContext calendarEvening(const ObservingOptions& options, const Place& place, double date,
                                double newMoonDayNumber);
 
