@@ -232,10 +232,7 @@ public:
         Fields f;
         dateField(f, "date", "Evening", e.evening.dayNumber());
         const CriterionEntry& entry = criterionEntry(request.criterion);
-        f.add("criterion", "Criterion",
-              "{\"id\":\"" + std::to_string(entry.number) + "\",\"word\":" + jsonText(entry.word) +
-                  ",\"name\":" + jsonText(e.criterionName) + "}",
-              e.criterionName);
+        f.add("criterion", "Criterion", web::criterionRecordJson(entry, e.criterionName), e.criterionName);
         f.text("time", "Time", request.morning ? "morning" : "evening");
         std::string json;
         for (std::size_t zone = 0; zone < zones.size(); ++zone) {
@@ -415,8 +412,8 @@ std::string calendarMonthsJson(const web::CalendarMonthsRequest& q, const std::f
         calendarMonthFields(run.months[i], request.options, where).writeJson(line);
         months += (months.empty() ? "" : ",") + line.str();
     }
-    return "{\"criterion\":{\"id\":\"" + std::to_string(entry.number) + "\",\"word\":" + jsonText(entry.word) +
-           ",\"name\":" + jsonText(entry.shortName) + "},\"judgedAt\":" + jsonText(where) + ",\"months\":[" + months + "]}";
+    return "{\"criterion\":" + web::criterionRecordJson(entry, entry.shortName) + ",\"judgedAt\":" + jsonText(where) +
+           ",\"months\":[" + months + "]}";
 }
 
 // A place of the gazetteer in the JSON of the commands' place records.

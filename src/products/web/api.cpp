@@ -346,6 +346,15 @@ MapRequest mapRequestOf(const Checked& checked, bool image) {
     return request;
 }
 
+}  // namespace
+
+std::string criterionRecordJson(const CriterionEntry& entry, std::string_view name) {
+    return "{\"id\":\"" + std::to_string(entry.number) + "\",\"word\":" + jsonText(entry.word) +
+           ",\"name\":" + jsonText(name) + "}";
+}
+
+namespace {
+
 // The criteria that are judged, from the program's table: the number (as
 // text), word and short name, the field of the quantity the classes are cut
 // on (null for none), the zones of the maps, and whether the morning is judged.
@@ -360,10 +369,10 @@ std::string criteriaJson() {
         for (const CriterionZone& z : c.zones)
             zones += std::string(zones.empty() ? "" : ",") + "{\"letter\":\"" + z.letter +
                      "\",\"class\":" + std::to_string(z.visibility) + ",\"text\":" + jsonText(z.text) + "}";
-        json += std::string(json.size() > 1 ? "," : "") + "{\"id\":\"" + std::to_string(c.number) + "\",\"word\":\"" +
-                std::string(c.word) + "\",\"name\":" + jsonText(criterionShortName(c.number, YallopMoment::sunset)) +
-                ",\"quantity\":" + std::string(quantity) + ",\"zones\":[" + zones + "],\"morning\":" +
-                (c.morning ? "true" : "false") + "}";
+        std::string record = criterionRecordJson(c, criterionShortName(c.number, YallopMoment::sunset));
+        record.pop_back();  // the closing brace: the entry's other fields follow
+        json += std::string(json.size() > 1 ? "," : "") + record + ",\"quantity\":" + std::string(quantity) +
+                ",\"zones\":[" + zones + "],\"morning\":" + (c.morning ? "true" : "false") + "}";
     }
     return json + "]";
 }

@@ -142,6 +142,9 @@ std::string skyPath(double latitude, double longitude, const std::string& date, 
 // name or country unknown, a date it does not reckon with, a number out of
 // its range, any other value not taken.
 std::string_view refusalCode(std::string_view parameter);
+// The API's record of a criterion: {"id": "12", "word": "yallop", "name":
+// name}, the number as text and the name it is shown with.
+std::string criterionRecordJson(const CriterionEntry& entry, std::string_view name);
 // {"error": message, "parameter": name, "code": code}; no "parameter" when
 // name is empty.
 std::string errorJson(std::string_view message, std::string_view parameter, std::string_view code);
